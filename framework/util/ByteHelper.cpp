@@ -1,0 +1,214 @@
+#include "framework/util/ByteHelper.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace fw {
+namespace {
+
+constexpr char kUpper[] = "0123456789ABCDEF";
+
+void CheckRange(std::size_t size, std::size_t offset, std::size_t count, const char* what) {
+  if (offset > size || count > size - offset) {
+    throw std::out_of_range(std::string(what) + ": range " + std::to_string(offset) + "+" + std::to_string(count) +
+                            " outside buffer of " + std::to_string(size) + " bytes");
+  }
+}
+
+template <typename U>
+void WriteLittle(std::span<std::uint8_t> bytes, std::size_t offset, U value) {
+  CheckRange(bytes.size(), offset, sizeof(U), "WriteTo");
+  for (std::size_t i = 0; i < sizeof(U); ++i) {
+    bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+}
+
+// Decodes one code point at `i`; returns 0xFFFD and advances one byte for an invalid sequence.
+char32_t DecodeOne(std::string_view s, std::size_t& i) {
+  auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int len = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    ++i;
+    return 0xFFFD;
+  }
+  if (i + len > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  for (int k = 1; k < len; ++k) {
+    auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return 0xFFFD;
+  }
+  i += len;
+  return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string_view AsText(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+std::string SanitizeUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    AppendUtf8(out, DecodeOne(text, i));
+  }
+  return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = DecodeOne(text, i);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+  }
+  return out;
+}
+
+std::string ByteHelper::ToHex(std::uint8_t b) {
+  return {kUpper[b >> 4], kUpper[b & 0xF]};
+}
+
+std::string ByteHelper::ToHex(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    out += kUpper[b >> 4];
+    out += kUpper[b & 0xF];
+  }
+  return out;
+}
+
+std::string ByteHelper::ToHex(std::span<const std::uint8_t> bytes, std::string_view format) {
+  auto refuse = [&] { throw std::invalid_argument("ToHex: unsupported number format \"" + std::string(format) + "\""); };
+  if (format.empty()) {
+    refuse();
+  }
+  char kind = format[0];
+  int base = 0;
+  bool upper = false;
+  if (kind == 'x' || kind == 'X') {
+    base = 16;
+    upper = kind == 'X';
+  } else if (kind == 'd' || kind == 'D') {
+    base = 10;
+  } else {
+    refuse();
+  }
+  int width = 0;
+  if (format.size() > 1) {
+    auto [p, ec] = std::from_chars(format.data() + 1, format.data() + format.size(), width);
+    if (ec != std::errc() || p != format.data() + format.size() || width > 99) {
+      refuse();
+    }
+  }
+  std::string out;
+  for (std::uint8_t b : bytes) {
+    char buf[8];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned>(b), base);
+    std::string digits(buf, end);
+    if (upper) {
+      for (char& c : digits) {
+        if (c >= 'a' && c <= 'f') {
+          c = static_cast<char>(c - 'a' + 'A');
+        }
+      }
+    }
+    if (static_cast<int>(digits.size()) < width) {
+      out.append(width - digits.size(), '0');
+    }
+    out += digits;
+  }
+  return out;
+}
+
+std::string ByteHelper::ToHex(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t count) {
+  CheckRange(bytes.size(), offset, count, "ToHex");
+  return ToHex(bytes.subspan(offset, count));
+}
+
+std::string ByteHelper::ToStr(std::span<const std::uint8_t> bytes) {
+  return SanitizeUtf8(AsText(bytes));
+}
+
+std::string ByteHelper::ToStr(std::span<const std::uint8_t> bytes, std::size_t index, std::size_t count) {
+  CheckRange(bytes.size(), index, count, "ToStr");
+  return ToStr(bytes.subspan(index, count));
+}
+
+std::string ByteHelper::Utf8ToStr(std::span<const std::uint8_t> bytes) {
+  return SanitizeUtf8(AsText(bytes));
+}
+
+std::string ByteHelper::Utf8ToStr(std::span<const std::uint8_t> bytes, std::size_t index, std::size_t count) {
+  CheckRange(bytes.size(), index, count, "Utf8ToStr");
+  return Utf8ToStr(bytes.subspan(index, count));
+}
+
+void ByteHelper::WriteTo(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t num) {
+  WriteLittle(bytes, offset, num);
+}
+void ByteHelper::WriteTo(std::span<std::uint8_t> bytes, std::size_t offset, std::int32_t num) {
+  WriteLittle(bytes, offset, static_cast<std::uint32_t>(num));
+}
+void ByteHelper::WriteTo(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t num) {
+  WriteLittle(bytes, offset, num);
+}
+void ByteHelper::WriteTo(std::span<std::uint8_t> bytes, std::size_t offset, std::int16_t num) {
+  WriteLittle(bytes, offset, static_cast<std::uint16_t>(num));
+}
+void ByteHelper::WriteTo(std::span<std::uint8_t> bytes, std::size_t offset, std::uint8_t num) {
+  WriteLittle(bytes, offset, num);
+}
+void ByteHelper::WriteTo(std::span<std::uint8_t> bytes, std::size_t offset, std::int64_t num) {
+  WriteLittle(bytes, offset, static_cast<std::uint64_t>(num));
+}
+
+}  // namespace fw
