@@ -1,0 +1,125 @@
+#include "framework/kernel/Game.h"
+
+#include "framework/kernel/Log.h"
+#include "framework/kernel/RingQueue.h"
+
+#include <exception>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+template <typename Phase>
+struct PhaseEntry {
+  std::shared_ptr<ISingleton> service;
+  Phase* phase = nullptr;
+};
+
+struct GameState {
+  std::unordered_map<std::type_index, std::shared_ptr<ISingleton>> singletonTypes;
+  std::vector<std::shared_ptr<ISingleton>> singletons;
+  RingQueue<PhaseEntry<ISingletonUpdate>> updates;
+  RingQueue<PhaseEntry<ISingletonFixedUpdate>> fixedUpdates;
+  RingQueue<PhaseEntry<ISingletonRendererUpdate>> rendererUpdates;
+  RingQueue<PhaseEntry<ISingletonLateUpdate>> lateUpdates;
+};
+
+GameState& State() {
+  static GameState state;
+  return state;
+}
+
+void LogFailure(const ISingleton& service, const char* phase) {
+  Log::Error(RuntimeTypeName(typeid(service)), ".", phase, " failed: ", std::current_exception());
+}
+
+template <typename Phase>
+void Enqueue(RingQueue<PhaseEntry<Phase>>& queue, const std::shared_ptr<ISingleton>& service) {
+  if (auto* phase = dynamic_cast<Phase*>(service.get())) {
+    queue.push_back(PhaseEntry<Phase>{service, phase});
+  }
+}
+
+template <typename Phase, typename Call>
+void RunPhase(RingQueue<PhaseEntry<Phase>>& queue, const char* name, Call call) {
+  const std::size_t n = queue.size();
+  for (std::size_t i = 0; i < n && !queue.empty(); ++i) {
+    PhaseEntry<Phase> entry = queue.pop_front();
+    if (entry.service->IsDisposed()) {
+      continue;
+    }
+    Phase* phase = entry.phase;
+    // The local copy keeps the service alive through the call even if it is closed meanwhile.
+    auto keep = entry.service;
+    queue.push_back(std::move(entry));
+    try {
+      call(*phase);
+    } catch (...) {
+      LogFailure(*keep, name);
+    }
+  }
+}
+
+}  // namespace
+
+void Game::AddSingleton(std::shared_ptr<ISingleton> singleton) {
+  if (!singleton) {
+    throw std::invalid_argument("AddSingleton: singleton is null");
+  }
+  auto& state = State();
+  const std::type_index type(typeid(*singleton));
+  if (state.singletonTypes.contains(type)) {
+    throw std::runtime_error("already exist singleton: " + RuntimeTypeName(typeid(*singleton)));
+  }
+  state.singletonTypes.emplace(type, singleton);
+  state.singletons.push_back(singleton);
+
+  singleton->Register();
+
+  if (auto* awake = dynamic_cast<ISingletonAwake*>(singleton.get())) {
+    awake->Awake();
+  }
+
+  Enqueue(state.updates, singleton);
+  Enqueue(state.fixedUpdates, singleton);
+  Enqueue(state.rendererUpdates, singleton);
+  Enqueue(state.lateUpdates, singleton);
+}
+
+void Game::Update(float deltaTime) {
+  RunPhase(State().updates, "Update", [deltaTime](ISingletonUpdate& s) { s.Update(deltaTime); });
+}
+
+void Game::FixedUpdate(float deltaTime) {
+  RunPhase(State().fixedUpdates, "FixedUpdate", [deltaTime](ISingletonFixedUpdate& s) { s.FixedUpdate(deltaTime); });
+}
+
+void Game::RendererUpdate(float deltaTime) {
+  RunPhase(State().rendererUpdates, "RendererUpdate",
+           [deltaTime](ISingletonRendererUpdate& s) { s.RendererUpdate(deltaTime); });
+}
+
+void Game::LateUpdate(float deltaTime) {
+  RunPhase(State().lateUpdates, "LateUpdate", [deltaTime](ISingletonLateUpdate& s) { s.LateUpdate(deltaTime); });
+}
+
+void Game::Close() {
+  auto& state = State();
+  while (!state.singletons.empty()) {
+    std::shared_ptr<ISingleton> service = std::move(state.singletons.back());
+    state.singletons.pop_back();
+    try {
+      service->Destroy();
+    } catch (...) {
+      LogFailure(*service, "Destroy");
+    }
+  }
+  state.singletonTypes.clear();
+}
+
+std::size_t Game::SingletonCount() { return State().singletons.size(); }
+
+}  // namespace fw
