@@ -25,15 +25,17 @@ struct GameState {
   RingQueue<PhaseEntry<ISingletonFixedUpdate>> fixedUpdates;
   RingQueue<PhaseEntry<ISingletonRendererUpdate>> rendererUpdates;
   RingQueue<PhaseEntry<ISingletonLateUpdate>> lateUpdates;
+  RingQueue<KTaskCompleter<>> frameFinishTask;
 };
 
 GameState& State() {
-  static GameState state;
-  return state;
+  // Never destroyed: services may still be reached from other statics during exit.
+  static auto* state = new GameState();
+  return *state;
 }
 
 void LogFailure(const ISingleton& service, const char* phase) {
-  Log::Error(RuntimeTypeName(typeid(service)), ".", phase, " failed: ", std::current_exception());
+  Log::Error(RuntimeTypeName(typeid(service)) + "." + phase + " failed: " + ToText(std::current_exception()));
 }
 
 template <typename Phase>
@@ -104,6 +106,25 @@ void Game::RendererUpdate(float deltaTime) {
 
 void Game::LateUpdate(float deltaTime) {
   RunPhase(State().lateUpdates, "LateUpdate", [deltaTime](ISingletonLateUpdate& s) { s.LateUpdate(deltaTime); });
+}
+
+void Game::FrameFinishUpdate() {
+  auto& queue = State().frameFinishTask;
+  // The count is read again after every task: waits started by continuations finish here too.
+  while (!queue.empty()) {
+    KTaskCompleter<> completer = queue.pop_front();
+    try {
+      completer.TrySetResult();
+    } catch (...) {
+      Log::Error("Game.FrameFinishUpdate failed: " + ToText(std::current_exception()));
+    }
+  }
+}
+
+KTask<> Game::WaitFrameFinish() {
+  KTask<> task = KTask<>::Create(true);
+  State().frameFinishTask.push_back(task.Completer());
+  return task;
 }
 
 void Game::Close() {

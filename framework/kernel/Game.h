@@ -9,14 +9,13 @@
 // A phase catches an exception from one service, logs it at error level and goes on with the
 // next service, so one failing service never stops the others or the frame.
 
+#include "framework/kernel/KTask.h"
 #include "framework/kernel/Singleton.h"
 
 #include <cstddef>
 #include <memory>
 
 namespace fw {
-
-class KTask;
 
 class Game {
  public:
@@ -40,8 +39,8 @@ class Game {
 
   // Completes the end-of-frame waits, including waits started by their continuations.
   static void FrameFinishUpdate();
-  // Completes at the next FrameFinishUpdate.
-  static KTask WaitFrameFinish();
+  // Completes at the next FrameFinishUpdate. A dropped task is skipped there.
+  static KTask<> WaitFrameFinish();
 
   // Destroys every service, newest first, and empties the type map.
   static void Close();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "framework/kernel/Log.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+// Records console entries for the life of the object and restores the log's settings after.
+class LogCapture {
+ public:
+  struct Entry {
+    fw::LogLevel level;
+    std::string text;
+  };
+
+  LogCapture() {
+    fw::Log::SetConsoleSink([this](fw::LogLevel level, std::string_view text, const void*) {
+      entries.push_back({level, std::string(text)});
+    });
+  }
+  ~LogCapture() {
+    fw::Log::SetConsoleSink(nullptr);
+    fw::Log::EnableLog = true;
+    fw::Log::EnableSaveToFile = false;
+    fw::Log::EnableTime = true;
+    fw::Log::EnableStack = true;
+    fw::Log::UseHostConsole = true;
+    fw::Log::Prefix = "> ";
+    fw::Log::CloseFile();
+    fw::Log::LogFileDir.clear();
+    fw::Log::LogFileName.clear();
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> out;
+    for (const auto& e : entries) {
+      if (e.level == fw::LogLevel::Error) {
+        out.push_back(e.text);
+      }
+    }
+    return out;
+  }
+
+  std::vector<Entry> entries;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,160 @@
+#include "framework/kernel/Log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/framework/kernel/LogCapture.h"
+
+namespace {
+
+using fw::Log;
+using fw::LogLevel;
+namespace fs = std::filesystem;
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kcore_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Log::PersistentDataPath = dir.string();
+  }
+  void TearDown() override {
+    capture.reset();
+    Log::PersistentDataPath = ".";
+    fs::remove_all(dir);
+  }
+  std::vector<std::string> FileLines() {
+    std::vector<std::string> lines;
+    const fs::path logDir = dir / "DebugerLog";
+    if (!fs::exists(logDir)) {
+      return lines;
+    }
+    for (const auto& file : fs::directory_iterator(logDir)) {
+      std::ifstream in(file.path());
+      for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+
+  fs::path dir;
+  std::unique_ptr<testing_support::LogCapture> capture = std::make_unique<testing_support::LogCapture>();
+};
+
+TEST_F(LogTest, DefaultMessageGoesOnlyToTheConsoleWithPrefixTimeAndTabbedItems) {
+  Log::Msg("loaded", 3, true, nullptr);
+  ASSERT_EQ(capture->entries.size(), 1u);
+  EXPECT_EQ(capture->entries[0].level, LogLevel::Message);
+  EXPECT_TRUE(std::regex_match(capture->entries[0].text, std::regex(R"(> \d\d:\d\d:\d\d\.\d{3} loaded\t3\tTrue\t\t)")))
+      << capture->entries[0].text;
+  EXPECT_FALSE(fs::exists(dir / "DebugerLog"));
+}
+
+TEST_F(LogTest, DisabledLogDropsMessagesAndWarningsButNotErrors) {
+  Log::EnableLog = false;
+  Log::EnableTime = false;
+  Log::Msg("m");
+  Log::Warning("w");
+  Log::Error(std::runtime_error("boom"));
+  ASSERT_EQ(capture->entries.size(), 1u);
+  EXPECT_EQ(capture->entries[0].level, LogLevel::Error);
+  EXPECT_EQ(capture->entries[0].text, "> boom\t");
+}
+
+TEST_F(LogTest, TagPartNeedsBothTagAndMethod) {
+  Log::EnableTime = false;
+  struct Case {
+    std::string tag, method, expected;
+  } cases[] = {
+      {"Res", "Load", "Res::Load()--->x\t"},
+      {"Res", "", "x\t"},
+      {"", "Load", "x\t"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Log::GetLogText(c.tag, c.method, "x"), c.expected) << "tag=" << c.tag << " method=" << c.method;
+  }
+}
+
+TEST_F(LogTest, AssertWritesOnlyToTheFileAndOnlyWhenFalse) {
+  Log::Assert(false, "off");
+  EXPECT_TRUE(capture->entries.empty());
+  EXPECT_FALSE(fs::exists(dir / "DebugerLog"));
+
+  Log::EnableSaveToFile = true;
+  Log::EnableStack = false;
+  Log::Assert(true, "fine");
+  Log::Assert(false, "bad state");
+  EXPECT_TRUE(capture->entries.empty());
+  EXPECT_THAT(FileLines(), ::testing::ElementsAre("[A]bad state"));
+}
+
+TEST_F(LogTest, FileLoggingUsesOneFilePerRunWithLevelMarksAndStackLines) {
+  Log::EnableSaveToFile = true;
+  Log::EnableStack = false;
+  Log::EnableTime = false;
+  Log::Msg("a");
+  Log::Warning("b");
+  Log::Error("c");
+
+  const fs::path logDir = dir / "DebugerLog";
+  ASSERT_TRUE(fs::is_directory(logDir));
+  std::vector<fs::path> files(fs::directory_iterator(logDir), fs::directory_iterator{});
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(\d{4}_\d\d_\d\dT\d\d_\d\d_\d\d\.log)")))
+      << files[0];
+  EXPECT_EQ(files[0].filename().string(), Log::LogFileName);
+  EXPECT_THAT(FileLines(), ::testing::ElementsAre("[M]a\t", "[W]b\t", "[E]c\t"));
+
+  Log::EnableStack = true;
+  Log::Msg("d");
+  const auto lines = FileLines();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[3], "[M]d\t");
+  EXPECT_THAT(lines[4], ::testing::StartsWith("  at "));
+}
+
+TEST_F(LogTest, UnusableFolderIsReportedOnTheConsoleAndTheEntryIsLost) {
+  const fs::path blocker = dir / "file";
+  std::ofstream(blocker) << "x";
+  Log::LogFileDir = (blocker / "sub").string() + "/";
+  Log::EnableSaveToFile = true;
+  Log::EnableTime = false;
+  Log::Msg("lost");
+  ASSERT_EQ(capture->entries.size(), 2u);
+  EXPECT_EQ(capture->entries[0].text, "> lost\t");
+  EXPECT_EQ(capture->entries[1].level, LogLevel::Error);
+  EXPECT_THAT(capture->entries[1].text, ::testing::StartsWith("Debugger::CheckLogFileDir() "));
+  EXPECT_EQ(Log::LogFileDir, "");
+}
+
+struct Tagged {
+  static constexpr const char* LOG_TAG = "Painter";
+  void Run() const { fw::LogOf(*this).Msg("go"); }
+};
+struct Plain {
+  void Work() const { fw::LogOf(*this).Warning("w"); }
+};
+
+TEST_F(LogTest, ObjectLogTagsWithLogTagOrTypeNameAndTheCallingMethod) {
+  Log::EnableTime = false;
+  Tagged().Run();
+  Plain().Work();
+  Log::EnableStack = false;
+  Plain().Work();
+  ASSERT_EQ(capture->entries.size(), 3u);
+  EXPECT_EQ(capture->entries[0].text, "> Painter::Run()--->go\t");
+  EXPECT_EQ(capture->entries[1].text, "> Plain::Work()--->w\t");
+  EXPECT_EQ(capture->entries[2].text, "> w\t");
+}
+
+}  // namespace
