@@ -1,0 +1,31 @@
+#pragma once
+
+// The service that owns the main thread's synchronisation context: it installs the context as the
+// main thread's current one when created and drains it in every update pass.
+//
+// Lifetime: owned by `Game`; worker threads keep `Context()` (a shared_ptr), never the service.
+
+#include "framework/kernel/Singleton.h"
+#include "framework/kernel/ThreadSynchronizationContext.h"
+
+#include <memory>
+
+namespace fw {
+
+class MainThreadSynchronizationContext : public Singleton<MainThreadSynchronizationContext>,
+                                         public ISingletonUpdate {
+ public:
+  MainThreadSynchronizationContext();
+
+  void Update(float deltaTime) override;
+
+  void Post(ThreadSynchronizationContext::Action action) { context_->Post(std::move(action)); }
+  void Post(std::function<void(void*)> callback, void* state) { context_->Post(std::move(callback), state); }
+
+  const std::shared_ptr<ThreadSynchronizationContext>& Context() const { return context_; }
+
+ private:
+  std::shared_ptr<ThreadSynchronizationContext> context_;
+};
+
+}  // namespace fw
