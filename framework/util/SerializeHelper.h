@@ -1,0 +1,82 @@
+#pragma once
+
+// The system's JSON facade: configuration tables are read and saved values written through it.
+// Static; the per-type member tables are compile-time lists, so there is no shared parser state
+// (the formatted-output choice is an argument of each write).
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "framework/kernel/KObject.h"
+#include "framework/util/Json.h"
+
+namespace fw {
+
+struct SerializeHelper {
+  // Compact JSON of value. A reference is written as the run-time type of its object; an empty
+  // reference has nothing to write and raises std::invalid_argument.
+  template <class T>
+  static std::string ToJson(const T& value) {
+    return ToNTJson(value, false);
+  }
+
+  template <class T>
+  static std::string ToNTJson(const T& value, bool format) {
+    if constexpr (json::kIsA<T, std::shared_ptr>) {
+      if (!value) {
+        throw std::invalid_argument("ToJson: no object to write");
+      }
+    }
+    return WriteJson(value, format);
+  }
+
+  // An object of the framework's base, written as its run-time type: a type registered with
+  // RegisterJsonType<D, KObject> by its member list, any other by the members it reports.
+  static std::string ToJson(const KObject& obj) { return ToNTJson(obj, false); }
+  static std::string ToNTJson(const KObject& obj, bool format);
+
+  // Reads json as a T; JsonError says where and what did not fit. JSON null read into a value
+  // that cannot be empty is an error too.
+  template <class T>
+  static T Deserialize(std::string_view json) {
+    T out{};
+    ReadJson(json, out);
+    return out;
+  }
+
+  template <class T>
+  static T DeserializeNT(std::string_view json) {
+    return Deserialize<T>(json);
+  }
+
+  // Binary and stream forms are placeholders of the interface: they read and write nothing.
+  template <class T>
+  static T Deserialize(const std::vector<std::uint8_t>& /*bytes*/, int /*index*/, int /*count*/) {
+    return T{};
+  }
+  template <class T>
+  static std::vector<std::uint8_t> ToBson(const T& /*obj*/) {
+    return {};
+  }
+  template <class T>
+  static std::vector<std::uint8_t> Serialize(const T& message) {
+    return ToBson(message);
+  }
+  template <class T>
+  static void Serialize(const T& /*message*/, std::ostream& /*stream*/) {}
+  template <class T>
+  static void NTSerialize(const T& /*message*/, std::ostream& /*stream*/) {}
+};
+
+// One-time set-up of the JSON layer, called first at start-up: installs KObject's text writer.
+// Maps of every kind, RecyclableDic included, are JSON objects without further registration.
+struct JsonHelper {
+  static void Init();
+};
+
+}  // namespace fw
