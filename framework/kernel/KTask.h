@@ -234,20 +234,20 @@ class KTaskCompleter {
     return state != nullptr && state->status == AwaiterStatus::Pending;
   }
 
-  void SetResult()
+  void SetResult() const
     requires std::is_void_v<T>
   {
     detail::Succeed(Checked());
   }
   template <typename U = T>
     requires(!std::is_void_v<T> && std::is_constructible_v<T, U &&>)
-  void SetResult(U&& value) {
+  void SetResult(U&& value) const {
     detail::Succeed(Checked(), std::forward<U>(value));
   }
-  void SetException(std::exception_ptr error) { detail::Fail(Checked(), std::move(error)); }
+  void SetException(std::exception_ptr error) const { detail::Fail(Checked(), std::move(error)); }
 
   // As above, but a finished or abandoned task is left alone and false is returned.
-  bool TrySetResult()
+  bool TrySetResult() const
     requires std::is_void_v<T>
   {
     auto* state = PendingState();
@@ -258,14 +258,14 @@ class KTaskCompleter {
   }
   template <typename U = T>
     requires(!std::is_void_v<T> && std::is_constructible_v<T, U &&>)
-  bool TrySetResult(U&& value) {
+  bool TrySetResult(U&& value) const {
     auto* state = PendingState();
     if (state != nullptr) {
       detail::Succeed(state, std::forward<U>(value));
     }
     return state != nullptr;
   }
-  bool TrySetException(std::exception_ptr error) {
+  bool TrySetException(std::exception_ptr error) const {
     auto* state = PendingState();
     if (state != nullptr) {
       detail::Fail(state, std::move(error));
