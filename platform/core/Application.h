@@ -65,6 +65,9 @@ class Time {
   // The real clock, seconds as a double; the default is the steady clock from start-up.
   // Tests inject a manual one.
   static void SetClock(std::function<double()> clock);
+  // A deterministic real clock that advances by each frame's unscaled delta (plus Advance).
+  static void UseSimulatedClock();
+  static void AdvanceSimulatedClock(double seconds);
 };
 
 // A clock a test moves by hand.

@@ -71,8 +71,8 @@ class Component : public std::enable_shared_from_this<Component> {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
   bool isActiveAndEnabled() const;
-  // True from the moment Destroy was asked for.
-  bool IsDestroyed() const { return destroyRequested_; }
+  // True from the moment Destroy was asked for, on the component or its node.
+  bool IsDestroyed() const;
 
   // Copies this component for Instantiate. The default refuses with an error naming the kind;
   // derive from Cloneable<T> to get a field-wise copy.
@@ -265,6 +265,8 @@ class Node final : public std::enable_shared_from_this<Node> {
   friend class Transform;
   friend class RectTransform;
   friend class Runtime;
+  friend std::shared_ptr<Node> Instantiate(const Node&, Node*, bool);
+  friend void DestroyImmediate(Node* node);
 
   template <typename T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -283,6 +285,7 @@ class Node final : public std::enable_shared_from_this<Node> {
   int hideFlags_ = 0;
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
+  bool gone_ = false;  // the destroy was carried out; the node is out of every scene
   int sceneId_ = 0;  // for roots; children take their root's
   Node* parent_ = nullptr;
   Transform* transform_ = nullptr;
@@ -294,6 +297,9 @@ class Node final : public std::enable_shared_from_this<Node> {
 // Position, rotation and scale relative to the parent; the first component of every node.
 // Hierarchy calls are the node's, offered here in the host's style.
 class Transform : public Component {
+  friend class Runtime;
+  friend class Node;
+
  public:
   Transform() = default;
 
@@ -363,6 +369,8 @@ class Transform : public Component {
 // stored; the local position follows from it and the parent's rectangle, so a parent's resize
 // moves its children as the host's layout does.
 class RectTransform final : public Transform {
+  friend class Runtime;
+
  public:
   enum class Axis { Horizontal, Vertical };
   enum class Edge { Left, Right, Top, Bottom };
@@ -484,9 +492,12 @@ std::shared_ptr<Node> Instantiate(const Node& original, const Vector3& position,
 // Moves a root node (or the root of a child's tree) to the scene that survives scene loads.
 void DontDestroyOnLoad(Node* node);
 
-// The host's layer table: "Default" 0, "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4, "UI" 5;
+// The host's layer table: "Default" 0, "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4, "UI" 5,
+// and the game's "Paint" 8;
 // -1 for unknown names.
 int NameToLayer(std::string_view name);
 std::string LayerToName(int layer);
+// Names a layer (0..31) for the game's own layers; NodeError outside that range.
+void SetLayerName(int layer, std::string name);
 
 }  // namespace host
