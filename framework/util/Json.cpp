@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace fw {
 
@@ -582,21 +583,33 @@ JsonValue JsonReader::ReadValue() {
         }
       }
       JsonValue::Object o;
+      std::unordered_map<std::string, std::size_t> index;  // only for large objects
       BeginObject();
       std::string_view key;
       while (NextMember(key)) {
         std::string k(key);
         JsonValue v = ReadValue();
         // a repeated name keeps its first place and its last value
-        bool replaced = false;
-        for (auto& [ek, ev] : o) {
-          if (ek == k) {
-            ev = std::move(v);
-            replaced = true;
-            break;
+        std::size_t at = o.size();
+        if (o.size() < 16) {
+          for (std::size_t i = 0; i < o.size(); ++i) {
+            if (o[i].first == k) {
+              at = i;
+              break;
+            }
           }
+        } else {
+          if (index.empty()) {
+            for (std::size_t i = 0; i < o.size(); ++i) {
+              index.emplace(o[i].first, i);
+            }
+          }
+          auto [it, inserted] = index.emplace(k, o.size());
+          at = it->second;
         }
-        if (!replaced) {
+        if (at < o.size()) {
+          o[at].second = std::move(v);
+        } else {
           o.emplace_back(std::move(k), std::move(v));
         }
       }

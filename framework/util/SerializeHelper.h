@@ -31,8 +31,16 @@ struct SerializeHelper {
       if (!value) {
         throw std::invalid_argument("ToJson: no object to write");
       }
+      if constexpr (std::is_base_of_v<KObject, typename T::element_type>) {
+        return ToNTJson(static_cast<const KObject&>(*value), format);
+      } else {
+        return WriteJson(value, format);
+      }
+    } else if constexpr (std::is_base_of_v<KObject, T> && !Record<T>) {
+      return ToNTJson(static_cast<const KObject&>(value), format);
+    } else {
+      return WriteJson(value, format);
     }
-    return WriteJson(value, format);
   }
 
   // An object of the framework's base, written as its run-time type: a type registered with

@@ -369,7 +369,13 @@ TEST(JsonTests, AgreesWithNlohmannOnStandardJson) {
       R"({"dup": 1, "dup": 2})",
       R"([{"k": [1, {"z": null}]}, "x", 3])",
   };
-  for (const char* in : inputs) {
+  std::string large = "{";
+  for (int i = 0; i < 40; ++i) {
+    large += "\"k" + std::to_string(i % 30) + "\": " + std::to_string(i) + (i < 39 ? "," : "}");
+  }
+  std::vector<std::string> all(std::begin(inputs), std::end(inputs));
+  all.push_back(large);
+  for (const std::string& in : all) {
     SCOPED_TRACE(in);
     const auto ref = nlohmann::json::parse(in);
     const fw::JsonValue ours = fw::ParseJson(in);
@@ -392,4 +398,52 @@ TEST(JsonTests, AgreesWithNlohmannOnStandardJson) {
 
   // deep nesting is refused, not a stack overflow
   EXPECT_THROW(fw::ParseJson(std::string(100000, '[')), fw::JsonError);
+}
+
+// ------------------------------------------------------------------------------ object text
+
+namespace jt {
+class Node : public fw::KObject {
+ public:
+  std::int64_t id = 0;
+  std::string name;
+  std::vector<std::shared_ptr<Node>> children;
+  Node* parent = nullptr;  // never reported
+  void VisitMembers(fw::KObjectVisitor& v) const override {
+    v.Int("Id", id);
+    v.Text("Name", name);
+    v.BeginList("Children");
+    for (const auto& c : children) {
+      v.Item(*c);
+    }
+    v.EndList();
+  }
+};
+class Settings : public fw::KObject {
+ public:
+  int volume = 3;
+  FW_RECORD(Settings, volume)
+};
+}  // namespace jt
+
+TEST(JsonTests, ObjectTextGoesThroughJsonOnceInitialised) {
+  fw::JsonHelper::Init();
+  auto root = std::make_shared<jt::Node>();
+  root->id = 1;
+  root->name = "root \"q\"";
+  auto child = std::make_shared<jt::Node>();
+  child->id = 2;
+  child->parent = root.get();
+  root->children.push_back(child);
+  EXPECT_EQ(root->ToString(), R"({"Id":1,"Name":"root \"q\"","Children":[{"Id":2,"Name":"","Children":[]}]})");
+  EXPECT_EQ(child->ToString(), R"({"Id":2,"Name":"","Children":[]})");
+  EXPECT_EQ(fw::SerializeHelper::ToJson(child), child->ToString());
+
+  fw::RegisterJsonType<jt::Settings, fw::KObject>("Settings");
+  jt::Settings s;
+  s.volume = 8;
+  EXPECT_EQ(s.ToString(), R"({"volume":8})");
+  const fw::KObject& asBase = s;
+  EXPECT_EQ(fw::SerializeHelper::ToJson(asBase), R"({"volume":8})");
+  fw::KObject::SetTextWriter(nullptr);
 }
