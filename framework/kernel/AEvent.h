@@ -1,0 +1,55 @@
+#pragma once
+
+// Event handlers. A handler class derives from AEvent<A> (A: a small value record) and is
+// registered with one or more EventAttribute(sceneType). The bus makes one object per handler
+// class and keeps it for its own life, so handlers hold no per-publication state.
+
+#include <exception>
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+
+#include "framework/kernel/KObject.h"
+#include "framework/kernel/KTask.h"
+#include "framework/kernel/Log.h"
+#include "framework/kernel/Scene.h"
+#include "framework/kernel/TypeRegistry.h"
+
+namespace fw {
+
+class EventAttribute : public AttributeOf<EventAttribute> {
+ public:
+  explicit EventAttribute(fw::SceneType sceneType) : sceneType_(sceneType) {}
+  fw::SceneType SceneType() const { return sceneType_; }
+  bool operator==(const EventAttribute&) const = default;
+
+ private:
+  fw::SceneType sceneType_;
+};
+
+class IEvent : public KObject {
+ public:
+  // The class of the event record handled.
+  virtual const std::type_info& Type() const = 0;
+};
+
+template <typename A>
+class AEvent : public IEvent {
+ public:
+  const std::type_info& Type() const override { return typeid(A); }
+
+  // The handler's work. The scene is held strongly for as long as the work runs.
+  virtual KTask<> Run(std::shared_ptr<Scene> scene, A a) = 0;
+
+  // Runs Run and logs its failure, thrown at once or through its task: never fails.
+  KTask<> Handle(std::shared_ptr<Scene> scene, A a) {
+    try {
+      co_await Run(std::move(scene), std::move(a));
+    } catch (...) {
+      Log::Error(std::current_exception());
+    }
+  }
+};
+
+}  // namespace fw
