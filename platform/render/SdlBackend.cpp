@@ -1,0 +1,288 @@
+#include <SDL.h>
+
+#include <cstring>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "platform/render/RenderBackend.h"
+#include "platform/render/SdlInput.h"
+
+// Sections: mirrors of our textures · submission · back-end construction.
+
+namespace host {
+
+namespace {
+
+SDL_BlendMode ToSdl(BlendMode b) {
+  switch (b) {
+    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+    case BlendMode::Opaque: return SDL_BLENDMODE_NONE;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+class SdlBackend final : public RenderBackend {
+ public:
+  SdlBackend(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, int w, int h)
+      : window_(window), surface_(surface), renderer_(renderer), width_(w), height_(h) {}
+
+  ~SdlBackend() override {
+    for (auto& [id, m] : mirrors_) SDL_DestroyTexture(m.sdl);
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) {
+      SDL_DestroyWindow(window_);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      // The last user shuts SDL down fully, which also releases its D-Bus connection.
+      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+  }
+
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  bool headless() const override { return window_ == nullptr; }
+  const BackendStats& stats() const override { return stats_; }
+  void ResetStats() override { stats_ = {}; }
+  std::size_t MirrorCount() const override { return mirrors_.size(); }
+
+  void Clear(RenderTexture* target, Color color) override {
+    SDL_Texture* t = target ? MirrorOf(*target) : nullptr;
+    SDL_SetRenderTarget(renderer_, t);
+    Color32 c(color);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    if (target) ReadBack(*target);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+
+  void Upload(const Texture& texture) override { MirrorOf(texture); }
+
+  void Submit(const DrawList& list, RenderTexture* target) override {
+    if (++submits_ % 64 == 0) DropDeadMirrors();
+    SDL_Texture* t = target ? MirrorOf(*target) : nullptr;
+    // Mirror every texture first: uploads must not interleave with a target switch.
+    for (const DrawItem& item : list.items()) {
+      if (item.texture) MirrorOf(*item.texture);
+    }
+    SDL_SetRenderTarget(renderer_, t);
+    const auto& items = list.items();
+    const auto& verts = list.vertices();
+    const auto& idx = list.indices();
+    std::optional<ClipRect> currentClip;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (std::size_t i = 0; i < items.size();) {
+      const DrawItem& first = items[i];
+      std::size_t j = i + 1;
+      std::size_t count = first.indexCount;
+      bool contiguous = true;
+      while (j < items.size() && items[j].texture == first.texture && items[j].blend == first.blend &&
+             items[j].clip == first.clip) {
+        contiguous = contiguous && items[j].firstIndex == items[j - 1].firstIndex + items[j - 1].indexCount;
+        count += items[j].indexCount;
+        ++j;
+      }
+      const int* indexPtr = idx.data() + first.firstIndex;
+      if (!contiguous) {
+        scratchIndices_.clear();
+        for (std::size_t k = i; k < j; ++k) {
+          scratchIndices_.insert(scratchIndices_.end(), idx.begin() + items[k].firstIndex,
+                                 idx.begin() + items[k].firstIndex + items[k].indexCount);
+        }
+        indexPtr = scratchIndices_.data();
+      }
+      if (first.clip != currentClip) {
+        currentClip = first.clip;
+        if (currentClip) {
+          SDL_Rect r{currentClip->x, currentClip->y, currentClip->width, currentClip->height};
+          SDL_RenderSetClipRect(renderer_, &r);
+        } else {
+          SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+      }
+      SDL_Texture* tex = first.texture ? mirrors_.at(first.texture->id()).sdl : nullptr;
+      if (tex) {
+        SDL_SetTextureBlendMode(tex, ToSdl(first.blend));
+      } else {
+        SDL_SetRenderDrawBlendMode(renderer_, ToSdl(first.blend));
+      }
+      if (!verts.empty() && count > 0) {
+        SDL_RenderGeometryRaw(renderer_, tex, &verts[0].x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&verts[0].color), sizeof(Vertex), &verts[0].u,
+                              sizeof(Vertex), static_cast<int>(verts.size()), indexPtr, static_cast<int>(count),
+                              sizeof(int));
+        ++stats_.drawCalls;
+      }
+      i = j;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (target) ReadBack(*target);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+
+  void Present() override { SDL_RenderPresent(renderer_); }
+
+  std::shared_ptr<Texture> ReadScreen() override {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    auto tex = std::make_shared<Texture>(width_, height_, TextureFormat::RGBA32);
+    tex->name = "screen";
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width_) * height_ * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rows.data(), width_ * 4) != 0) {
+      throw RenderError(fmt::format("reading the screen failed: {}", SDL_GetError()));
+    }
+    std::size_t pitch = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y) {
+      std::memcpy(tex->MutableData() + static_cast<std::size_t>(height_ - 1 - y) * pitch, rows.data() + y * pitch, pitch);
+    }
+    tex->MarkChanged({0, 0, width_, height_});
+    return tex;
+  }
+
+  bool PumpEvents() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) quit_ = true;
+      FeedInput(e, width_, height_);
+    }
+    return !quit_;
+  }
+
+ private:
+  struct Mirror {
+    std::weak_ptr<const void> owner;
+    SDL_Texture* sdl = nullptr;
+    std::uint64_t version = 0;
+  };
+
+  // ------------------------------------------------------------------ mirrors of our textures
+  SDL_Texture* MirrorOf(const Texture& texture) {
+    auto it = mirrors_.find(texture.id());
+    if (it == mirrors_.end()) {
+      bool target = dynamic_cast<const RenderTexture*>(&texture) != nullptr;
+      SDL_Texture* sdl = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                           target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
+                                           texture.width(), texture.height());
+      if (!sdl) {
+        throw RenderError(fmt::format("texture \"{}\" ({}x{}) cannot be mirrored: {}", texture.name, texture.width(),
+                                      texture.height(), SDL_GetError()));
+      }
+      it = mirrors_.emplace(texture.id(), Mirror{texture.LivenessToken(), sdl, 0}).first;
+      texture.TakeUploadRect();
+      UploadRect(texture, sdl, {0, 0, texture.width(), texture.height()});
+      it->second.version = texture.version();
+    } else if (it->second.version != texture.version()) {
+      PixelRect r = texture.TakeUploadRect();
+      if (!r.Empty()) UploadRect(texture, it->second.sdl, r);
+      it->second.version = texture.version();
+    }
+    SDL_SetTextureScaleMode(it->second.sdl,
+                            texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return it->second.sdl;
+  }
+
+  void UploadRect(const Texture& texture, SDL_Texture* sdl, const PixelRect& r) {
+    SDL_Rect rect{r.x, r.y, r.width, r.height};
+    std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
+    if (texture.format() == TextureFormat::RGBA32) {
+      const std::uint8_t* p = texture.Data() + (static_cast<std::size_t>(r.y) * texture.width() + r.x) * 4;
+      SDL_UpdateTexture(sdl, &rect, p, texture.width() * 4);
+    } else {
+      scratchPixels_.resize(rowBytes * r.height);
+      for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+          Color32 c = texture.GetPixel32(r.x + x, r.y + y);
+          std::memcpy(&scratchPixels_[y * rowBytes + x * 4], &c, 4);
+        }
+      }
+      SDL_UpdateTexture(sdl, &rect, scratchPixels_.data(), static_cast<int>(rowBytes));
+    }
+    stats_.uploadedBytes += rowBytes * r.height;
+    ++stats_.uploads;
+  }
+
+  void ReadBack(RenderTexture& target) {
+    std::vector<std::uint8_t>& buf = scratchPixels_;
+    buf.resize(static_cast<std::size_t>(target.width()) * target.height() * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, buf.data(), target.width() * 4) != 0) {
+      throw RenderError(fmt::format("reading render texture \"{}\" failed: {}", target.name, SDL_GetError()));
+    }
+    if (target.format() == TextureFormat::RGBA32) {
+      std::memcpy(target.MutableData(), buf.data(), buf.size());
+    } else {
+      std::size_t n = static_cast<std::size_t>(target.width()) * target.height();
+      int channel = target.format() == TextureFormat::R8 ? 0 : 3;
+      for (std::size_t i = 0; i < n; ++i) target.MutableData()[i] = buf[i * 4 + channel];
+    }
+    // The mirror already holds these pixels: record them as seen, without an upload.
+    target.MarkChanged({0, 0, target.width(), target.height()});
+    target.TakeUploadRect();
+    mirrors_.at(target.id()).version = target.version();
+  }
+
+  void DropDeadMirrors() {
+    for (auto it = mirrors_.begin(); it != mirrors_.end();) {
+      if (it->second.owner.expired()) {
+        SDL_DestroyTexture(it->second.sdl);
+        it = mirrors_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  SDL_Window* window_;
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+  int width_, height_;
+  bool quit_ = false;
+  std::uint64_t submits_ = 0;
+  std::unordered_map<std::uint64_t, Mirror> mirrors_;
+  std::vector<int> scratchIndices_;
+  std::vector<std::uint8_t> scratchPixels_;
+  BackendStats stats_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ back-end construction
+std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
+  if (width <= 0 || height <= 0) throw RenderError(fmt::format("headless screen size {}x{} is invalid", width, height));
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) throw RenderError(fmt::format("offscreen surface failed: {}", SDL_GetError()));
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    SDL_FreeSurface(surface);
+    throw RenderError(fmt::format("software renderer failed: {}", SDL_GetError()));
+  }
+  return std::make_unique<SdlBackend>(nullptr, surface, renderer, width, height);
+}
+
+std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw RenderError(fmt::format("video start-up failed: {}", SDL_GetError()));
+  }
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::string err = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw RenderError(fmt::format("window \"{}\" cannot be opened: {}", options.title, err));
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    std::string err = SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw RenderError(fmt::format("no renderer for the window: {}", err));
+  }
+  // Draw in logical pixels of the requested size whatever the drawable size is.
+  SDL_RenderSetLogicalSize(renderer, options.width, options.height);
+  return std::make_unique<SdlBackend>(window, nullptr, renderer, options.width, options.height);
+}
+
+}  // namespace host

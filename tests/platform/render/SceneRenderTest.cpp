@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/core/Device.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Png.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "RenderFixture.h"
+
+namespace host {
+namespace {
+
+using testing::DiscTexture;
+using testing::Near;
+using testing::Solid;
+
+constexpr int kOffscreenLayer = 8;
+const Color32 kBackground{25, 25, 25, 255};
+
+SpriteRenderer* AddSprite(const char* name, std::shared_ptr<Texture> tex, Vector3 pos, float ppu = 100.0f) {
+  auto node = Node::Create(name);
+  node->transform()->SetPosition(pos);
+  auto* sr = node->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::FromTexture(std::move(tex), ppu);
+  return sr;
+}
+
+Camera* AddCamera(const char* name, float size, Vector3 pos) {
+  auto node = Node::Create(name);
+  node->transform()->SetPosition(pos);
+  auto* cam = node->AddComponent<Camera>();
+  cam->orthographicSize = size;
+  return cam;
+}
+
+// 200 x 200 screen, orthographic size 1: one world unit is 100 screen pixels, so sprites at 100
+// pixels per unit show 1:1. Screen pixel (x, y from the top) is world (x/100 - 1, 1 - y/100).
+class SceneRender : public testing::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    host_ = std::make_unique<RenderHost>(CreateHeadlessBackend(200, 200));
+    Camera* main = AddCamera("Main Camera", 1.0f, {0, 0, -10});
+    main->node()->SetTag("MainCamera");
+    main->backgroundColor = Color(kBackground);
+    main->cullingMask = ~(1 << kOffscreenLayer);
+  }
+  void TearDown() override {
+    host_.reset();
+    HostTest::TearDown();
+  }
+  Color32 At(const Texture& screen, int x, int yDown) { return screen.GetPixel32(x, screen.height() - 1 - yDown); }
+
+  std::unique_ptr<RenderHost> host_;
+};
+
+TEST_F(SceneRender, SpritesMaskRenderTextureAndRotatedTintedSpriteLandWhereExpected) {
+  // Plain sprites, with sorting: the white one is submitted first but ordered above the red.
+  AddSprite("red", Solid(40, 40, {255, 0, 0, 255}), {-0.6f, 0.6f, 0});
+  AddSprite("white", Solid(10, 10, {255, 255, 255, 255}), {-0.6f, 0.6f, 0})->SetSortingOrder(5);
+
+  // Rotated by 90 degrees and tinted green: a 60 x 20 bar stands upright.
+  SpriteRenderer* bar = AddSprite("bar", Solid(60, 20, {255, 255, 255, 255}), {0.5f, 0.5f, 0});
+  bar->transform()->SetEulerAngles({0, 0, 90});
+  bar->color = Color(0, 1, 0, 1);
+
+  // A blue square seen only inside a disc mask.
+  SpriteRenderer* masked = AddSprite("masked", Solid(60, 60, {0, 0, 255, 255}), {-0.5f, -0.5f, 0});
+  masked->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+  auto maskNode = Node::Create("mask");
+  maskNode->transform()->SetPosition({-0.5f, -0.5f, 0});
+  maskNode->AddComponent<SpriteMask>()->sprite = Sprite::FromTexture(DiscTexture(60));
+
+  // A render texture filled by a second camera (earlier depth) looking at a cyan quad in the
+  // bottom-left quarter of its view, on a layer the main camera does not see.
+  auto rt = std::make_shared<RenderTexture>(32, 32);
+  Camera* offscreen = AddCamera("offscreen", 1.0f, {10, 0, -10});
+  offscreen->targetTexture = rt;
+  offscreen->depth = -1;
+  offscreen->backgroundColor = Color(1, 1, 0, 1);
+  offscreen->cullingMask = 1 << kOffscreenLayer;
+  SpriteRenderer* cyan = AddSprite("cyan", Solid(100, 100, {0, 255, 255, 255}), {9.5f, -0.5f, 0});
+  cyan->node()->SetLayer(kOffscreenLayer);
+  AddSprite("rt view", std::static_pointer_cast<Texture>(rt), {0.5f, -0.5f, 0}, 32.0f);
+
+  Application::RunFrames(1, 1.0f / 60.0f);
+  auto screen = host_->Screenshot();
+  std::string shot = ::testing::TempDir() + "render_scene.png";
+  SavePng(*screen, shot);
+  std::printf("screenshot: %s\n", shot.c_str());
+
+  struct Probe {
+    const char* what;
+    int x, yDown;
+    Color32 want;
+  } probes[] = {
+      {"red sprite", 30, 30, {255, 0, 0, 255}},
+      {"white above red", 40, 40, {255, 255, 255, 255}},
+      {"background", 100, 5, kBackground},
+      {"bar top", 150, 25, {0, 255, 0, 255}},
+      {"bar bottom", 150, 75, {0, 255, 0, 255}},
+      {"not the unrotated bar", 172, 50, kBackground},
+      {"masked centre", 50, 150, {0, 0, 255, 255}},
+      {"masked corner cut", 23, 123, kBackground},
+      {"rt bottom-left cyan", 120, 180, {0, 255, 255, 255}},
+      {"rt top-left yellow", 120, 120, {255, 255, 0, 255}},
+      {"rt bottom-right yellow", 180, 180, {255, 255, 0, 255}},
+  };
+  for (const Probe& p : probes) EXPECT_TRUE(Near(At(*screen, p.x, p.yDown), p.want, 8)) << p.what;
+}
+
+TEST_F(SceneRender, SlicedSpritesKeepTheirBordersAndFlipsMirror) {
+  // 30 x 30 texture: a 10-pixel red border around white.
+  auto tex = std::make_shared<Texture>(30, 30);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      bool border = x < 10 || x >= 20 || y < 10 || y >= 20;
+      tex->SetPixel32(x, y, border ? Color32{255, 0, 0, 255} : Color32{255, 255, 255, 255});
+    }
+  }
+  tex->Apply();
+  auto node = Node::Create("panel");
+  auto* sr = node->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::Create(tex, Rect(0, 0, 30, 30), {0.5f, 0.5f}, 100.0f, {10, 10, 10, 10});
+  sr->drawMode = SpriteDrawMode::Sliced;
+  sr->size = {1.6f, 1.0f};  // 160 x 100 pixels
+
+  // Flipped on x: a sprite whose left half is magenta shows it on the right.
+  auto half = std::make_shared<Texture>(20, 20);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) half->SetPixel32(x, y, x < 10 ? Color32{255, 0, 255, 255} : Color32{0, 0, 0, 255});
+  }
+  half->Apply();
+  SpriteRenderer* flipped = AddSprite("flipped", half, {0, 0.8f, 0});
+  flipped->flipX = true;
+  flipped->SetSortingOrder(1);
+
+  Application::RunFrames(1, 1.0f / 60.0f);
+  auto screen = host_->Screenshot();
+  EXPECT_TRUE(Near(At(*screen, 25, 100), {255, 0, 0, 255}, 8)) << "left border, 10 px wide from x 20";
+  EXPECT_TRUE(Near(At(*screen, 35, 100), {255, 255, 255, 255}, 8)) << "the centre stretches";
+  EXPECT_TRUE(Near(At(*screen, 175, 100), {255, 0, 0, 255}, 8)) << "right border";
+  EXPECT_TRUE(Near(At(*screen, 100, 53), {255, 0, 0, 255}, 8)) << "top border";
+  EXPECT_TRUE(Near(At(*screen, 100, 145), {255, 0, 0, 255}, 8)) << "bottom border";
+  EXPECT_TRUE(Near(At(*screen, 100, 155), kBackground, 8)) << "the panel is 100 pixels high";
+  EXPECT_TRUE(Near(At(*screen, 105, 20), {255, 0, 255, 255}, 8)) << "flipped: magenta on the right";
+  EXPECT_TRUE(Near(At(*screen, 95, 20), {0, 0, 0, 255}, 8));
+  EXPECT_EQ(host_->renderer().lastScreenList().items().size(), 9u + 1u);
+}
+
+TEST_F(SceneRender, InactiveDestroyedAndCulledRenderersDrawNothing) {
+  AddSprite("inactive", Solid(10, 10, {255, 0, 0, 255}), {0, 0, 0})->node()->SetActive(false);
+  SpriteRenderer* gone = AddSprite("destroyed", Solid(10, 10, {255, 0, 0, 255}), {0, 0, 0});
+  Destroy(gone->node());
+  AddSprite("culled", Solid(10, 10, {255, 0, 0, 255}), {0, 0, 0})->node()->SetLayer(kOffscreenLayer);
+  AddSprite("disabled", Solid(10, 10, {255, 0, 0, 255}), {0, 0, 0})->SetEnabled(false);
+  Application::RunFrames(2, 1.0f / 60.0f);
+  EXPECT_TRUE(host_->renderer().lastScreenList().empty());
+  EXPECT_TRUE(Near(At(*host_->Screenshot(), 100, 100), kBackground, 1));
+}
+
+TEST_F(SceneRender, AFailingRendererIsLoggedAndTheOthersStillDraw) {
+  struct Broken : Cloneable<Broken, Renderer> {
+    void Emit(DrawContext&, DrawList&) override { throw RenderError("broken on purpose"); }
+  };
+  Node::Create("broken")->AddComponent<Broken>();
+  AddSprite("ok", Solid(10, 10, {255, 0, 0, 255}), {0, 0, 0});
+  std::string logged;
+  Debug::SetSink([&](LogType, std::string_view m) { logged += std::string(m); });
+  Application::RunFrames(1, 1.0f / 60.0f);
+  EXPECT_NE(logged.find("broken on purpose"), std::string::npos) << logged;
+  EXPECT_TRUE(Near(At(*host_->Screenshot(), 100, 100), {255, 0, 0, 255}, 8));
+}
+
+TEST_F(SceneRender, ParticleBurstFliesOutFadesAndDies) {
+  auto node = Node::Create("burst");
+  auto* ps = node->AddComponent<ParticleSystem>();
+  ps->burstCount = 12;
+  ps->startSpeed = 1.0f;
+  ps->startLifetime = 0.5f;
+  ps->startColor = Color(1, 0, 0, 1);
+  ps->Play();
+  EXPECT_EQ(ps->particleCount(), 12);
+  Application::RunFrames(15, 1.0f / 60.0f);  // 0.25 s
+  ASSERT_EQ(ps->particleCount(), 12);
+  for (const auto& p : ps->particles()) EXPECT_NEAR(p.position.magnitude(), 0.25f, 0.02f);
+  EXPECT_EQ(host_->renderer().lastScreenList().items().size(), 12u);
+  Application::RunFrames(16, 1.0f / 60.0f);
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_FALSE(ps->isPlaying());
+}
+
+}  // namespace
+}  // namespace host
