@@ -219,7 +219,10 @@ void Runtime::Stop(CoroutineState& state) {
   state.wait.reset();
   state.waitFor = {};
   // A routine stopping itself is inside its own step: its frame must live until the step ends.
-  if (!state.stepping) state.stack.clear();
+  if (!state.stepping) {
+    state.stack.clear();
+    state.root.reset();
+  }
 }
 
 void Runtime::StopOwnedBy(const Component* owner) {
@@ -236,6 +239,7 @@ void Runtime::Step(const std::shared_ptr<CoroutineState>& state) {
     state->running = false;
     state->stepping = false;
     state->stack.clear();
+    state->root.reset();
     state->wait.reset();
   };
   for (;;) {
