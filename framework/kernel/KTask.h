@@ -92,36 +92,36 @@ struct KTaskState : KTaskValue<T> {
 };
 
 // Per result type: up to 1001 spare states in FIFO order, and the slot table that lets completers
-// check that the state they point to is still the one they were given.
+// check that the state they point to is still the one they were given. Constant-initialised and
+// trivially destructible, so it needs no guard on use and is still there for tasks released
+// during exit.
 template <typename T>
 class KTaskPool {
  public:
   using State = KTaskState<T>;
-  static constexpr std::size_t kMaxPooled = 1001;
+  static constexpr std::uint32_t kMaxPooled = 1001;
 
-  // Never destroyed: tasks held by other statics may be released during exit.
-  static KTaskPool& Instance() {
-    static KTaskPool* pool = new KTaskPool();
-    return *pool;
-  }
+  static KTaskPool& Instance() noexcept { return instance_; }
 
   State* Acquire(bool fromPool) {
     State* state;
     if (fromPool && count_ > 0) {
       state = ring_[head_];
-      head_ = (head_ + 1) % kMaxPooled;
+      head_ = head_ + 1 == kMaxPooled ? 0 : head_ + 1;
       --count_;
     } else {
       state = new State();
       state->fromPool = fromPool;
     }
     std::uint32_t slot;
-    if (!freeSlots_.empty()) {
-      slot = freeSlots_.back();
-      freeSlots_.pop_back();
+    if (freeCount_ > 0) {
+      slot = freeSlots_[--freeCount_];
     } else {
-      slot = static_cast<std::uint32_t>(slots_.size());
-      slots_.push_back(Slot{});
+      if (slotCount_ == slotCapacity_) {
+        GrowSlots();
+      }
+      slot = slotCount_++;
+      slots_[slot] = Slot{};
     }
     slots_[slot].state = state;
     state->slot = slot;
@@ -133,35 +133,40 @@ class KTaskPool {
     Slot& slot = slots_[state->slot];
     slot.state = nullptr;
     ++slot.generation;
-    freeSlots_.push_back(state->slot);
+    freeSlots_[freeCount_++] = state->slot;
     if (!state->fromPool || count_ >= kMaxPooled) {
       delete state;
       return;
     }
     state->status = AwaiterStatus::Pending;
     state->continuation = {};
-    state->action = nullptr;
-    state->error = nullptr;
+    if (state->action) {
+      state->action = nullptr;
+    }
+    if (state->error) {
+      state->error = nullptr;
+    }
     if constexpr (!std::is_void_v<T>) {
       state->value.reset();
     }
-    if (ring_.empty()) {
-      ring_.resize(kMaxPooled);
+    std::uint32_t tail = head_ + count_;
+    if (tail >= kMaxPooled) {
+      tail -= kMaxPooled;
     }
-    ring_[(head_ + count_) % kMaxPooled] = state;
+    ring_[tail] = state;
     ++count_;
   }
 
-  std::uint32_t GenerationOf(const State* state) const { return slots_[state->slot].generation; }
+  std::uint32_t GenerationOf(const State* state) const noexcept { return slots_[state->slot].generation; }
 
   State* Resolve(std::uint32_t slot, std::uint32_t generation) const noexcept {
-    if (slot >= slots_.size() || slots_[slot].generation != generation) {
+    if (slot >= slotCount_ || slots_[slot].generation != generation) {
       return nullptr;
     }
     return slots_[slot].state;
   }
 
-  std::size_t PooledCount() const { return count_; }
+  std::size_t PooledCount() const noexcept { return count_; }
 
  private:
   struct Slot {
@@ -169,14 +174,39 @@ class KTaskPool {
     State* state = nullptr;
   };
 
-  KTaskPool() { freeSlots_.reserve(64); }
+  constexpr KTaskPool() = default;
 
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> freeSlots_;
-  std::vector<State*> ring_;
-  std::size_t head_ = 0;
-  std::size_t count_ = 0;
+  void GrowSlots() {
+    const std::uint32_t capacity = slotCapacity_ == 0 ? 64 : slotCapacity_ * 2;
+    auto* slots = new Slot[capacity];
+    auto* freeSlots = new std::uint32_t[capacity];
+    for (std::uint32_t i = 0; i < slotCount_; ++i) {
+      slots[i] = slots_[i];
+    }
+    for (std::uint32_t i = 0; i < freeCount_; ++i) {
+      freeSlots[i] = freeSlots_[i];
+    }
+    delete[] slots_;
+    delete[] freeSlots_;
+    slots_ = slots;
+    freeSlots_ = freeSlots;
+    slotCapacity_ = capacity;
+  }
+
+  static KTaskPool instance_;
+
+  Slot* slots_ = nullptr;
+  std::uint32_t* freeSlots_ = nullptr;
+  std::uint32_t slotCount_ = 0;
+  std::uint32_t slotCapacity_ = 0;
+  std::uint32_t freeCount_ = 0;
+  State* ring_[kMaxPooled] = {};
+  std::uint32_t head_ = 0;
+  std::uint32_t count_ = 0;
 };
+
+template <typename T>
+constinit KTaskPool<T> KTaskPool<T>::instance_{};
 
 template <typename T>
 void RunContinuation(KTaskState<T>* state) {
