@@ -192,6 +192,17 @@ void Application::RunFrame(float unscaledDelta) {
     throw std::invalid_argument(fmt::format("A frame cannot last {} seconds", unscaledDelta));
   }
   Runtime& rt = R();
+  if (rt.inFrame) {
+    throw std::logic_error("RunFrame called while a frame is running; use a hook or a coroutine for the next frame");
+  }
+  rt.inFrame = true;
+  struct Closer {
+    Runtime& r;
+    ~Closer() {
+      r.inFrame = false;
+      r.inFixed = false;
+    }
+  } closer{rt};
   rt.booted = true;
   ++rt.frameCount;
   if (rt.simulatedClock) rt.simulatedNow += unscaledDelta;

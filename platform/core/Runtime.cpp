@@ -374,6 +374,7 @@ void Runtime::Reset() {
   maxDelta = 1.0f / 3.0f;
   frameCount = 0;
   inFixed = false;
+  inFrame = false;
   clock = nullptr;
   simulatedClock = false;
   simulatedNow = 0.0;

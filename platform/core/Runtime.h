@@ -147,6 +147,7 @@ class Runtime {
   float maxDelta = 1.0f / 3.0f;
   int frameCount = 0;
   bool inFixed = false;
+  bool inFrame = false;
   std::function<double()> clock;
   bool simulatedClock = false;
   double simulatedNow = 0.0;

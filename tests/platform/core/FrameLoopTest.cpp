@@ -50,6 +50,11 @@ TEST_F(FrameLoopTest, FixedStepsCatchUpWithScaledTime) {
   }
   EXPECT_THROW(Time::SetTimeScale(-1.0f), std::invalid_argument);
   EXPECT_THROW(Application::RunFrame(-0.1f), std::invalid_argument);
+  // A frame cannot be nested inside another one.
+  Application::AddHook(FramePhase::Update, [] { Application::RunFrame(0.01f); });
+  Application::RunFrame(0.01f);
+  EXPECT_TRUE(Logged("RunFrame called while a frame is running"));
+  Application::RunFrame(0.01f);  // the loop itself is unharmed
 }
 
 TEST_F(FrameLoopTest, HooksRunInPhaseOrderAndRemovalTakesEffect) {
