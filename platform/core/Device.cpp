@@ -2,7 +2,9 @@
 
 #include "platform/core/Device.h"
 
+#include <malloc.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -131,6 +133,43 @@ std::string SystemInfo::operatingSystem() {
 
 int SystemInfo::systemMemorySize() { return D().memoryMb; }
 void SystemInfo::SetSystemMemorySize(int mb) { D().memoryMb = mb; }
+
+namespace {
+
+std::int64_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  std::ifstream in("/proc/self/statm");
+  if (!(in >> pages >> resident)) return 0;
+  return static_cast<std::int64_t>(resident) * sysconf(_SC_PAGESIZE);
+}
+
+}  // namespace
+
+// Allocator figures read zero under a sanitizer's allocator; the resident size stands in then.
+std::int64_t Profiler::GetTotalAllocatedMemoryLong() {
+  struct mallinfo2 m = mallinfo2();
+  auto v = static_cast<std::int64_t>(m.uordblks + m.hblkhd);
+  return v > 0 ? v : ResidentBytes();
+}
+
+std::int64_t Profiler::GetTotalReservedMemoryLong() { return ResidentBytes(); }
+
+std::int64_t Profiler::GetTotalUnusedReservedMemoryLong() {
+  std::int64_t unused = GetTotalReservedMemoryLong() - GetTotalAllocatedMemoryLong();
+  return unused > 0 ? unused : 0;
+}
+
+std::int64_t Profiler::GetMonoHeapSizeLong() {
+  struct mallinfo2 m = mallinfo2();
+  auto v = static_cast<std::int64_t>(m.arena + m.hblkhd);
+  return v > 0 ? v : ResidentBytes();
+}
+
+std::int64_t Profiler::GetMonoUsedSizeLong() {
+  struct mallinfo2 m = mallinfo2();
+  auto v = static_cast<std::int64_t>(m.uordblks + m.hblkhd);
+  return v > 0 ? v : ResidentBytes();
+}
 
 void Random::InitState(std::uint32_t seed) { Rng().Seed(seed); }
 

@@ -41,6 +41,17 @@ class SystemInfo {
   static void SetSystemMemorySize(int mb);
 };
 
+// Memory figures of the process, in bytes, for debug overlays. The managed-heap figures of the
+// host have no equal here; they report the allocator's arena and its used part.
+class Profiler {
+ public:
+  static std::int64_t GetTotalAllocatedMemoryLong();
+  static std::int64_t GetTotalReservedMemoryLong();
+  static std::int64_t GetTotalUnusedReservedMemoryLong();
+  static std::int64_t GetMonoHeapSizeLong();
+  static std::int64_t GetMonoUsedSizeLong();
+};
+
 // The host's random source (xorshift128); seedable for tests.
 class Random {
  public:

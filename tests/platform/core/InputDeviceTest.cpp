@@ -112,6 +112,14 @@ TEST_F(DeviceTest, SettingsHaveDefaultsAndResetRestoresThem) {
   EXPECT_EQ(SystemInfo::deviceUniqueIdentifier(), id) << "made from the machine, not random";
 }
 
+TEST_F(DeviceTest, ProfilerFiguresAreConsistent) {
+  std::vector<char> block(8 << 20, 1);
+  EXPECT_GT(Profiler::GetTotalAllocatedMemoryLong(), static_cast<std::int64_t>(block.size()) - 1);
+  EXPECT_GT(Profiler::GetTotalReservedMemoryLong(), 0);
+  EXPECT_GE(Profiler::GetTotalUnusedReservedMemoryLong(), 0);
+  EXPECT_GT(Profiler::GetMonoHeapSizeLong(), 0);
+}
+
 TEST_F(DeviceTest, DataFolderFollowsSettingThenXdgThenHome) {
   const char* oldXdg = std::getenv("XDG_DATA_HOME");
   std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
