@@ -8,14 +8,14 @@
 // ForEach (they would invalidate the walk); a DoubleList iterator reads the list afresh on every
 // step, so pairs appended during a walk are reached.
 
-#include "framework/kernel/ReferencePool.h"
-
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "framework/kernel/ReferencePool.h"
 
 namespace fw {
 
@@ -43,7 +43,8 @@ class DoubleMap {
 
   // Does nothing for an empty key or value, or when either is already present.
   void Add(const K& key, const V& value) {
-    if (detail::IsEmptyEntry(key) || detail::IsEmptyEntry(value) || kv_.contains(key) || vk_.contains(value)) {
+    if (detail::IsEmptyEntry(key) || detail::IsEmptyEntry(value) || kv_.contains(key) ||
+        vk_.contains(value)) {
       return;
     }
     CheckNotWalking();
@@ -231,7 +232,8 @@ class DoubleList : public IReference {
   }
   void CheckIndex(int index) const {
     if (index < 0 || index >= Count()) {
-      throw std::out_of_range("Index was out of range. Must be non-negative and less than the size of the collection.");
+      throw std::out_of_range(
+          "Index was out of range. Must be non-negative and less than the size of the collection.");
     }
   }
 

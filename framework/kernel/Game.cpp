@@ -1,12 +1,12 @@
 #include "framework/kernel/Game.h"
 
-#include "framework/kernel/Log.h"
-#include "framework/kernel/RingQueue.h"
-
 #include <exception>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+
+#include "framework/kernel/Log.h"
+#include "framework/kernel/RingQueue.h"
 
 namespace fw {
 
@@ -96,7 +96,8 @@ void Game::Update(float deltaTime) {
 }
 
 void Game::FixedUpdate(float deltaTime) {
-  RunPhase(State().fixedUpdates, "FixedUpdate", [deltaTime](ISingletonFixedUpdate& s) { s.FixedUpdate(deltaTime); });
+  RunPhase(State().fixedUpdates, "FixedUpdate",
+           [deltaTime](ISingletonFixedUpdate& s) { s.FixedUpdate(deltaTime); });
 }
 
 void Game::RendererUpdate(float deltaTime) {
@@ -105,7 +106,8 @@ void Game::RendererUpdate(float deltaTime) {
 }
 
 void Game::LateUpdate(float deltaTime) {
-  RunPhase(State().lateUpdates, "LateUpdate", [deltaTime](ISingletonLateUpdate& s) { s.LateUpdate(deltaTime); });
+  RunPhase(State().lateUpdates, "LateUpdate",
+           [deltaTime](ISingletonLateUpdate& s) { s.LateUpdate(deltaTime); });
 }
 
 void Game::FrameFinishUpdate() {

@@ -9,11 +9,11 @@
 // A phase catches an exception from one service, logs it at error level and goes on with the
 // next service, so one failing service never stops the others or the frame.
 
-#include "framework/kernel/KTask.h"
-#include "framework/kernel/Singleton.h"
-
 #include <cstddef>
 #include <memory>
+
+#include "framework/kernel/KTask.h"
+#include "framework/kernel/Singleton.h"
 
 namespace fw {
 

@@ -1,11 +1,11 @@
 #include "framework/kernel/IdGenerator.h"
 
-#include "framework/kernel/Log.h"
-#include "framework/kernel/TimeInfo.h"
+#include <stdexcept>
 
 #include <fmt/format.h>
 
-#include <stdexcept>
+#include "framework/kernel/Log.h"
+#include "framework/kernel/TimeInfo.h"
 
 namespace fw {
 
@@ -43,7 +43,8 @@ UnitIdStruct::UnitIdStruct(std::int64_t id) {
 }
 
 std::int64_t UnitIdStruct::ToLong() const {
-  const std::uint64_t bits = (static_cast<std::uint64_t>(Time) << 34) | (static_cast<std::uint64_t>(Zone) << 24) | Value;
+  const std::uint64_t bits =
+      (static_cast<std::uint64_t>(Time) << 34) | (static_cast<std::uint64_t>(Zone) << 24) | Value;
   return static_cast<std::int64_t>(bits);
 }
 
@@ -103,7 +104,8 @@ std::int64_t IdGenerator::GenerateInstanceId() {
   }
   ++instanceIdValue_;
   if (instanceIdValue_ < Mask18bit) {
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(lastInstanceIdTime_) << 36) | instanceIdValue_);
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(lastInstanceIdTime_) << 36) |
+                                     instanceIdValue_);
   }
   instanceIdValue_ = 0;
   ++lastInstanceIdTime_;
@@ -137,7 +139,8 @@ std::int64_t IdGenerator::GenerateUnitId(int zone) {
       second = lastUnitIdTime_;
     }
   }
-  return static_cast<std::int64_t>((second << 34) | (static_cast<std::uint64_t>(zone & 0xFFFF) << 24) | counter);
+  return static_cast<std::int64_t>((second << 34) | (static_cast<std::uint64_t>(zone & 0xFFFF) << 24) |
+                                   counter);
 }
 
 }  // namespace fw

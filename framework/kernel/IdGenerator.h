@@ -7,10 +7,10 @@
 // Lifetime: a service owned by `Game`; it reads the registered TimeInfo's wall clock, which must
 // be registered first.
 
-#include "framework/kernel/Singleton.h"
-
 #include <cstdint>
 #include <string>
+
+#include "framework/kernel/Singleton.h"
 
 namespace fw {
 

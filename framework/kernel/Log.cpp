@@ -1,8 +1,5 @@
 #include "framework/kernel/Log.h"
 
-#include <execinfo.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -11,6 +8,9 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+
+#include <execinfo.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -141,8 +141,8 @@ std::string Log::CheckLogFileDir() {
     }
     return LogFileDir;
   } catch (const std::exception& e) {
-    ConsoleWrite(LogLevel::Error, std::string("Debugger::CheckLogFileDir() ") + e.what() + "\n" + StackTraceText(),
-                 nullptr);
+    ConsoleWrite(LogLevel::Error,
+                 std::string("Debugger::CheckLogFileDir() ") + e.what() + "\n" + StackTraceText(), nullptr);
     return {};
   }
 }
@@ -162,7 +162,8 @@ void Log::LogToFile(std::string_view message, bool enableStack) {
     const std::string path = LogFileDir + LogFileName;
     file.open(path, std::ios::app);
     if (!file.is_open()) {
-      ConsoleWrite(LogLevel::Error, "Debugger::LogToFile() cannot open " + path + "\n" + StackTraceText(), nullptr);
+      ConsoleWrite(LogLevel::Error, "Debugger::LogToFile() cannot open " + path + "\n" + StackTraceText(),
+                   nullptr);
       return;
     }
   }

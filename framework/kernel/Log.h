@@ -7,14 +7,14 @@
 // Lifetime: static settings and one open file, created on first use and kept for the process.
 // Writing is serialised by a mutex so that worker threads may log too.
 
-#include "framework/kernel/TextForm.h"
-#include "framework/kernel/TypeName.h"
-
 #include <functional>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <typeinfo>
+
+#include "framework/kernel/TextForm.h"
+#include "framework/kernel/TypeName.h"
 
 namespace fw {
 

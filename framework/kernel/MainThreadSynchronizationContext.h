@@ -5,10 +5,10 @@
 //
 // Lifetime: owned by `Game`; worker threads keep `Context()` (a shared_ptr), never the service.
 
+#include <memory>
+
 #include "framework/kernel/Singleton.h"
 #include "framework/kernel/ThreadSynchronizationContext.h"
-
-#include <memory>
 
 namespace fw {
 

@@ -10,8 +10,6 @@
 // Lifetime: each container owns its inner collections; the indexers hand out the live inner
 // collection (read-only), `Find` the mutable one, `GetAll` a copy.
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -20,6 +18,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <fmt/format.h>
+
 namespace fw {
 
 namespace detail {
@@ -27,7 +27,8 @@ namespace detail {
 template <typename Key>
 [[noreturn]] void ThrowDuplicateKey(const Key& key) {
   if constexpr (fmt::is_formattable<Key>::value) {
-    throw std::invalid_argument(fmt::format("An item with the same key has already been added. Key: {}", key));
+    throw std::invalid_argument(
+        fmt::format("An item with the same key has already been added. Key: {}", key));
   } else {
     throw std::invalid_argument("An item with the same key has already been added.");
   }
@@ -131,7 +132,8 @@ class MultiMap : public detail::KeyToCollection<std::map<K, std::vector<V>>, std
 // ---- MultiMapSet: sorted keys, each value once ----------------------------------------------------
 
 template <typename T, typename K>
-class MultiMapSet : public detail::KeyToCollection<std::map<T, std::unordered_set<K>>, std::unordered_set<K>> {
+class MultiMapSet
+    : public detail::KeyToCollection<std::map<T, std::unordered_set<K>>, std::unordered_set<K>> {
  public:
   const std::unordered_set<K>& operator[](const T& key) const {
     const auto* inner = this->Lookup(key);

@@ -8,14 +8,14 @@
 // tracked. A handle (pointer) returned while it is already cached, or an empty one, is refused and
 // logged, so the pool never hands one object to two owners.
 
-#include "framework/kernel/Log.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "framework/kernel/Log.h"
 
 namespace fw {
 

@@ -10,9 +10,6 @@
 // Lifetime: between Create and Dispose the collection belongs to its Recycled<> owner alone; code
 // it is lent to reads it during the call and keeps no reference.
 
-#include "framework/kernel/ReferencePool.h"
-#include "framework/kernel/TextForm.h"
-
 #include <concepts>
 #include <ranges>
 #include <string>
@@ -20,13 +17,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "framework/kernel/ReferencePool.h"
+#include "framework/kernel/TextForm.h"
+
 namespace fw {
 
 namespace detail {
 
 template <typename R, typename T>
-concept CollectionOf = std::ranges::input_range<R> && std::convertible_to<std::ranges::range_reference_t<R>, T> &&
-                       !std::convertible_to<const R&, T>;
+concept CollectionOf = std::ranges::input_range<R> &&
+    std::convertible_to<std::ranges::range_reference_t<R>, T> && !std::convertible_to<const R&, T>;
 
 }  // namespace detail
 

@@ -1,8 +1,8 @@
 #include "framework/kernel/ReferencePool.h"
 
-#include "framework/kernel/RingQueue.h"
-
 #include <unordered_map>
+
+#include "framework/kernel/RingQueue.h"
 
 namespace fw {
 

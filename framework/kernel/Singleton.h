@@ -6,10 +6,10 @@
 // Lifetime: `Game` owns every registered service through a shared_ptr; `Destroy` is logical
 // (marks it, runs `Dispose`, clears `Instance`) and the memory goes with the last owner.
 
-#include "framework/kernel/TypeName.h"
-
 #include <stdexcept>
 #include <string>
+
+#include "framework/kernel/TypeName.h"
 
 namespace fw {
 

@@ -4,8 +4,6 @@
 // they stand, numbers locale-independent, booleans "True"/"False", empty pointers as empty text,
 // exceptions by their message, objects by their ToString().
 
-#include <fmt/format.h>
-
 #include <concepts>
 #include <exception>
 #include <memory>
@@ -13,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include <fmt/format.h>
 
 namespace fw {
 
@@ -51,12 +51,18 @@ void AppendText(std::string& out, const T& value) {
     } else {
       fmt::format_to(std::back_inserter(out), "{}", value);
     }
-  } else if constexpr (requires { value == nullptr; *value; }) {
+  } else if constexpr (requires {
+                         value == nullptr;
+                         *value;
+                       }) {
     // raw and smart pointers: empty gives empty text, otherwise the pointee's text form
     if (value != nullptr) {
       AppendText(out, *value);
     }
-  } else if constexpr (requires { value.has_value(); *value; }) {
+  } else if constexpr (requires {
+                         value.has_value();
+                         *value;
+                       }) {
     if (value.has_value()) {
       AppendText(out, *value);
     }

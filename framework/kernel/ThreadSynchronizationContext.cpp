@@ -1,8 +1,8 @@
 #include "framework/kernel/ThreadSynchronizationContext.h"
 
-#include "framework/kernel/Log.h"
-
 #include <exception>
+
+#include "framework/kernel/Log.h"
 
 namespace fw {
 
@@ -51,7 +51,9 @@ std::size_t ThreadSynchronizationContext::PendingCount() const {
   return queue_.size();
 }
 
-std::shared_ptr<ThreadSynchronizationContext> ThreadSynchronizationContext::Current() { return currentContext; }
+std::shared_ptr<ThreadSynchronizationContext> ThreadSynchronizationContext::Current() {
+  return currentContext;
+}
 
 void ThreadSynchronizationContext::SetCurrent(std::shared_ptr<ThreadSynchronizationContext> context) {
   currentContext = std::move(context);

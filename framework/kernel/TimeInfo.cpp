@@ -1,10 +1,10 @@
 #include "framework/kernel/TimeInfo.h"
 
-#include <fmt/format.h>
-
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 namespace fw {
 
@@ -15,7 +15,9 @@ constexpr std::int64_t TicksPerDay = 864000000000;
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 std::int64_t DaysFromCivil(int y, int m, int d) {
   using namespace std::chrono;
-  return sys_days(year(y) / month(static_cast<unsigned>(m)) / day(static_cast<unsigned>(d))).time_since_epoch().count();
+  return sys_days(year(y) / month(static_cast<unsigned>(m)) / day(static_cast<unsigned>(d)))
+      .time_since_epoch()
+      .count();
 }
 
 std::chrono::year_month_day CivilFromTicks(std::int64_t ticks) {
@@ -70,22 +72,21 @@ int DateTime::Second() const { return static_cast<int>(TimeOfDay(Ticks) / 100000
 int DateTime::Millisecond() const { return static_cast<int>(TimeOfDay(Ticks) / TicksPerMillisecond % 1000); }
 
 std::string DateTime::ToString() const {
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", Year(), Month(), Day(), Hour(), Minute(), Second(),
-                     Millisecond());
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", Year(), Month(), Day(), Hour(), Minute(),
+                     Second(), Millisecond());
 }
 
 ClockSource ClockSource::System() {
-  return ClockSource{
-      [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-            .count();
-      },
-      [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-      }};
+  return ClockSource{[] {
+                       return std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+                     },
+                     [] {
+                       return std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+                     }};
 }
 
 std::shared_ptr<ManualClock> ManualClock::Create(std::int64_t wallMs, std::int64_t monotonicMs) {

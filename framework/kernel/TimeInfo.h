@@ -8,12 +8,12 @@
 // Lifetime: TimeInfo is owned by `Game` like every service; a ClockSource's functions are copied
 // into it and must stay callable for as long as it is registered.
 
-#include "framework/kernel/Singleton.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "framework/kernel/Singleton.h"
 
 namespace fw {
 
@@ -55,7 +55,8 @@ struct ClockSource {
 // A clock that moves only when told: tests and fixed-step loops inject it into TimeInfo.
 class ManualClock : public std::enable_shared_from_this<ManualClock> {
  public:
-  static std::shared_ptr<ManualClock> Create(std::int64_t wallMs = 1767225600000, std::int64_t monotonicMs = 0);
+  static std::shared_ptr<ManualClock> Create(std::int64_t wallMs = 1767225600000,
+                                             std::int64_t monotonicMs = 0);
 
   // Both clocks move forward by `ms`.
   void Advance(std::int64_t ms) {

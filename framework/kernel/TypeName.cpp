@@ -1,9 +1,9 @@
 #include "framework/kernel/TypeName.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <memory>
+
+#include <cxxabi.h>
 
 namespace fw {
 

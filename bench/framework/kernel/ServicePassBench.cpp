@@ -1,16 +1,16 @@
 // Cost of the service registry's steady passes and of the kernel's recyclers, with the heap
 // allocations per iteration counted (a steady frame must make none).
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <benchmark/benchmark.h>
+
 #include "framework/kernel/Game.h"
 #include "framework/kernel/MainThreadSynchronizationContext.h"
 #include "framework/kernel/Recyclable.h"
 #include "framework/kernel/ReferencePool.h"
-
-#include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 // GCC sees the replaced operators inlined next to new-expressions and misreads them as mismatched.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -51,8 +51,8 @@ void RegisterServices(std::integer_sequence<int, N...>) {
 }
 
 void CountAllocations(benchmark::State& state, long before) {
-  state.counters["allocs/iter"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                     benchmark::Counter::kAvgIterations);
 }
 
 void BM_SteadyServicePasses(benchmark::State& state) {

@@ -1,12 +1,12 @@
-#include "framework/kernel/DoubleMap.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "framework/kernel/DoubleMap.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "framework/kernel/Game.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "framework/kernel/Game.h"
 #include "tests/framework/kernel/LogCapture.h"
 
 namespace {
@@ -181,7 +180,8 @@ TEST_F(GameTest, FailingServiceIsLoggedAndThePassGoesOnInOrder) {
   Game::AddSingleton<C>();
   Game::Update(1);
   Game::Update(2);
-  EXPECT_THAT(trace, ElementsAre("A.Update 1", "B.Update 1", "C.Update 1", "A.Update 2", "B.Update 2", "C.Update 2"));
+  EXPECT_THAT(
+      trace, ElementsAre("A.Update 1", "B.Update 1", "C.Update 1", "A.Update 2", "B.Update 2", "C.Update 2"));
   ASSERT_EQ(log.Errors().size(), 2u);
   EXPECT_THAT(log.Errors()[0], HasSubstr("B.Update failed: broken service"));
 }

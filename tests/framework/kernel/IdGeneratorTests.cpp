@@ -1,13 +1,11 @@
-#include "framework/kernel/IdGenerator.h"
-
-#include "framework/kernel/Game.h"
-#include "framework/kernel/TimeInfo.h"
+#include <stdexcept>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
+#include "framework/kernel/Game.h"
+#include "framework/kernel/IdGenerator.h"
+#include "framework/kernel/TimeInfo.h"
 #include "tests/framework/kernel/LogCapture.h"
 
 namespace {
@@ -31,7 +29,9 @@ class IdGeneratorTest : public ::testing::Test {
   }
   void TearDown() override { Game::Close(); }
 
-  std::uint32_t SecondsSince2020() const { return static_cast<std::uint32_t>((clock->WallMs() - k2020) / 1000); }
+  std::uint32_t SecondsSince2020() const {
+    return static_cast<std::uint32_t>((clock->WallMs() - k2020) / 1000);
+  }
 
   testing_support::LogCapture log;
   std::shared_ptr<fw::ManualClock> clock;
@@ -57,8 +57,8 @@ TEST_F(IdGeneratorTest, UsedUpSecondBorrowsTheNextOneAndLogsOnce) {
   EXPECT_EQ(last, (second << 34) | 65534);
   EXPECT_TRUE(log.Errors().empty());
   EXPECT_EQ(ids->GenerateId(), (second + 1) << 34);
-  EXPECT_THAT(log.Errors(), ::testing::ElementsAre(fmt::format("> id count per sec overflow: {0} {1}\t", second,
-                                                               second + 1)));
+  EXPECT_THAT(log.Errors(), ::testing::ElementsAre(
+                                fmt::format("> id count per sec overflow: {0} {1}\t", second, second + 1)));
 }
 
 TEST_F(IdGeneratorTest, InstanceIdsUseEighteenCounterBitsAndBorrowToo) {
@@ -81,7 +81,8 @@ TEST_F(IdGeneratorTest, IdsKeepIncreasingWhenTheClockGoesBack) {
   std::int64_t entity = ids->GenerateId();
   std::int64_t instance = ids->GenerateInstanceId();
   std::int64_t unit = ids->GenerateUnitId(5);
-  for (const std::int64_t wall : {clock->WallMs() - fw::TimeHelper::Hour, k2020 - 5000, clock->WallMs() + 2000}) {
+  for (const std::int64_t wall :
+       {clock->WallMs() - fw::TimeHelper::Hour, k2020 - 5000, clock->WallMs() + 2000}) {
     clock->SetWall(wall);
     for (int i = 0; i < 3; ++i) {
       const std::int64_t e = ids->GenerateId();
@@ -109,7 +110,9 @@ TEST_F(IdGeneratorTest, UnitIdsCarryTheirZone) {
   struct Bad {
     int zone;
     const char* message;
-  } bad[] = {{1025, "zone > MaxZone: 1025"}, {1024, "zone out of range 0..1023: 1024"}, {-1, "zone out of range 0..1023: -1"}};
+  } bad[] = {{1025, "zone > MaxZone: 1025"},
+             {1024, "zone out of range 0..1023: 1024"},
+             {-1, "zone out of range 0..1023: -1"}};
   for (const auto& b : bad) {
     try {
       (void)ids->GenerateUnitId(b.zone);

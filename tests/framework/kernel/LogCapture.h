@@ -1,10 +1,10 @@
 #pragma once
 
-#include "framework/kernel/Log.h"
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "framework/kernel/Log.h"
 
 namespace testing_support {
 

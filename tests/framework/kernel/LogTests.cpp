@@ -1,8 +1,3 @@
-#include "framework/kernel/Log.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -10,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "framework/kernel/Log.h"
 #include "tests/framework/kernel/LogCapture.h"
 
 namespace {
@@ -21,8 +20,9 @@ namespace fs = std::filesystem;
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("kcore_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("kcore_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     Log::PersistentDataPath = dir.string();
@@ -55,7 +55,8 @@ TEST_F(LogTest, DefaultMessageGoesOnlyToTheConsoleWithPrefixTimeAndTabbedItems) 
   Log::Msg("loaded", 3, true, nullptr);
   ASSERT_EQ(capture->entries.size(), 1u);
   EXPECT_EQ(capture->entries[0].level, LogLevel::Message);
-  EXPECT_TRUE(std::regex_match(capture->entries[0].text, std::regex(R"(> \d\d:\d\d:\d\d\.\d{3} loaded\t3\tTrue\t\t)")))
+  EXPECT_TRUE(std::regex_match(capture->entries[0].text,
+                               std::regex(R"(> \d\d:\d\d:\d\d\.\d{3} loaded\t3\tTrue\t\t)")))
       << capture->entries[0].text;
   EXPECT_FALSE(fs::exists(dir / "DebugerLog"));
 }
@@ -110,7 +111,8 @@ TEST_F(LogTest, FileLoggingUsesOneFilePerRunWithLevelMarksAndStackLines) {
   ASSERT_TRUE(fs::is_directory(logDir));
   std::vector<fs::path> files(fs::directory_iterator(logDir), fs::directory_iterator{});
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(\d{4}_\d\d_\d\dT\d\d_\d\d_\d\d\.log)")))
+  EXPECT_TRUE(
+      std::regex_match(files[0].filename().string(), std::regex(R"(\d{4}_\d\d_\d\dT\d\d_\d\d_\d\d\.log)")))
       << files[0];
   EXPECT_EQ(files[0].filename().string(), Log::LogFileName);
   EXPECT_THAT(FileLines(), ::testing::ElementsAre("[M]a\t", "[W]b\t", "[E]c\t"));

@@ -1,11 +1,11 @@
-#include "framework/kernel/MultiMap.h"
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-#include <string>
-#include <vector>
+#include "framework/kernel/MultiMap.h"
 
 namespace {
 

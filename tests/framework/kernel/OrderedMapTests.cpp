@@ -1,10 +1,10 @@
-#include "framework/kernel/OrderedMap.h"
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "framework/kernel/OrderedMap.h"
 
 namespace {
 

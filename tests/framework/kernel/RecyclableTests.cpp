@@ -1,14 +1,13 @@
-#include "framework/kernel/Pool.h"
-#include "framework/kernel/Recyclable.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "framework/kernel/Pool.h"
+#include "framework/kernel/Recyclable.h"
 #include "tests/framework/kernel/LogCapture.h"
 
 namespace {
@@ -56,7 +55,8 @@ TEST(RecyclableListTest, ScopeEndGivesTheListBackAndElementTypesHaveSeparateQueu
 
 TEST(RecyclableHashSetTest, RepeatsAreHeldOnce) {
   EXPECT_EQ(RecyclableHashSet<int>::Create(7, 7)->size(), 1u);
-  EXPECT_THAT(*RecyclableHashSet<int>::Create(std::vector<int>{1, 2, 1, 3, 2}), UnorderedElementsAre(1, 2, 3));
+  EXPECT_THAT(*RecyclableHashSet<int>::Create(std::vector<int>{1, 2, 1, 3, 2}),
+              UnorderedElementsAre(1, 2, 3));
   EXPECT_THAT(*RecyclableHashSet<std::string>::Create("a", "b", "a"), UnorderedElementsAre("a", "b"));
 }
 
@@ -82,7 +82,8 @@ TEST(PoolTest, PrefillRunsFactoryAndFreeAndAllocateHandsOutTheNewestFirst) {
         ++trace.made;
         return std::make_shared<int>(trace.made);
       },
-      3, nullptr, [&trace](std::shared_ptr<int>& obj) { trace.calls.push_back("free " + std::to_string(*obj)); });
+      3, nullptr,
+      [&trace](std::shared_ptr<int>& obj) { trace.calls.push_back("free " + std::to_string(*obj)); });
   EXPECT_EQ(trace.made, 3);
   EXPECT_THAT(trace.calls, ElementsAre("free 1", "free 2", "free 3"));
   EXPECT_EQ(*pool.Allocate(), 3);

@@ -1,15 +1,14 @@
-#include "framework/kernel/ReferencePool.h"
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
+#include "framework/kernel/ReferencePool.h"
 #include "tests/common/Counted.h"
 
 namespace {
 
-using fw::ReferencePool;
 using fw::Recycled;
+using fw::ReferencePool;
 
 struct Record : fw::IReference {
   void Clear() override {

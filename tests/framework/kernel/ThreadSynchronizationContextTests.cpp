@@ -1,15 +1,13 @@
-#include "framework/kernel/MainThreadSynchronizationContext.h"
-
-#include "framework/kernel/Game.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "framework/kernel/Game.h"
+#include "framework/kernel/MainThreadSynchronizationContext.h"
 #include "tests/framework/kernel/LogCapture.h"
 
 namespace {

@@ -1,10 +1,9 @@
-#include "framework/kernel/TimeInfo.h"
-
-#include "framework/kernel/Game.h"
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include "framework/kernel/Game.h"
+#include "framework/kernel/TimeInfo.h"
 
 namespace {
 

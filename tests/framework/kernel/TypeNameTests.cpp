@@ -1,9 +1,9 @@
-#include "framework/kernel/TypeName.h"
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
+#include "framework/kernel/TypeName.h"
 
 namespace fw::sample {
 struct Widget {
