@@ -50,6 +50,22 @@ const std::string& Shader::IdToName(int id) {
 }
 
 // ---------------------------------------------------------------------------- base rule
+namespace {
+
+// Narrows [lo, hi) to the k with 0 <= a + k * d < limit.
+void StampSpan(float a, float d, float limit, int& lo, int& hi) {
+  if (std::abs(d) < 1e-7f) {
+    if (a < 0.0f || a >= limit) hi = lo;
+    return;
+  }
+  float k0 = -a / d, k1 = (limit - a) / d;
+  if (d < 0) std::swap(k0, k1);
+  lo = std::max(lo, static_cast<int>(std::ceil(k0)));
+  hi = std::min(hi, static_cast<int>(std::ceil(k1)));
+}
+
+}  // namespace
+
 void MaterialRule::EmitQuad(const Material& m, const QuadRequest& q, DrawList& out) const {
   Color tint = m.color();
   Vertex v[4];
@@ -85,24 +101,35 @@ void MaterialRule::Stamp(const Material& m, RenderTexture& target, const Rect& r
   const float invW = 1.0f / rect.width, invH = 1.0f / rect.height;
   // A positive "_Rotate" turns the stamp clockwise (the stroke's angle from up).
   const float dux = cs * invW * sw, dvx = sn * invW * sh;  // per +1 destination x
+  const int n = x1 - x0;
   for (int py = y0; py < y1; ++py) {
     // Local coordinates centred on the rect, y up.
     float ly = 0.5f - (py + 0.5f - rect.y) * invH;
     float lx = (x0 + 0.5f - rect.x) * invW - 0.5f;
     float su = ((lx * cs - ly * sn) + 0.5f) * sw;
     float sv = ((lx * sn + ly * cs) + 0.5f) * sh;
+    // The pixels of this row that fall inside the source, solved once instead of tested per
+    // pixel; indices are still clamped, so rounding at the ends cannot read outside.
+    int lo = 0, hi = n;
+    StampSpan(su, dux, static_cast<float>(sw), lo, hi);
+    StampSpan(sv, dvx, static_cast<float>(sh), lo, hi);
+    if (lo >= hi) continue;
+    std::int32_t fu = static_cast<std::int32_t>((su + dux * lo) * 65536.0f);
+    std::int32_t fv = static_cast<std::int32_t>((sv + dvx * lo) * 65536.0f);
+    const std::int32_t du = static_cast<std::int32_t>(dux * 65536.0f), dv = static_cast<std::int32_t>(dvx * 65536.0f);
     std::uint8_t* row = dst + static_cast<std::size_t>(H - 1 - py) * W * (single ? 1 : 4);
-    for (int px = x0; px < x1; ++px, su += dux, sv += dvx) {
-      if (su < 0.0f || sv < 0.0f || su >= static_cast<float>(sw) || sv >= static_cast<float>(sh)) continue;
-      const std::uint8_t* s = src + (static_cast<std::size_t>(static_cast<int>(sv)) * sw + static_cast<int>(su)) * sbpp;
-      int a = s[alphaOffset] * tintA / 255;
+    for (int k = lo; k < hi; ++k, fu += du, fv += dv) {
+      int iu = std::clamp(fu >> 16, 0, sw - 1), iv = std::clamp(fv >> 16, 0, sh - 1);
+      const std::uint8_t* sp = src + (static_cast<std::size_t>(iv) * sw + iu) * sbpp;
+      int a = sp[alphaOffset] * tintA / 255;
       if (a == 0) continue;
+      int px = x0 + k;
       if (single) {
         std::uint8_t& d = row[px];
         d = static_cast<std::uint8_t>(d + (a * (255 - d) + 127) / 255);
       } else {
         std::uint8_t* d = row + px * 4;
-        int r = sbpp == 4 ? s[0] : 255, g = sbpp == 4 ? s[1] : 255, b = sbpp == 4 ? s[2] : 255;
+        int r = sbpp == 4 ? sp[0] : 255, g = sbpp == 4 ? sp[1] : 255, b = sbpp == 4 ? sp[2] : 255;
         r = static_cast<int>(r * tint.r), g = static_cast<int>(g * tint.g), b = static_cast<int>(b * tint.b);
         int ia = 255 - a;
         d[0] = static_cast<std::uint8_t>((r * a + d[0] * ia + 127) / 255);
