@@ -42,10 +42,27 @@ class AEvent : public IEvent {
   // The handler's work. The scene is held strongly for as long as the work runs.
   virtual KTask<> Run(std::shared_ptr<Scene> scene, A a) = 0;
 
-  // Runs Run and logs its failure, thrown at once or through its task: never fails.
+  // Runs Run and logs its failure, thrown at once or through its task: never fails. A handler
+  // that finishes at once costs no frame of its own here.
   KTask<> Handle(std::shared_ptr<Scene> scene, A a) {
+    KTask<> task;
     try {
-      co_await Run(std::move(scene), std::move(a));
+      task = Run(std::move(scene), std::move(a));
+      if (task.IsCompleted()) {
+        task.GetResult();
+        return KTask<>::FromResult();
+      }
+    } catch (...) {
+      Log::Error(std::current_exception());
+      return KTask<>::FromResult();
+    }
+    return AwaitRun(std::move(task));
+  }
+
+ private:
+  static KTask<> AwaitRun(KTask<> task) {
+    try {
+      co_await task;
     } catch (...) {
       Log::Error(std::current_exception());
     }
