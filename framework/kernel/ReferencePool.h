@@ -11,11 +11,15 @@
 // on `Dispose` or destruction, so it doubles as the scope guard of a temporary.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
+
+#include "framework/kernel/TypeName.h"
 
 namespace fw {
 
@@ -40,6 +44,20 @@ class ReferencePool {
       return std::static_pointer_cast<T>(std::move(spare));
     }
     return std::make_shared<T>();
+  }
+
+  // A spare of exactly `type`, or what `create` makes. The result points to the most-derived
+  // object: static_pointer_cast it to `type` itself.
+  static std::shared_ptr<void> Allocate(const std::type_info& type,
+                                        const std::function<std::shared_ptr<void>()>& create) {
+    if (auto spare = Take(type)) {
+      return spare;
+    }
+    if (!create) {
+      throw std::invalid_argument("ReferencePool.Allocate: no spare of " + RuntimeTypeName(type) +
+                                  " and no way to make one");
+    }
+    return create();
   }
 
   // Stores `obj` as a spare of its concrete class. Returns whether it was stored: false for

@@ -111,6 +111,15 @@ TEST(ReferencePoolTest, ObjectsAreFiledUnderTheirConcreteClass) {
   EXPECT_TRUE(back->cleared);
 }
 
+TEST(ReferencePoolTest, AllocateByRunTimeClassTakesASpareOfExactlyThatClass) {
+  auto made = [] { return std::static_pointer_cast<void>(std::make_shared<Derived>()); };
+  auto first = ReferencePool::Allocate(typeid(Derived), made);
+  Derived* raw = static_cast<Derived*>(first.get());
+  EXPECT_TRUE(ReferencePool::Free(std::static_pointer_cast<Derived>(std::move(first))));
+  EXPECT_EQ(ReferencePool::Allocate(typeid(Derived), made).get(), raw);
+  EXPECT_THROW((void)ReferencePool::Allocate(typeid(Derived), nullptr), std::invalid_argument);
+}
+
 TEST(ReferencePoolTest, ReleaseLetsGoOfEverySpareOnce) {
   using C = testing_support::Counted<struct ReleaseTag>;
   C::Reset();
