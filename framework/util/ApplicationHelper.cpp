@@ -1,0 +1,81 @@
+#include "framework/util/ApplicationHelper.h"
+
+#include <cctype>
+
+#include "platform/core/Device.h"
+#include "platform/core/Input.h"
+
+namespace fw {
+
+using host::RuntimePlatform;
+
+std::string ApplicationHelper::GetPlatformPath(RuntimePlatform platform) {
+  switch (platform) {
+    case RuntimePlatform::OSXEditor:
+    case RuntimePlatform::OSXPlayer:
+      return "OSX";
+    case RuntimePlatform::WindowsPlayer:
+    case RuntimePlatform::WindowsEditor:
+      return "Windows";
+    case RuntimePlatform::IPhonePlayer:
+      return "iOS";
+    case RuntimePlatform::Android:
+      return "Android";
+    default:
+      return "";
+  }
+}
+
+bool ApplicationHelper::IsMobile() {
+  auto p = host::Application::platform();
+  return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+}
+
+bool ApplicationHelper::IsEditor() {
+  auto p = host::Application::platform();
+  return p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::OSXEditor;
+}
+
+bool ApplicationHelper::IsPC() {
+  auto p = host::Application::platform();
+  return p == RuntimePlatform::WindowsPlayer || p == RuntimePlatform::OSXPlayer;
+}
+
+bool ApplicationHelper::IsOnUi() {
+  if (host::Input::touchCount() == 0) {
+    return false;
+  }
+  return pointerOverUi && pointerOverUi(host::Input::GetTouch(0).fingerId);
+}
+
+bool ApplicationHelper::NetAvailable() {
+  return host::Application::internetReachability() != host::NetworkReachability::NotReachable;
+}
+
+bool ApplicationHelper::IsWifi() {
+  return host::Application::internetReachability() == host::NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+bool ApplicationHelper::IsPadModel(std::string_view deviceModel) {
+  std::size_t begin = 0, end = deviceModel.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(deviceModel[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(deviceModel[end - 1]))) --end;
+  if (end - begin < 3) {
+    return false;
+  }
+  auto lower = [&](std::size_t i) { return std::tolower(static_cast<unsigned char>(deviceModel[begin + i])); };
+  return lower(0) == 'i' && lower(1) == 'p' && lower(2) == 'a';
+}
+
+bool ApplicationHelper::IsPad() {
+  if (!isIpad) {
+    isIpad = IsPadModel(host::SystemInfo::deviceModel());
+  }
+  return *isIpad;
+}
+
+void ApplicationHelper::SetPointerOverUiTest(PointerOverUiTest test) {
+  pointerOverUi = std::move(test);
+}
+
+}  // namespace fw
