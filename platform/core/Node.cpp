@@ -435,6 +435,7 @@ std::shared_ptr<Node> Runtime::CloneTree(const Node& original, CloneMap& map, st
   }
   to->localRotation_ = from->localRotation_;
   to->localScale_ = from->localScale_;
+  to->Touch();
   map.AddComponent(from, to);
   for (std::size_t i = 1; i < original.components_.size(); ++i) {
     const auto& c = original.components_[i];

@@ -325,8 +325,9 @@ class Transform : public Component {
   Vector3 up() const { return rotation() * Vector3::up(); }
   Vector3 forward() const { return rotation() * Vector3::forward(); }
 
-  Matrix4x4 localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  // Cached; recomputed only when this transform or an ancestor changed.
+  const Matrix4x4& localToWorldMatrix() const;
+  const Matrix4x4& worldToLocalMatrix() const;
   Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
   Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
   // Directions: rotation only. Vectors: rotation and scale.
@@ -350,8 +351,14 @@ class Transform : public Component {
   void SetAsLastSibling();
   bool IsChildOf(const Transform* ancestor) const;
 
-  // Bumped on every change of this transform's local values, so caches can tell.
+  // Bumped on every change of this transform's local values.
   std::uint64_t version() const { return version_; }
+  // Changes whenever the world matrix changed (own, ancestor or parent change), so caches of
+  // world-space data can tell.
+  std::uint64_t worldStamp() const {
+    localToWorldMatrix();
+    return stamp_;
+  }
 
   std::shared_ptr<Component> Clone() const override;
   std::string TypeName() const override { return "Transform"; }
@@ -362,6 +369,21 @@ class Transform : public Component {
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
   std::uint64_t version_ = 0;
+
+ private:
+  struct WorldCache {
+    Matrix4x4 world;
+    Matrix4x4 inverse;
+    Quaternion rotation;
+    Vector3 lossyScale{1, 1, 1};
+    std::uint64_t localVersion = ~0ull;
+    const Transform* parent = nullptr;
+    std::uint64_t parentStamp = 0;
+    bool inverseValid = false;
+  };
+  const WorldCache& World() const;
+  mutable WorldCache cache_;
+  mutable std::uint64_t stamp_ = 0;
 };
 
 // ------------------------------------------------------------------------------- RectTransform

@@ -235,6 +235,7 @@ void Runtime::StopOwnedBy(const Component* owner) {
 void Runtime::Step(const std::shared_ptr<CoroutineState>& state) {
   state->stepping = true;
   state->yieldTick = tick;
+  state->yieldFrame = frameCount;
   auto finish = [&] {
     state->running = false;
     state->stepping = false;
@@ -294,6 +295,7 @@ void Runtime::RunCoroutines(ResumePhase phase) {
   std::vector<std::shared_ptr<CoroutineState>> snapshot = coroutines;
   for (const auto& s : snapshot) {
     if (!s->running || s->stepping || s->yieldTick >= now || s->phase != phase) continue;
+    if (phase == ResumePhase::Update && s->yieldFrame >= frameCount) continue;
     auto owner = s->owner.lock();
     if (!owner || owner->IsDestroyed() || !owner->node()->activeInHierarchy()) {
       Stop(*s);

@@ -29,6 +29,7 @@ class CoroutineState {
   Coroutine waitFor;
   ResumePhase phase = ResumePhase::Update;
   std::uint64_t yieldTick = 0;  // the phase run in which it last yielded
+  int yieldFrame = 0;           // a plain yield resumes on a later frame only
   bool running = true;
   bool stepping = false;
 };

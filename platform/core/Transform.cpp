@@ -20,36 +20,62 @@ void Transform::SetLocalScale(const Vector3& s) {
   Touch();
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
+namespace {
+std::uint64_t NextStamp() {
+  static std::uint64_t counter = 0;
+  return ++counter;
+}
+}  // namespace
+
+const Transform::WorldCache& Transform::World() const {
   Transform* p = parent();
-  return p != nullptr ? p->localToWorldMatrix() * local : local;
+  std::uint64_t parentStamp = 0;
+  const WorldCache* pc = nullptr;
+  if (p != nullptr) {
+    pc = &p->World();
+    parentStamp = p->stamp_;
+  }
+  WorldCache& c = cache_;
+  if (c.localVersion != version_ || c.parent != p || c.parentStamp != parentStamp) {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
+    c.world = pc != nullptr ? pc->world * local : local;
+    c.rotation = pc != nullptr ? pc->rotation * localRotation_ : localRotation_;
+    c.lossyScale = pc != nullptr ? Vector3::Scale(pc->lossyScale, localScale_) : localScale_;
+    c.localVersion = version_;
+    c.parent = p;
+    c.parentStamp = parentStamp;
+    c.inverseValid = false;
+    stamp_ = NextStamp();
+  }
+  return c;
 }
 
-Vector3 Transform::position() const {
-  Transform* p = parent();
-  return p != nullptr ? p->localToWorldMatrix().MultiplyPoint3x4(localPosition()) : localPosition();
+const Matrix4x4& Transform::localToWorldMatrix() const { return World().world; }
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+  const WorldCache& c = World();
+  if (!c.inverseValid) {
+    cache_.inverse = c.world.inverse();
+    cache_.inverseValid = true;
+  }
+  return cache_.inverse;
 }
+
+Vector3 Transform::position() const { return World().world.GetPosition(); }
 
 void Transform::SetPosition(const Vector3& pos) {
   Transform* p = parent();
   SetLocalPosition(p != nullptr ? p->InverseTransformPoint(pos) : pos);
 }
 
-Quaternion Transform::rotation() const {
-  Transform* p = parent();
-  return p != nullptr ? p->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(const Quaternion& q) {
   Transform* p = parent();
   SetLocalRotation(p != nullptr ? Quaternion::Inverse(p->rotation()) * q : q);
 }
 
-Vector3 Transform::lossyScale() const {
-  Transform* p = parent();
-  return p != nullptr ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
-}
+Vector3 Transform::lossyScale() const { return World().lossyScale; }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
   SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));

@@ -178,6 +178,22 @@ TEST_F(CoroutineTest, OneStepPerFrameAndNestedRoutinesInline) {
   EXPECT_EQ(j, (Journal{"step0@0", "step1@1", "done@2"}));
   EXPECT_FALSE(c.IsRunning());
 
+  // Started from an Update: the next step comes on the next frame, not in this frame's pass.
+  j.clear();
+  struct Starter : Component {
+    Journal* jj;
+    bool started = false;
+    explicit Starter(Journal* x) : jj(x) {}
+    void Update() override {
+      if (!std::exchange(started, true)) StartCoroutine(Steps(jj, 1));
+    }
+  };
+  auto starterNode = Node::Create("S");
+  starterNode->AddComponent<Starter>(&j);
+  Application::RunFrames(2, 0.016f);
+  EXPECT_EQ(j, (Journal{"step0@4", "done@5"}));
+  Destroy(starterNode.get());
+
   j.clear();
   auto outer = [](Journal* jj) -> Routine {
     jj->push_back("outer-start");
@@ -186,7 +202,7 @@ TEST_F(CoroutineTest, OneStepPerFrameAndNestedRoutinesInline) {
   };
   host->StartCoroutine(outer(&j));
   Application::RunFrames(2, 0.016f);
-  EXPECT_EQ(j, (Journal{"outer-start", "step0@3", "done@4", "outer-end@4"}));
+  EXPECT_EQ(j, (Journal{"outer-start", "step0@5", "done@6", "outer-end@6"}));
 }
 
 TEST_F(CoroutineTest, TimedWaitsUseScaledOrRealTime) {

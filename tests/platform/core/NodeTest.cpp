@@ -86,6 +86,41 @@ TEST_F(NodeTest, SetParentKeepsWorldOrLocalPose) {
   EXPECT_TRUE(Near(t->TransformVector({1, 0, 0}), {0, 2, 0}));
 }
 
+TEST_F(NodeTest, CachedWorldPoseFollowsEveryAncestorChange) {
+  auto a = Node::Create("A");
+  auto b = Node::Create("B", a.get());
+  auto c = Node::Create("C", b.get());
+  c->transform()->SetLocalPosition({1, 0, 0});
+  EXPECT_TRUE(Near(c->transform()->position(), {1, 0, 0}));
+  std::uint64_t stamp = c->transform()->worldStamp();
+  EXPECT_EQ(c->transform()->worldStamp(), stamp) << "no change, no new stamp";
+
+  a->transform()->SetLocalPosition({0, 5, 0});
+  EXPECT_TRUE(Near(c->transform()->position(), {1, 5, 0}));
+  EXPECT_NE(c->transform()->worldStamp(), stamp);
+  b->transform()->SetLocalScale({3, 3, 3});
+  EXPECT_TRUE(Near(c->transform()->position(), {3, 5, 0}));
+  EXPECT_TRUE(Near(c->transform()->InverseTransformPoint({3, 5, 0}), {0, 0, 0}));
+  auto d = Node::Create("D");
+  d->transform()->SetPosition({-10, 0, 0});
+  b->SetParent(d.get(), false);
+  EXPECT_TRUE(Near(c->transform()->position(), {-7, 0, 0}));
+
+  // Rect children follow a grandparent's resize through their parent's stretched rectangle.
+  auto canvas = Node::CreateUI("Canvas");
+  canvas->rectTransform()->SetSizeDelta({100, 100});
+  auto mid = Node::Create("Mid", canvas.get(), true);
+  mid->rectTransform()->SetAnchorMin({0, 0});
+  mid->rectTransform()->SetAnchorMax({1, 1});
+  mid->rectTransform()->SetSizeDelta({0, 0});
+  auto corner = Node::Create("Corner", mid.get(), true);
+  corner->rectTransform()->SetAnchorMin({1, 1});
+  corner->rectTransform()->SetAnchorMax({1, 1});
+  EXPECT_TRUE(Near(corner->transform()->position(), {50, 50, 0}));
+  canvas->rectTransform()->SetSizeDelta({300, 100});
+  EXPECT_TRUE(Near(corner->transform()->position(), {150, 50, 0}));
+}
+
 TEST_F(NodeTest, RectTransformAnchorsOffsetsAndCorners) {
   auto canvas = Node::CreateUI("Canvas");
   auto* crt = canvas->rectTransform();
