@@ -3,12 +3,12 @@
 
 #include "platform/core/Application.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "platform/core/Input.h"
 #include "platform/core/Runtime.h"
@@ -58,7 +58,9 @@ double Time::timeAsDouble() { return R().inFixed ? R().fixedTime : R().time; }
 float Time::unscaledTime() { return static_cast<float>(R().unscaledTime); }
 float Time::fixedDeltaTime() { return R().fixedDelta; }
 float Time::fixedTime() { return static_cast<float>(R().fixedTime); }
-float Time::fixedUnscaledDeltaTime() { return R().timeScale > 0.0f ? R().fixedDelta / R().timeScale : R().fixedDelta; }
+float Time::fixedUnscaledDeltaTime() {
+  return R().timeScale > 0.0f ? R().fixedDelta / R().timeScale : R().fixedDelta;
+}
 float Time::timeScale() { return R().timeScale; }
 float Time::maximumDeltaTime() { return R().maxDelta; }
 int Time::frameCount() { return R().frameCount; }
@@ -67,7 +69,8 @@ double Time::realtimeSinceStartupAsDouble() { return R().RealNow(); }
 bool Time::inFixedTimeStep() { return R().inFixed; }
 
 void Time::SetFixedDeltaTime(float seconds) {
-  if (!(seconds > 0.0f)) throw std::invalid_argument(fmt::format("fixedDeltaTime must be positive, got {}", seconds));
+  if (!(seconds > 0.0f))
+    throw std::invalid_argument(fmt::format("fixedDeltaTime must be positive, got {}", seconds));
   R().fixedDelta = seconds;
 }
 
@@ -79,7 +82,8 @@ void Time::SetTimeScale(float scale) {
 }
 
 void Time::SetMaximumDeltaTime(float seconds) {
-  if (!(seconds > 0.0f)) throw std::invalid_argument(fmt::format("maximumDeltaTime must be positive, got {}", seconds));
+  if (!(seconds > 0.0f))
+    throw std::invalid_argument(fmt::format("maximumDeltaTime must be positive, got {}", seconds));
   R().maxDelta = seconds;
 }
 
@@ -122,7 +126,8 @@ void Application::SetPlatform(RuntimePlatform p) { S().platform = p; }
 
 bool Application::isEditor() {
   auto p = S().platform;
-  return p == RuntimePlatform::OSXEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::LinuxEditor;
+  return p == RuntimePlatform::OSXEditor || p == RuntimePlatform::WindowsEditor ||
+         p == RuntimePlatform::LinuxEditor;
 }
 
 bool Application::isMobilePlatform() {
@@ -131,15 +136,24 @@ bool Application::isMobilePlatform() {
 
 std::string Application::platformName() {
   switch (S().platform) {
-    case RuntimePlatform::OSXEditor: return "OSXEditor";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
-    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
+    case RuntimePlatform::OSXEditor:
+      return "OSXEditor";
+    case RuntimePlatform::OSXPlayer:
+      return "OSXPlayer";
+    case RuntimePlatform::WindowsPlayer:
+      return "WindowsPlayer";
+    case RuntimePlatform::WindowsEditor:
+      return "WindowsEditor";
+    case RuntimePlatform::IPhonePlayer:
+      return "IPhonePlayer";
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::LinuxPlayer:
+      return "LinuxPlayer";
+    case RuntimePlatform::LinuxEditor:
+      return "LinuxEditor";
+    case RuntimePlatform::WebGLPlayer:
+      return "WebGLPlayer";
   }
   return "Unknown";
 }
@@ -157,7 +171,9 @@ std::string Application::persistentDataPath() {
 
 void Application::SetPersistentDataPath(std::string path) { S().dataPath = std::move(path); }
 
-std::string Application::streamingAssetsPath() { return S().streamingPath.empty() ? "content" : S().streamingPath; }
+std::string Application::streamingAssetsPath() {
+  return S().streamingPath.empty() ? "content" : S().streamingPath;
+}
 void Application::SetStreamingAssetsPath(std::string path) { S().streamingPath = std::move(path); }
 std::string Application::version() { return S().version; }
 void Application::SetVersion(std::string v) { S().version = std::move(v); }
@@ -193,7 +209,8 @@ void Application::RunFrame(float unscaledDelta) {
   }
   Runtime& rt = R();
   if (rt.inFrame) {
-    throw std::logic_error("RunFrame called while a frame is running; use a hook or a coroutine for the next frame");
+    throw std::logic_error(
+        "RunFrame called while a frame is running; use a hook or a coroutine for the next frame");
   }
   rt.inFrame = true;
   struct Closer {
@@ -321,7 +338,9 @@ void Application::SetPaused(bool paused) {
   Runtime& rt = R();
   if (rt.paused == paused) return;
   rt.paused = paused;
-  rt.ForEachComponent([paused](Component& c) { Runtime::Guard("OnApplicationPause", [&] { c.OnApplicationPause(paused); }); }, false);
+  rt.ForEachComponent(
+      [paused](Component& c) { Runtime::Guard("OnApplicationPause", [&] { c.OnApplicationPause(paused); }); },
+      false);
   Raise(rt.pauseListeners, paused);
 }
 
@@ -329,7 +348,11 @@ void Application::SetFocused(bool focused) {
   Runtime& rt = R();
   if (rt.focused == focused) return;
   rt.focused = focused;
-  rt.ForEachComponent([focused](Component& c) { Runtime::Guard("OnApplicationFocus", [&] { c.OnApplicationFocus(focused); }); }, false);
+  rt.ForEachComponent(
+      [focused](Component& c) {
+        Runtime::Guard("OnApplicationFocus", [&] { c.OnApplicationFocus(focused); });
+      },
+      false);
   Raise(rt.focusListeners, focused);
 }
 
@@ -350,7 +373,8 @@ void Application::Quit(int exitCode) {
   if (rt.quitRequested) return;
   rt.quitRequested = true;
   rt.exitCode = exitCode;
-  rt.ForEachComponent([](Component& c) { Runtime::Guard("OnApplicationQuit", [&] { c.OnApplicationQuit(); }); }, false);
+  rt.ForEachComponent(
+      [](Component& c) { Runtime::Guard("OnApplicationQuit", [&] { c.OnApplicationQuit(); }); }, false);
   Raise(rt.quitListeners);
 }
 

@@ -92,7 +92,14 @@ struct HookToken {
 
 // ---------------------------------------------------------------------------------- Application
 enum class RuntimePlatform {
-  OSXEditor, OSXPlayer, WindowsPlayer, WindowsEditor, IPhonePlayer, Android, LinuxPlayer, LinuxEditor,
+  OSXEditor,
+  OSXPlayer,
+  WindowsPlayer,
+  WindowsEditor,
+  IPhonePlayer,
+  Android,
+  LinuxPlayer,
+  LinuxEditor,
   WebGLPlayer
 };
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };

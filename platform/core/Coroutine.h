@@ -138,7 +138,8 @@ class IEnumerator {
 
 // ---------------------------------------------------------------------- Routine (generator)
 // A routine written as a C++20 coroutine:
-//   host::Routine Blink(Node* n) { for (;;) { n->SetActive(!n->activeSelf()); co_yield host::WaitForSeconds(1); } }
+//   host::Routine Blink(Node* n) { for (;;) { n->SetActive(!n->activeSelf()); co_yield
+//   host::WaitForSeconds(1); } }
 // The frame starts suspended; MoveNext resumes it to its next co_yield. Move-only; destroying it
 // destroys the frame.
 class Routine final : public IEnumerator {
@@ -170,21 +171,20 @@ class Routine final : public IEnumerator {
       return {};
     }
     template <typename T>
-      requires std::is_base_of_v<IEnumerator, T>
-    std::suspend_always yield_value(std::shared_ptr<T> nested) {
+    requires std::is_base_of_v<IEnumerator, T> std::suspend_always yield_value(std::shared_ptr<T> nested) {
       current = std::shared_ptr<IEnumerator>(std::move(nested));
       return {};
     }
     template <typename T>
-      requires std::is_base_of_v<YieldInstruction, T>
-    std::suspend_always yield_value(std::shared_ptr<T> wait) {
+    requires std::is_base_of_v<YieldInstruction, T> std::suspend_always yield_value(std::shared_ptr<T> wait) {
       current = std::shared_ptr<YieldInstruction>(std::move(wait));
       return {};
     }
     template <typename T>
-      requires std::is_base_of_v<YieldInstruction, std::remove_cvref_t<T>>
-    std::suspend_always yield_value(T&& wait) {
-      current = std::shared_ptr<YieldInstruction>(std::make_shared<std::remove_cvref_t<T>>(std::forward<T>(wait)));
+    requires std::is_base_of_v<YieldInstruction, std::remove_cvref_t<T>> std::suspend_always yield_value(
+        T&& wait) {
+      current =
+          std::shared_ptr<YieldInstruction>(std::make_shared<std::remove_cvref_t<T>>(std::forward<T>(wait)));
       return {};
     }
   };

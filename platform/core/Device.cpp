@@ -2,13 +2,13 @@
 
 #include "platform/core/Device.h"
 
-#include <malloc.h>
-#include <sys/utsname.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#include <malloc.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 #include "platform/core/Runtime.h"
 
@@ -71,7 +71,8 @@ std::string HashHex(const std::string& text) {
     return h;
   };
   char buf[33];
-  std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(fnv(14695981039346656037ull)),
+  std::snprintf(buf, sizeof buf, "%016llx%016llx",
+                static_cast<unsigned long long>(fnv(14695981039346656037ull)),
                 static_cast<unsigned long long>(fnv(0x9e3779b97f4a7c15ull)));
   return buf;
 }

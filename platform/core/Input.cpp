@@ -59,11 +59,14 @@ std::size_t KeyIndex(KeyCode k) { return static_cast<std::size_t>(k); }
 
 KeyCode KeyCodeFromName(std::string_view name) {
   static const char* const kNames[] = {
-      "None", "Space", "Return", "Escape", "Backspace", "Tab", "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
-      "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
-      "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7",
-      "Alpha8", "Alpha9", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "LeftShift",
-      "LeftControl"};
+      "None",    "Space",     "Return",    "Escape",     "Backspace", "Tab",    "LeftArrow", "RightArrow",
+      "UpArrow", "DownArrow", "A",         "B",          "C",         "D",      "E",         "F",
+      "G",       "H",         "I",         "J",          "K",         "L",      "M",         "N",
+      "O",       "P",         "Q",         "R",          "S",         "T",      "U",         "V",
+      "W",       "X",         "Y",         "Z",          "Alpha0",    "Alpha1", "Alpha2",    "Alpha3",
+      "Alpha4",  "Alpha5",    "Alpha6",    "Alpha7",     "Alpha8",    "Alpha9", "F1",        "F2",
+      "F3",      "F4",        "F5",        "F6",         "F7",        "F8",     "F9",        "F10",
+      "F11",     "F12",       "LeftShift", "LeftControl"};
   static_assert(std::size(kNames) == kKeys);
   for (std::size_t i = 0; i < kKeys; ++i) {
     if (name == kNames[i]) return static_cast<KeyCode>(i);
@@ -126,7 +129,9 @@ void Input::BeginFrame() {
   s.keyUp.fill(false);
   s.scroll = {};
   // Touches that ended last frame go; the rest stand still unless an event moves them.
-  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(s.touches, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (auto& t : s.touches) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
@@ -164,7 +169,8 @@ void Input::BeginFrame() {
       found->deltaPosition += t->pos - found->position;
       found->position = t->pos;
       // A touch that began this frame still reads Began until it ends.
-      if (found->phase != TouchPhase::Began || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) {
+      if (found->phase != TouchPhase::Began || t->phase == TouchPhase::Ended ||
+          t->phase == TouchPhase::Canceled) {
         found->phase = t->phase;
       }
     } else if (const auto* k = std::get_if<KeyEvent>(&e)) {

@@ -164,12 +164,24 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
     float f = h6 - std::floor(h6);
     float p = v * (1.0f - s), q = v * (1.0f - s * f), t = v * (1.0f - s * (1.0f - f));
     switch (i) {
-      case 0: out = {v, t, p, 1}; break;
-      case 1: out = {q, v, p, 1}; break;
-      case 2: out = {p, v, t, 1}; break;
-      case 3: out = {p, q, v, 1}; break;
-      case 4: out = {t, p, v, 1}; break;
-      default: out = {v, p, q, 1}; break;
+      case 0:
+        out = {v, t, p, 1};
+        break;
+      case 1:
+        out = {q, v, p, 1};
+        break;
+      case 2:
+        out = {p, v, t, 1};
+        break;
+      case 3:
+        out = {p, q, v, 1};
+        break;
+      case 4:
+        out = {t, p, v, 1};
+        break;
+      default:
+        out = {v, p, q, 1};
+        break;
     }
   }
   if (!hdr) {
@@ -195,14 +207,14 @@ struct NamedColour {
 };
 
 constexpr std::array<NamedColour, 23> kNamedColours{{
-    {"red", {255, 0, 0, 255}},         {"cyan", {0, 255, 255, 255}},     {"blue", {0, 0, 255, 255}},
-    {"darkblue", {0, 0, 160, 255}},    {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
-    {"yellow", {255, 255, 0, 255}},    {"lime", {0, 255, 0, 255}},       {"fuchsia", {255, 0, 255, 255}},
-    {"white", {255, 255, 255, 255}},   {"silver", {192, 192, 192, 255}}, {"grey", {128, 128, 128, 255}},
-    {"gray", {128, 128, 128, 255}},    {"black", {0, 0, 0, 255}},        {"orange", {255, 165, 0, 255}},
-    {"brown", {165, 42, 42, 255}},     {"maroon", {128, 0, 0, 255}},     {"green", {0, 128, 0, 255}},
-    {"olive", {128, 128, 0, 255}},     {"navy", {0, 0, 128, 255}},       {"teal", {0, 128, 128, 255}},
-    {"aqua", {0, 255, 255, 255}},      {"magenta", {255, 0, 255, 255}},
+    {"red", {255, 0, 0, 255}},       {"cyan", {0, 255, 255, 255}},        {"blue", {0, 0, 255, 255}},
+    {"darkblue", {0, 0, 160, 255}},  {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
+    {"yellow", {255, 255, 0, 255}},  {"lime", {0, 255, 0, 255}},          {"fuchsia", {255, 0, 255, 255}},
+    {"white", {255, 255, 255, 255}}, {"silver", {192, 192, 192, 255}},    {"grey", {128, 128, 128, 255}},
+    {"gray", {128, 128, 128, 255}},  {"black", {0, 0, 0, 255}},           {"orange", {255, 165, 0, 255}},
+    {"brown", {165, 42, 42, 255}},   {"maroon", {128, 0, 0, 255}},        {"green", {0, 128, 0, 255}},
+    {"olive", {128, 128, 0, 255}},   {"navy", {0, 0, 128, 255}},          {"teal", {0, 128, 128, 255}},
+    {"aqua", {0, 255, 255, 255}},    {"magenta", {255, 0, 255, 255}},
 }};
 
 std::string HexByte(std::uint8_t v) {

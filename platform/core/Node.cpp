@@ -2,12 +2,12 @@
 
 #include "platform/core/Node.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <typeinfo>
+
+#include <cxxabi.h>
 
 #include "platform/core/Application.h"
 #include "platform/core/Runtime.h"
@@ -113,7 +113,8 @@ std::shared_ptr<Node> Node::CreateUI(std::string name) {
 
 std::shared_ptr<Node> Node::Create(std::string name, Node* parent, bool rect) {
   if (parent == nullptr) return rect ? CreateUI(std::move(name)) : Create(std::move(name));
-  if (parent->gone_) throw NodeError("Cannot create node '" + name + "' under destroyed node '" + parent->name_ + "'");
+  if (parent->gone_)
+    throw NodeError("Cannot create node '" + name + "' under destroyed node '" + parent->name_ + "'");
   auto n = std::make_shared<Node>(PrivateTag{}, std::move(name), rect);
   if (rect) {
     n->Attach(std::make_shared<RectTransform>());
@@ -158,8 +159,8 @@ Node* Node::root() {
 
 Node* Node::GetChild(int index) const {
   if (index < 0 || index >= childCount()) {
-    throw NodeError("Child index " + std::to_string(index) + " is out of range for node '" + GetPath() + "' with " +
-                    std::to_string(childCount()) + " children");
+    throw NodeError("Child index " + std::to_string(index) + " is out of range for node '" + GetPath() +
+                    "' with " + std::to_string(childCount()) + " children");
   }
   return children_[static_cast<std::size_t>(index)].get();
 }
@@ -179,7 +180,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
       throw NodeError("Cannot re-parent node '" + name_ + "' under destroyed node '" + parent->name_ + "'");
     }
     if (parent->IsChildOf(this)) {
-      throw NodeError("Cannot make node '" + name_ + "' a child of itself or of its descendant '" + parent->name_ + "'");
+      throw NodeError("Cannot make node '" + name_ + "' a child of itself or of its descendant '" +
+                      parent->name_ + "'");
     }
   }
   Runtime& rt = Runtime::Get();
@@ -195,7 +197,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
   std::shared_ptr<Node> self;
   if (parent_ != nullptr) {
     auto& siblings = parent_->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     self = *it;
     siblings.erase(it);
   } else {
@@ -214,8 +217,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     transform_->SetRotation(rot);
     Vector3 parentScale = parent != nullptr ? parent->transform_->lossyScale() : Vector3::one();
     auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    transform_->SetLocalScale({safeDiv(scale.x, parentScale.x), safeDiv(scale.y, parentScale.y),
-                               safeDiv(scale.z, parentScale.z)});
+    transform_->SetLocalScale(
+        {safeDiv(scale.x, parentScale.x), safeDiv(scale.y, parentScale.y), safeDiv(scale.z, parentScale.z)});
   }
   bool now = activeInHierarchy();
   if (!was && now) rt.Activate(this);
@@ -277,7 +280,8 @@ Node* Node::Find(std::string_view path) const {
 
 Node& Node::FindOrThrow(std::string_view path) const {
   Node* n = Find(path);
-  if (n == nullptr) throw NodeError("Node path '" + std::string(path) + "' not found under '" + GetPath() + "'");
+  if (n == nullptr)
+    throw NodeError("Node path '" + std::string(path) + "' not found under '" + GetPath() + "'");
   return *n;
 }
 
@@ -305,7 +309,8 @@ Node* Node::FindGlobal(std::string_view nameOrPath) {
     if (nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
     std::size_t slash = nameOrPath.find('/');
     std::string_view rootName = nameOrPath.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
     for (SceneData* s : all) {
       for (const auto& r : s->roots) {
         if (r->name() != rootName) continue;
@@ -363,7 +368,8 @@ void Node::Attach(std::shared_ptr<Component> component) {
   rt.Register(component);
   if (activeInHierarchy()) {
     rt.Awaken(component.get());
-    if (component->enabled_ && !component->enableCalled_ && !component->destroyRequested_ && activeInHierarchy()) {
+    if (component->enabled_ && !component->enableCalled_ && !component->destroyRequested_ &&
+        activeInHierarchy()) {
       component->enableCalled_ = true;
       Runtime::Guard("OnEnable", [&] { component->OnEnable(); });
     }
@@ -397,7 +403,8 @@ void Destroy(Node* node, float delaySeconds) {
 void Destroy(Component* component, float delaySeconds) {
   if (component == nullptr) return;
   if (dynamic_cast<Transform*>(component) != nullptr) {
-    throw NodeError("Cannot destroy the Transform of node '" + component->name() + "'; destroy the node instead");
+    throw NodeError("Cannot destroy the Transform of node '" + component->name() +
+                    "'; destroy the node instead");
   }
   Runtime::Get().RequestDestroy(component, delaySeconds);
 }
@@ -407,7 +414,8 @@ void DestroyImmediate(Node* node) {
   Runtime::Get().FinalizeNode(node->shared());
 }
 
-std::shared_ptr<Node> Runtime::CloneTree(const Node& original, CloneMap& map, std::vector<Component*>& cloned) {
+std::shared_ptr<Node> Runtime::CloneTree(const Node& original, CloneMap& map,
+                                         std::vector<Component*>& cloned) {
   bool rect = original.rectTransform() != nullptr;
   auto copy = std::make_shared<Node>(Node::PrivateTag{}, original.name_, rect);
   if (rect) {
@@ -441,7 +449,8 @@ std::shared_ptr<Node> Runtime::CloneTree(const Node& original, CloneMap& map, st
     const auto& c = original.components_[i];
     if (c->IsDestroyed()) continue;
     std::shared_ptr<Component> cc = c->Clone();
-    if (!cc) throw NodeError("Component '" + c->TypeName() + "' on node '" + original.GetPath() + "' gave no clone");
+    if (!cc)
+      throw NodeError("Component '" + c->TypeName() + "' on node '" + original.GetPath() + "' gave no clone");
     map.AddComponent(c.get(), cc.get());
     cloned.push_back(cc.get());
     copy->Attach(std::move(cc));
@@ -458,7 +467,8 @@ std::shared_ptr<Node> Runtime::CloneTree(const Node& original, CloneMap& map, st
 std::shared_ptr<Node> Instantiate(const Node& original, Node* parent, bool worldPositionStays) {
   if (original.IsDestroyed()) throw NodeError("Cannot instantiate destroyed node '" + original.name() + "'");
   if (parent != nullptr && parent->IsDestroyed()) {
-    throw NodeError("Cannot instantiate '" + original.name() + "' under destroyed node '" + parent->name() + "'");
+    throw NodeError("Cannot instantiate '" + original.name() + "' under destroyed node '" + parent->name() +
+                    "'");
   }
   CloneMap map;
   std::vector<Component*> cloned;

@@ -118,7 +118,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable did not yet
   bool destroyRequested_ = false;
-  bool destroyed_ = false;     // OnDestroy ran
+  bool destroyed_ = false;  // OnDestroy ran
 };
 
 // Gives a component a field-wise Clone through its copy constructor.
@@ -286,7 +286,7 @@ class Node final : public std::enable_shared_from_this<Node> {
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
   bool gone_ = false;  // the destroy was carried out; the node is out of every scene
-  int sceneId_ = 0;  // for roots; children take their root's
+  int sceneId_ = 0;    // for roots; children take their root's
   Node* parent_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Node>> children_;
@@ -450,7 +450,7 @@ class RectTransform final : public Transform {
 class NodeRef {
  public:
   NodeRef() = default;
-  NodeRef(Node* node);  // NOLINT(google-explicit-constructor)
+  NodeRef(Node* node);                                         // NOLINT(google-explicit-constructor)
   NodeRef(const std::shared_ptr<Node>& node) : node_(node) {}  // NOLINT
 
   bool IsAlive() const;
@@ -507,7 +507,8 @@ void DestroyImmediate(Node* node);
 // A deep copy of `original` with its components: named "<name>(Clone)", placed under `parent`
 // (or as a root of the active scene), awake when active. Raises NodeError naming the component
 // kind and node when a component cannot be cloned; nothing is left behind then.
-std::shared_ptr<Node> Instantiate(const Node& original, Node* parent = nullptr, bool worldPositionStays = false);
+std::shared_ptr<Node> Instantiate(const Node& original, Node* parent = nullptr,
+                                  bool worldPositionStays = false);
 std::shared_ptr<Node> Instantiate(const Node& original, const Vector3& position, const Quaternion& rotation,
                                   Node* parent = nullptr);
 

@@ -3,10 +3,10 @@
 
 #include "platform/core/Runtime.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <chrono>
+
+#include <fmt/format.h>
 
 namespace host {
 
@@ -149,7 +149,8 @@ void Runtime::FinalizeComponent(const std::shared_ptr<Component>& c) {
 void Runtime::FinalizeNode(const std::shared_ptr<Node>& node) {
   if (node->gone_) return;
   MarkSubtree(node.get());
-  bool wasActive = node->activeSelf_ && (node->parent_ == nullptr ? node->sceneId_ != 0 : node->parent_->activeInHierarchy());
+  bool wasActive = node->activeSelf_ &&
+                   (node->parent_ == nullptr ? node->sceneId_ != 0 : node->parent_->activeInHierarchy());
   std::vector<std::shared_ptr<Node>> all;
   CollectSubtree(node.get(), all);
   if (wasActive) Deactivate(node.get());
@@ -160,7 +161,8 @@ void Runtime::FinalizeNode(const std::shared_ptr<Node>& node) {
       if (c->destroyed_) continue;
       c->destroyRequested_ = true;
       c->destroyed_ = true;
-      if (c->awoken_ && dynamic_cast<Transform*>(c.get()) == nullptr) Guard("OnDestroy", [&] { c->OnDestroy(); });
+      if (c->awoken_ && dynamic_cast<Transform*>(c.get()) == nullptr)
+        Guard("OnDestroy", [&] { c->OnDestroy(); });
     }
   }
   // Detach and break the subtree apart, so a node kept alive elsewhere has no stale parent.

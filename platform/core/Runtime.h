@@ -76,7 +76,8 @@ class Runtime {
   void StartPending();
   void Compact();
 
-  static std::shared_ptr<Node> CloneTree(const Node& original, CloneMap& map, std::vector<Component*>& cloned);
+  static std::shared_ptr<Node> CloneTree(const Node& original, CloneMap& map,
+                                         std::vector<Component*>& cloned);
 
   // ---- scenes
   SceneData* FindScene(int handle);

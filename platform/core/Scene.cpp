@@ -2,10 +2,10 @@
 
 #include "platform/core/Scene.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "platform/core/Runtime.h"
 
@@ -83,7 +83,8 @@ void Runtime::UnloadScene(SceneData& scene) {
 HostScene Runtime::DoLoad(const std::string& name, LoadSceneMode mode) {
   auto it = builders.find(name);
   if (it == builders.end()) {
-    throw std::runtime_error(fmt::format("Scene '{}' couldn't be loaded because it has not been registered", name));
+    throw std::runtime_error(
+        fmt::format("Scene '{}' couldn't be loaded because it has not been registered", name));
   }
   SceneManager::Builder builder = it->second;
   if (mode == LoadSceneMode::Single) {
@@ -246,7 +247,9 @@ HostScene SceneManager::GetSceneByName(std::string_view name) {
   return {};
 }
 
-HostScene SceneManager::DontDestroyOnLoadScene() { return HostScene(Runtime::Get().DontDestroyScene().handle); }
+HostScene SceneManager::DontDestroyOnLoadScene() {
+  return HostScene(Runtime::Get().DontDestroyScene().handle);
+}
 
 int SceneManager::AddSceneLoaded(std::function<void(HostScene, LoadSceneMode)> callback) {
   Runtime& rt = Runtime::Get();
@@ -256,7 +259,8 @@ int SceneManager::AddSceneLoaded(std::function<void(HostScene, LoadSceneMode)> c
 }
 
 void SceneManager::RemoveSceneLoaded(int token) {
-  std::erase_if(Runtime::Get().sceneLoaded, [token](const auto& l) { return l.id == static_cast<std::uint64_t>(token); });
+  std::erase_if(Runtime::Get().sceneLoaded,
+                [token](const auto& l) { return l.id == static_cast<std::uint64_t>(token); });
 }
 
 }  // namespace host

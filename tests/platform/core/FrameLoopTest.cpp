@@ -33,8 +33,11 @@ TEST_F(FrameLoopTest, FixedStepsCatchUpWithScaledTime) {
     float wantTime;
   };
   const Case cases[] = {
-      {0.02f, 10, 1.0f, 10, 0.2f},  {0.01f, 10, 1.0f, 5, 0.1f},   {0.05f, 4, 1.0f, 10, 0.2f},
-      {0.02f, 10, 0.5f, 5, 0.1f},   {0.02f, 10, 0.0f, 0, 0.0f},
+      {0.02f, 10, 1.0f, 10, 0.2f},
+      {0.01f, 10, 1.0f, 5, 0.1f},
+      {0.05f, 4, 1.0f, 10, 0.2f},
+      {0.02f, 10, 0.5f, 5, 0.1f},
+      {0.02f, 10, 0.0f, 0, 0.0f},
       {1.0f, 1, 1.0f, 16, 1.0f / 3.0f},  // a long frame is clamped to maximumDeltaTime
   };
   for (const auto& c : cases) {
@@ -67,10 +70,12 @@ TEST_F(FrameLoopTest, HooksRunInPhaseOrderAndRemovalTakesEffect) {
   };
   Node::Create("N")->AddComponent<Upd>(&j);
   const std::pair<FramePhase, const char*> phases[] = {
-      {FramePhase::EndOfFrame, "end"}, {FramePhase::Render, "render"}, {FramePhase::LateUpdate, "late"},
-      {FramePhase::Update, "update"},  {FramePhase::FixedUpdate, "fixed"}, {FramePhase::EarlyUpdate, "early"}};
+      {FramePhase::EndOfFrame, "end"},    {FramePhase::Render, "render"},
+      {FramePhase::LateUpdate, "late"},   {FramePhase::Update, "update"},
+      {FramePhase::FixedUpdate, "fixed"}, {FramePhase::EarlyUpdate, "early"}};
   std::vector<HookToken> tokens;
-  for (auto [phase, name] : phases) tokens.push_back(Application::AddHook(phase, [&j, n = name] { j.push_back(n); }));
+  for (auto [phase, name] : phases)
+    tokens.push_back(Application::AddHook(phase, [&j, n = name] { j.push_back(n); }));
   Application::RunFrame(0.02f);
   EXPECT_EQ(j, (Journal{"early", "fixed", "Update", "update", "LateUpdate", "late", "render", "end"}));
   for (auto t : tokens) Application::RemoveHook(t);
@@ -320,7 +325,8 @@ TEST_F(CoroutineTest, ErrorsEndTheRoutineAndAreLogged) {
 
   // A state-machine enumerator and a destroyed owner.
   int n = 0;
-  Coroutine f = host->StartCoroutine(std::make_shared<FunctionEnumerator>([&n](YieldValue&) { return ++n < 100; }));
+  Coroutine f =
+      host->StartCoroutine(std::make_shared<FunctionEnumerator>([&n](YieldValue&) { return ++n < 100; }));
   Destroy(node.get());
   Application::RunFrames(2, 0.016f);
   EXPECT_FALSE(f.IsRunning());

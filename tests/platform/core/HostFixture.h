@@ -1,9 +1,9 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Application.h"
 #include "platform/core/Node.h"
@@ -17,7 +17,9 @@ class HostTest : public ::testing::Test {
     Application::Reset();
     Time::UseSimulatedClock();
     Debug::SetSink([this](LogType type, std::string_view msg) {
-      logs.push_back((type == LogType::Log ? "log: " : type == LogType::Warning ? "warning: " : "error: ") +
+      logs.push_back((type == LogType::Log       ? "log: "
+                      : type == LogType::Warning ? "warning: "
+                                                 : "error: ") +
                      std::string(msg));
     });
   }
@@ -39,7 +41,8 @@ class HostTest : public ::testing::Test {
 // Records its hooks into a shared journal as "<name>.<Hook>".
 class Recorder : public Cloneable<Recorder> {
  public:
-  explicit Recorder(std::vector<std::string>* journal = nullptr, std::string tag = "r") : journal_(journal), tag_(std::move(tag)) {}
+  explicit Recorder(std::vector<std::string>* journal = nullptr, std::string tag = "r")
+      : journal_(journal), tag_(std::move(tag)) {}
   void Awake() override { Note("Awake"); }
   void OnEnable() override { Note("OnEnable"); }
   void Start() override { Note("Start"); }

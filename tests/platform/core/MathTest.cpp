@@ -1,6 +1,6 @@
-#include "platform/core/Math.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/core/Math.h"
 
 namespace host {
 namespace {
@@ -26,7 +26,8 @@ TEST(Math, EulerRoundTripsAndRotatesInTheHostOrder) {
   struct Case {
     Vector3 euler;
   };
-  const Case cases[] = {{{0, 0, 90}}, {{30, 0, 0}}, {{0, 45, 0}}, {{10, 20, 30}}, {{350, 200, 5}}, {{0, 0, 270}}};
+  const Case cases[] = {{{0, 0, 90}},   {{30, 0, 0}},    {{0, 45, 0}},
+                        {{10, 20, 30}}, {{350, 200, 5}}, {{0, 0, 270}}};
   for (const auto& c : cases) {
     Quaternion q = Quaternion::Euler(c.euler);
     Quaternion back = Quaternion::Euler(q.eulerAngles());
@@ -40,7 +41,8 @@ TEST(Math, EulerRoundTripsAndRotatesInTheHostOrder) {
   // z = 90 turns +x to +y; z is applied before x and y.
   EXPECT_TRUE(Near(Quaternion::Euler(0, 0, 90) * Vector3(1, 0, 0), {0, 1, 0}));
   Quaternion zx = Quaternion::Euler(90, 0, 90);
-  EXPECT_TRUE(Near(zx * Vector3(1, 0, 0), Quaternion::Euler(90, 0, 0) * (Quaternion::Euler(0, 0, 90) * Vector3(1, 0, 0))));
+  EXPECT_TRUE(Near(zx * Vector3(1, 0, 0),
+                   Quaternion::Euler(90, 0, 0) * (Quaternion::Euler(0, 0, 90) * Vector3(1, 0, 0))));
   EXPECT_TRUE(Near(Quaternion::Euler(0, 0, 90).eulerAngles(), {0, 0, 90}));
   EXPECT_TRUE(Near(Quaternion::AngleAxis(180, {0, 1, 0}) * Vector3(0, 0, 1), {0, 0, -1}));
   EXPECT_TRUE(Near(Quaternion::LookRotation({1, 0, 0}) * Vector3::forward(), {1, 0, 0}));
@@ -66,11 +68,16 @@ TEST(Math, ColoursParseConvertAndRoundTripThroughHsv) {
     Color32 want;
   };
   const Case cases[] = {
-      {"#C5563CFF", true, {0xC5, 0x56, 0x3C, 0xFF}}, {"#C5563C", true, {0xC5, 0x56, 0x3C, 0xFF}},
-      {"#F00", true, {255, 0, 0, 255}},               {"#F008", true, {255, 0, 0, 0x88}},
-      {"red", true, {255, 0, 0, 255}},                {"Grey", true, {128, 128, 128, 255}},
-      {"#C5563", false, {}},                          {"C5563CFF", false, {}},
-      {"#GG0000", false, {}},                         {"", false, {}},
+      {"#C5563CFF", true, {0xC5, 0x56, 0x3C, 0xFF}},
+      {"#C5563C", true, {0xC5, 0x56, 0x3C, 0xFF}},
+      {"#F00", true, {255, 0, 0, 255}},
+      {"#F008", true, {255, 0, 0, 0x88}},
+      {"red", true, {255, 0, 0, 255}},
+      {"Grey", true, {128, 128, 128, 255}},
+      {"#C5563", false, {}},
+      {"C5563CFF", false, {}},
+      {"#GG0000", false, {}},
+      {"", false, {}},
   };
   for (const auto& c : cases) {
     Color out(0.1f, 0.2f, 0.3f, 0.4f);
@@ -84,7 +91,8 @@ TEST(Math, ColoursParseConvertAndRoundTripThroughHsv) {
   EXPECT_EQ(ToHtmlStringRGBA(Color(Color32(0xC5, 0x56, 0x3C, 0xFF))), "C5563CFF");
   EXPECT_EQ(Color32(Color(1.2f, -0.5f, 0.5f, 1.0f)), Color32(255, 0, 128, 255));
 
-  for (Color c : {Color(1, 0, 0), Color(0.2f, 0.7f, 0.4f), Color(0.3f, 0.3f, 0.9f), Color(0.5f, 0.5f, 0.5f)}) {
+  for (Color c :
+       {Color(1, 0, 0), Color(0.2f, 0.7f, 0.4f), Color(0.3f, 0.3f, 0.9f), Color(0.5f, 0.5f, 0.5f)}) {
     float h, s, v;
     Color::RGBToHSV(c, h, s, v);
     EXPECT_EQ(Color::HSVToRGB(h, s, v), c) << h << " " << s << " " << v;

@@ -1,7 +1,6 @@
-#include "platform/core/Node.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "tests/platform/core/HostFixture.h"
 
@@ -202,7 +201,8 @@ TEST_F(NodeTest, LifecycleFollowsActivationEnableAndDestroy) {
   j.clear();
   Frame(0.02f);
   // Destroyed this frame: no more Update, and the hooks run at the frame's end.
-  EXPECT_EQ(j, (Journal{"o.Start", "o.FixedUpdate", "o.Update", "o.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+  EXPECT_EQ(j,
+            (Journal{"o.Start", "o.FixedUpdate", "o.Update", "o.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
   EXPECT_EQ(n->parent(), nullptr);
   EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 1);
   EXPECT_FALSE(n->activeInHierarchy());

@@ -1,9 +1,8 @@
-#include "platform/core/Scene.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Application.h"
 #include "platform/core/Node.h"
+#include "platform/core/Scene.h"
 #include "tests/platform/core/HostFixture.h"
 
 namespace host {
@@ -30,7 +29,8 @@ class SceneTest : public HostTest {
 
 TEST_F(SceneTest, SingleReplacesAdditiveAddsAndActiveSceneFollows) {
   std::vector<std::pair<std::string, LoadSceneMode>> loaded;
-  int token = SceneManager::AddSceneLoaded([&](HostScene s, LoadSceneMode m) { loaded.emplace_back(s.name(), m); });
+  int token =
+      SceneManager::AddSceneLoaded([&](HostScene s, LoadSceneMode m) { loaded.emplace_back(s.name(), m); });
   HostScene launch = SceneManager::LoadScene("Launch");
   EXPECT_EQ(SceneManager::GetActiveScene(), launch);
   SceneManager::LoadScene("Overlay", LoadSceneMode::Additive);
@@ -46,8 +46,8 @@ TEST_F(SceneTest, SingleReplacesAdditiveAddsAndActiveSceneFollows) {
   EXPECT_EQ(launch.name(), "");
   EXPECT_EQ(Node::FindGlobal("Loose"), nullptr);
   // The old scenes' components are torn down before the new scene wakes.
-  EXPECT_EQ(journal, (Journal{"Launch.OnDisable", "Launch.OnDestroy", "Overlay.OnDisable", "Overlay.OnDestroy",
-                              "Main.Awake", "Main.OnEnable"}));
+  EXPECT_EQ(journal, (Journal{"Launch.OnDisable", "Launch.OnDestroy", "Overlay.OnDisable",
+                              "Overlay.OnDestroy", "Main.Awake", "Main.OnEnable"}));
   EXPECT_EQ(built, (Journal{"Launch:Launch", "Overlay:Overlay", "Main:Main"}));
   SceneManager::RemoveSceneLoaded(token);
   SceneManager::LoadScene("Launch");
@@ -100,7 +100,8 @@ TEST_F(SceneTest, AsyncLoadWaitsForActivationAndCanBeAwaited) {
   auto unload = SceneManager::UnloadSceneAsync(SceneManager::GetSceneByName("Overlay"));
   ASSERT_NE(unload, nullptr);
   EXPECT_TRUE(unload->isDone());
-  EXPECT_EQ(SceneManager::UnloadSceneAsync(SceneManager::GetActiveScene()), nullptr) << "the last scene stays";
+  EXPECT_EQ(SceneManager::UnloadSceneAsync(SceneManager::GetActiveScene()), nullptr)
+      << "the last scene stays";
 }
 
 TEST_F(SceneTest, FailingBuilderLeavesNoHalfScene) {
