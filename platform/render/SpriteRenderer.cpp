@@ -149,6 +149,7 @@ std::shared_ptr<const Texture> SpriteRenderer::MaskedTexture(const DrawContext& 
   for (const SpriteMask* m : masks) {
     k.push_back(reinterpret_cast<std::uintptr_t>(m));
     k.push_back(reinterpret_cast<std::uintptr_t>(m->sprite.get()));
+    k.push_back(m->sprite->texture()->id());
     k.push_back(m->sprite->texture()->version());
     k.push_back(Bits(m->alphaCutoff));
     AddMatrix(k, m->transform()->localToWorldMatrix());

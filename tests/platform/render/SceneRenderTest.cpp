@@ -195,3 +195,127 @@ TEST_F(SceneRender, ParticleBurstFliesOutFadesAndDies) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// A horizontal alpha ramp (0 at the left to 255 at the right), as the fading stroke masks are.
+std::shared_ptr<Texture> Ramp(int w, int h) {
+  auto t = std::make_shared<Texture>(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) t->SetPixel32(x, y, {255, 255, 255, static_cast<std::uint8_t>(x * 255 / (w - 1))});
+  }
+  t->Apply();
+  return t;
+}
+
+class MaskRender : public testing::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    host_ = std::make_unique<RenderHost>(CreateHeadlessBackend(200, 200));
+    auto cam = Node::Create("cam");
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->orthographicSize = 1.0f;
+    cam->GetComponent<Camera>()->backgroundColor = Color::black();
+  }
+  void TearDown() override {
+    host_.reset();
+    HostTest::TearDown();
+  }
+  Color32 At(int x, int yDown) {
+    auto s = host_->Screenshot();
+    return s->GetPixel32(x, s->height() - 1 - yDown);
+  }
+  std::unique_ptr<RenderHost> host_;
+};
+
+TEST_F(MaskRender, FallingCutoffRevealsMoreAndOutsideInteractionInverts) {
+  auto line = Node::Create("line");
+  auto* sr = line->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::FromTexture(Solid(100, 20, {255, 255, 255, 255}));
+  sr->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+  auto maskNode = Node::Create("Mask");
+  auto* mask = maskNode->AddComponent<SpriteMask>();
+  mask->sprite = Sprite::FromTexture(Ramp(100, 20));
+  // Screen x 50..150 holds the line; the ramp's alpha at screen x is (x - 50) / 99.
+  struct Case {
+    float cutoff;
+    SpriteMaskInteraction interaction;
+    int x;
+    bool lit;
+  } cases[] = {
+      {1.0f, SpriteMaskInteraction::VisibleInsideMask, 148, false},  // cutoff 1 hides everything
+      {0.5f, SpriteMaskInteraction::VisibleInsideMask, 90, false},
+      {0.5f, SpriteMaskInteraction::VisibleInsideMask, 110, true},
+      {0.1f, SpriteMaskInteraction::VisibleInsideMask, 65, true},
+      {0.5f, SpriteMaskInteraction::VisibleOutsideMask, 90, true},
+      {0.5f, SpriteMaskInteraction::VisibleOutsideMask, 110, false},
+      {0.5f, SpriteMaskInteraction::None, 60, true},
+  };
+  for (const Case& c : cases) {
+    mask->alphaCutoff = c.cutoff;
+    sr->maskInteraction = c.interaction;
+    Application::RunFrames(1, 1.0f / 60.0f);
+    Color32 want = c.lit ? Color32{255, 255, 255, 255} : Color32{0, 0, 0, 255};
+    EXPECT_TRUE(Near(At(c.x, 100), want, 8)) << "cutoff " << c.cutoff << " interaction "
+                                             << static_cast<int>(c.interaction) << " x " << c.x;
+  }
+}
+
+TEST_F(MaskRender, CustomRangeActsOnlyOnOrdersInBackToFront) {
+  // Region masks: mask i acts on orders up to 100 - i (and above its back order).
+  auto maskNode = Node::Create("region");
+  auto* mask = maskNode->AddComponent<SpriteMask>();
+  mask->sprite = Sprite::FromTexture(Solid(40, 40, {255, 255, 255, 255}));
+  mask->isCustomRangeActive = true;
+  mask->frontSortingOrder = 99;
+  mask->backSortingOrder = 90;
+  struct Case {
+    int order;
+    bool shown;
+  } cases[] = {{99, true}, {95, true}, {100, false}, {90, false}};
+  for (const Case& c : cases) {
+    auto n = Node::Create("fill");
+    auto* sr = n->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::FromTexture(Solid(20, 20, {0, 255, 0, 255}));
+    sr->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    sr->SetSortingOrder(c.order);
+    Application::RunFrames(1, 1.0f / 60.0f);
+    Color32 want = c.shown ? Color32{0, 255, 0, 255} : Color32{0, 0, 0, 255};
+    EXPECT_TRUE(Near(At(100, 100), want, 8)) << "order " << c.order;
+    DestroyImmediate(n.get());
+  }
+}
+
+TEST(SortingLayers, LayersDrawInListOrderAndUnknownNamesAreRefused) {
+  SortingLayers::Reset();
+  int ui = SortingLayers::Add("UI");
+  int bg = SortingLayers::Add("Background");
+  EXPECT_EQ(SortingLayers::Add("UI"), ui);
+  EXPECT_LT(SortingLayers::ValueOf(0), SortingLayers::ValueOf(ui));
+  EXPECT_LT(SortingLayers::ValueOf(ui), SortingLayers::ValueOf(bg));
+  EXPECT_EQ(SortingLayers::NameToID("Background"), bg);
+  try {
+    SortingLayers::NameToID("Nope");
+    FAIL();
+  } catch (const RenderError& e) {
+    EXPECT_STREQ(e.what(), "unknown sorting layer \"Nope\"");
+  }
+  SortingLayers::Reset();
+}
+
+TEST(RendererMaterial, MaterialIsAnOwnCopyOfTheSharedOne) {
+  SpriteRenderer a, b;
+  auto shared = std::make_shared<Material>("sprite");
+  a.SetSharedMaterial(shared);
+  b.SetSharedMaterial(shared);
+  a.material()->SetColor(Color::red());
+  EXPECT_NE(a.material(), shared);
+  EXPECT_EQ(a.material(), a.sharedMaterial()) << "after the copy the renderer shows its own";
+  EXPECT_EQ(b.sharedMaterial()->color(), Color::white());
+  EXPECT_EQ(SpriteRenderer().sharedMaterial()->kind(), "sprite");
+}
+
+}  // namespace
+}  // namespace host
