@@ -257,7 +257,8 @@ class EntityRef {
  public:
   EntityRef() = default;
   EntityRef(T* entity)  // NOLINT: implicit, like the reference it stands for
-      : entity_(entity ? entity->template Shared<T>() : nullptr), entityId_(entity ? entity->Id() : 0) {}
+      : entity_(entity ? std::static_pointer_cast<T>(entity->weak_from_this().lock()) : nullptr),
+        entityId_(entity ? entity->Id() : 0) {}
   EntityRef(const std::shared_ptr<T>& entity)  // NOLINT
       : entity_(entity), entityId_(entity ? entity->Id() : 0) {}
 

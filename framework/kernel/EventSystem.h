@@ -117,6 +117,10 @@ class EventSystem : public Singleton<EventSystem>,
     }
     const fw::SceneType sceneType = scene.SceneType();
     auto shared = std::static_pointer_cast<Scene>(scene.weak_from_this().lock());
+    if (!shared) {
+      Log::Error("event error: scene not owned by a shared_ptr: " + scene.Name());
+      return;
+    }
     PublishGuard guard(*this);
     for (const EventInfo& info : it->second) {
       if (info.sceneType != fw::SceneType::Root && info.sceneType != sceneType) {

@@ -116,6 +116,8 @@ TEST_F(EntityTest, AttachingToABadParentIsRefusedWithItsMessage) {
       {"disposed parent component", [&] { dead->AddComponent<ProbeComponent>(Name("x")); },
        "cant set parent because parent domain is null: ProbeComponent Plain"},
       {"own descendant", [&] { child->AddComponent(entity); }, "cant set parent to own descendant: Plain Plain"},
+      {"key taken", [&] { entity->AddChildWithId<Probe>(entity->Children().begin()->first, Name("x")); },
+       "child id already present: Probe " + std::to_string(entity->Children().begin()->first)},
   };
   for (const auto& c : cases) {
     try {
