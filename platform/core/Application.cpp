@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -19,16 +22,28 @@ namespace host {
 // ---------------------------------------------------------------------------------------- Debug
 namespace {
 
-Debug::Sink& CurrentSink() {
-  static Debug::Sink sink;
-  return sink;
+// Worker threads log too: the sink is swapped under a lock and called from a copy, so a sink
+// may itself log without deadlock.
+struct SinkSlot {
+  std::mutex mutex;
+  std::shared_ptr<Debug::Sink> sink;
+};
+
+SinkSlot& Slot() {
+  static SinkSlot slot;
+  return slot;
 }
 
 }  // namespace
 
 void Debug::Write(LogType type, std::string_view message) {
-  if (auto& sink = CurrentSink()) {
-    sink(type, message);
+  std::shared_ptr<Sink> sink;
+  {
+    std::lock_guard lock(Slot().mutex);
+    sink = Slot().sink;
+  }
+  if (sink && *sink) {
+    (*sink)(type, message);
     return;
   }
   const char* level = type == LogType::Log ? "" : (type == LogType::Warning ? "[warning] " : "[error] ");
@@ -41,9 +56,10 @@ void Debug::LogError(std::string_view message) { Write(LogType::Error, message);
 void Debug::LogException(const std::exception& e) { Write(LogType::Exception, e.what()); }
 
 Debug::Sink Debug::SetSink(Sink sink) {
-  Sink old = std::move(CurrentSink());
-  CurrentSink() = std::move(sink);
-  return old;
+  auto next = sink ? std::make_shared<Sink>(std::move(sink)) : nullptr;
+  std::lock_guard lock(Slot().mutex);
+  std::shared_ptr<Sink> old = std::exchange(Slot().sink, std::move(next));
+  return old ? *old : Sink{};
 }
 
 // ----------------------------------------------------------------------------------------- Time
@@ -109,7 +125,6 @@ struct Settings {
   std::string streamingPath;
   std::string version = "1.0";
   std::string identifier = "com.drawgame.app";
-  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   SystemLanguage language = SystemLanguage::English;
   int targetFrameRate = 60;
 };
@@ -117,6 +132,12 @@ struct Settings {
 Settings& S() {
   static Settings s;
   return s;
+}
+
+// The net layer updates reachability from its own threads.
+std::atomic<NetworkReachability>& Reachability() {
+  static std::atomic<NetworkReachability> r{NetworkReachability::ReachableViaLocalAreaNetwork};
+  return r;
 }
 
 }  // namespace
@@ -179,8 +200,8 @@ std::string Application::version() { return S().version; }
 void Application::SetVersion(std::string v) { S().version = std::move(v); }
 std::string Application::identifier() { return S().identifier; }
 void Application::SetIdentifier(std::string id) { S().identifier = std::move(id); }
-NetworkReachability Application::internetReachability() { return S().reachability; }
-void Application::SetInternetReachability(NetworkReachability r) { S().reachability = r; }
+NetworkReachability Application::internetReachability() { return Reachability().load(); }
+void Application::SetInternetReachability(NetworkReachability r) { Reachability().store(r); }
 SystemLanguage Application::systemLanguage() { return S().language; }
 void Application::SetSystemLanguage(SystemLanguage l) { S().language = l; }
 int Application::targetFrameRate() { return S().targetFrameRate; }
@@ -384,6 +405,7 @@ int Application::exitCode() { return R().exitCode; }
 void Application::Reset() {
   R().Reset();
   S() = Settings{};
+  Reachability().store(NetworkReachability::ReachableViaLocalAreaNetwork);
   Input::Reset();
   ResetDeviceSettings();
 }

@@ -22,7 +22,8 @@ namespace host {
 // ---------------------------------------------------------------------------------------- Debug
 enum class LogType { Log, Warning, Error, Exception };
 
-// The host console. The default sink writes to stderr; tests install their own.
+// The host console. The default sink writes to stderr; tests install their own. Safe to call
+// from any thread (the sink then runs on that thread).
 class Debug {
  public:
   using Sink = std::function<void(LogType, std::string_view)>;
@@ -124,6 +125,7 @@ class Application {
   static void SetVersion(std::string v);
   static std::string identifier();
   static void SetIdentifier(std::string id);
+  // Any thread.
   static NetworkReachability internetReachability();
   static void SetInternetReachability(NetworkReachability r);
   static SystemLanguage systemLanguage();

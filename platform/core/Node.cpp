@@ -376,6 +376,8 @@ void Node::Attach(std::shared_ptr<Component> component) {
   }
 }
 
+void Node::DestroyComponentLater(Component* c) { Destroy(c); }
+
 // ------------------------------------------------------------------------------------- handles
 NodeRef::NodeRef(Node* node) {
   if (node != nullptr) node_ = node->shared();

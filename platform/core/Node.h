@@ -229,6 +229,14 @@ class Node final : public std::enable_shared_from_this<Node> {
     }
     return out;
   }
+  // Destroys the first live component of type T at the end of the frame; false when none.
+  template <typename T>
+  bool RemoveComponent() {
+    T* t = GetComponent<T>();
+    if (t == nullptr) return false;
+    DestroyComponentLater(t);
+    return true;
+  }
   template <typename T>
   T* GetOrAddComponent() {
     if (T* t = GetComponent<T>()) return t;
@@ -278,6 +286,7 @@ class Node final : public std::enable_shared_from_this<Node> {
     for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
   }
   void Attach(std::shared_ptr<Component> component);
+  static void DestroyComponentLater(Component* c);
 
   std::string name_;
   std::string tag_ = "Untagged";

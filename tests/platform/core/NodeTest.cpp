@@ -226,7 +226,8 @@ TEST_F(NodeTest, ComponentQueriesAndComponentDestroy) {
   EXPECT_EQ(inactive->GetComponentInParent<Derived>(), inactive->GetComponent<Derived>());
   EXPECT_EQ(child->GetOrAddComponent<Derived>(), d);
 
-  Destroy(d);
+  EXPECT_TRUE(child->RemoveComponent<Base>());
+  EXPECT_FALSE(child->RemoveComponent<Base>()) << "already on its way out";
   EXPECT_EQ(child->GetComponent<Base>(), nullptr);
   EXPECT_TRUE(d->IsDestroyed());
   Frame();
