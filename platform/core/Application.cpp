@@ -3,9 +3,9 @@
 
 #include "platform/core/Application.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -408,6 +408,7 @@ void Application::Reset() {
   Reachability().store(NetworkReachability::ReachableViaLocalAreaNetwork);
   Input::Reset();
   ResetDeviceSettings();
+  ResetRenderSettings();
 }
 
 }  // namespace host

@@ -19,6 +19,7 @@ namespace host {
 
 // Screen, device and random defaults (Device.cpp).
 void ResetDeviceSettings();
+void ResetRenderSettings();
 
 class CoroutineState {
  public:

@@ -263,4 +263,17 @@ void SceneManager::RemoveSceneLoaded(int token) {
                 [token](const auto& l) { return l.id == static_cast<std::uint64_t>(token); });
 }
 
+// ---------------------------------------------------------------------------- RenderSettings
+namespace {
+constexpr Color kDefaultAmbient{0.212f, 0.227f, 0.259f, 1.0f};
+Color& Ambient() {
+  static Color c = kDefaultAmbient;
+  return c;
+}
+}  // namespace
+
+Color RenderSettings::ambientLight() { return Ambient(); }
+void RenderSettings::SetAmbientLight(const Color& c) { Ambient() = c; }
+void ResetRenderSettings() { Ambient() = kDefaultAmbient; }
+
 }  // namespace host

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Coroutine.h"
+#include "platform/core/Math.h"
 
 namespace host {
 
@@ -101,6 +102,14 @@ class SceneManager {
   // Called after each scene load, with the scene and its mode. Returns a token for RemoveSceneLoaded.
   static int AddSceneLoaded(std::function<void(HostScene, LoadSceneMode)> callback);
   static void RemoveSceneLoaded(int token);
+};
+
+// Scene-wide drawing settings; process-wide, reset with the application.
+class RenderSettings {
+ public:
+  // Default (0.212, 0.227, 0.259, 1), the host's default ambient colour.
+  static Color ambientLight();
+  static void SetAmbientLight(const Color& c);
 };
 
 }  // namespace host

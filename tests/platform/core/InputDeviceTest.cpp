@@ -6,6 +6,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
 #include "platform/core/Input.h"
+#include "platform/core/Scene.h"
 #include "tests/platform/core/HostFixture.h"
 
 namespace host {
@@ -99,6 +100,7 @@ TEST_F(DeviceTest, SettingsHaveDefaultsAndResetRestoresThem) {
   EXPECT_TRUE(Application::isEditor());
   Application::SetInternetReachability(NetworkReachability::NotReachable);
   SystemInfo::SetDeviceModel("Pixel");
+  RenderSettings::SetAmbientLight(Color::red());
 
   std::string id = SystemInfo::deviceUniqueIdentifier();
   EXPECT_EQ(id.size(), 32u);
@@ -109,6 +111,7 @@ TEST_F(DeviceTest, SettingsHaveDefaultsAndResetRestoresThem) {
   EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);
   EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
   EXPECT_EQ(SystemInfo::deviceModel(), "Desktop");
+  EXPECT_EQ(RenderSettings::ambientLight(), Color(0.212f, 0.227f, 0.259f, 1.0f));
   EXPECT_EQ(SystemInfo::deviceUniqueIdentifier(), id) << "made from the machine, not random";
 }
 
