@@ -32,6 +32,7 @@
 #include <variant>
 #include <vector>
 
+#include "framework/kernel/ReferencePool.h"
 #include "framework/kernel/TypeName.h"
 #include "framework/util/Reflect.h"
 #include "platform/core/Math.h"
@@ -259,6 +260,9 @@ bool Equal(const T& a, const T& b);
 template <class T>
 T Clone(const T& v);
 }  // namespace json
+
+// Pooled containers (RecyclableDic, RecyclableList, their Recycled owners) are written and read
+// as the map or list they are.
 
 // Registered types that may stand in a std::shared_ptr<Base> member. A value whose run-time type
 // differs from Base is written as {"<>RealType": name, "<>Object": value}; the reader constructs
@@ -579,6 +583,12 @@ void Write(JsonWriter& w, const T& v) {
     } else {
       w.Null();
     }
+  } else if constexpr (kIsA<U, Recycled>) {
+    if (v) {
+      Write(w, *v);
+    } else {
+      w.Null();
+    }
   } else if constexpr (kIsA<U, std::shared_ptr>) {
     using B = typename U::element_type;
     if (!v) {
@@ -709,6 +719,15 @@ void Read(JsonReader& r, T& v) {
       v.emplace();
       Read(r, *v);
     }
+  } else if constexpr (kIsA<U, Recycled>) {
+    if (r.TryNull()) {
+      v.Dispose();
+      return;
+    }
+    if (!v) {
+      v = U::Take();
+    }
+    Read(r, *v);
   } else if constexpr (kIsA<U, std::shared_ptr>) {
     using B = typename U::element_type;
     if (r.TryNull()) {
@@ -839,6 +858,8 @@ bool Equal(const T& a, const T& b) {
     return a.has_value() == b.has_value() && (!a || Equal(*a, *b));
   } else if constexpr (kIsA<U, std::shared_ptr>) {
     return !a && !b;
+  } else if constexpr (kIsA<U, Recycled>) {
+    return static_cast<bool>(a) == static_cast<bool>(b) && (!a || Equal(*a, *b));
   } else if constexpr (IsStdArray<U>::value || SequenceLike<U>) {
     if (a.size() != b.size()) {
       return false;
@@ -915,6 +936,13 @@ T Clone(const T& v) {
     }
   } else if constexpr (kIsA<U, std::optional>) {
     return v ? U(Clone(*v)) : U();
+  } else if constexpr (kIsA<U, Recycled>) {
+    U out;
+    if (v) {
+      out = U::Take();
+      *out = Clone(*v);
+    }
+    return out;
   } else if constexpr (IsStdArray<U>::value) {
     U out{};
     for (std::size_t i = 0; i < v.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "framework/kernel/OrderedMap.h"
+#include "framework/kernel/Recyclable.h"
 #include "framework/util/DeepCloneHelper.h"
 #include "framework/util/Json.h"
 #include "framework/util/SerializeHelper.h"
@@ -95,6 +96,12 @@ struct Holder {
   int n = 1;
   std::shared_ptr<jt::Inner> inner = std::make_shared<jt::Inner>(jt::Inner{7, "ctor"});
   FW_RECORD(Holder, text, n, inner)
+};
+
+struct Event {
+  fw::RecyclableDic<std::string, int> counts;
+  fw::RecyclableDic<int, std::string>::Owner names;
+  FW_RECORD(Event, counts, names)
 };
 
 void RegisterTypes() {
@@ -445,5 +452,25 @@ TEST(JsonTests, ObjectTextGoesThroughJsonOnceInitialised) {
   EXPECT_EQ(s.ToString(), R"({"volume":8})");
   const fw::KObject& asBase = s;
   EXPECT_EQ(fw::SerializeHelper::ToJson(asBase), R"({"volume":8})");
+  fw::KObject::SetTextWriter(nullptr);
+}
+
+TEST(JsonTests, PooledMapsAreJsonObjects) {
+  fw::JsonHelper::Init();
+  jt::Event e;
+  e.counts["a"] = 1;
+  EXPECT_EQ(fw::SerializeHelper::ToJson(e), R"({"counts":{"a":1}})");
+  e.names = fw::RecyclableDic<int, std::string>::Create();
+  e.names->emplace(7, "seven");
+  const std::string text = fw::SerializeHelper::ToJson(e);
+  EXPECT_EQ(text, R"({"counts":{"a":1},"names":{"7":"seven"}})");
+  auto back = fw::SerializeHelper::Deserialize<jt::Event>(text);
+  EXPECT_EQ(back.counts, e.counts);
+  ASSERT_TRUE(back.names);
+  EXPECT_EQ(back.names->at(7), "seven");
+  auto copy = fw::DeepCloneHelper::DeepCopyByReflect(e);
+  ASSERT_TRUE(copy.names);
+  EXPECT_NE(copy.names.get(), e.names.get());
+  EXPECT_EQ(*copy.names, *e.names);
   fw::KObject::SetTextWriter(nullptr);
 }
