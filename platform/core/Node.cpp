@@ -14,6 +14,11 @@
 
 namespace host {
 
+std::int64_t NextInstanceId() {
+  static std::int64_t next = 0;
+  return ++next;
+}
+
 // ----------------------------------------------------------------------------------- Component
 Component::~Component() = default;
 

@@ -297,6 +297,8 @@ TEST_F(NodeTest, InstantiateCopiesTreeAndRemapsInnerReferences) {
   EXPECT_EQ(copyInner->layer(), 5);
   auto* ch = copy->GetComponent<Holder>();
   EXPECT_EQ(ch->value, 7);
+  EXPECT_NE(ch->GetInstanceID(), h->GetInstanceID());
+  EXPECT_NE(copy->GetInstanceID(), tmpl->GetInstanceID());
   EXPECT_EQ(ch->target, copyInner) << "reference into the tree follows the copy";
   EXPECT_EQ(copyInner->GetComponent<Holder>()->target, outside.get()) << "outside reference kept";
   EXPECT_EQ(j, (Journal{"r.Awake", "r.OnEnable"}));
