@@ -160,6 +160,33 @@ struct ClipTest {
     t.max = m.GetFloat(maxClip, 0.0f);
     return t;
   }
+  // Per pixel of a W x H output, whether the mask passes at its centre.
+  void FillPasses(int W, int H, std::uint8_t* out) const {
+    if (!mask || max <= 0.0f) return;
+    const int mw = mask->width(), mh = mask->height();
+    const bool rgba = mask->format() == TextureFormat::RGBA32;
+    const std::uint8_t* data = mask->Data();
+    float wr = channel.x, wg = channel.y, wb = channel.z, wa = channel.w;
+    std::vector<int> columns(W);
+    for (int x = 0; x < W; ++x) columns[x] = std::min(mw - 1, static_cast<int>((x + 0.5f) / W * mw));
+    for (int y = 0; y < H; ++y) {
+      int my = std::min(mh - 1, static_cast<int>((y + 0.5f) / H * mh));
+      for (int x = 0; x < W; ++x) {
+        float value;
+        if (rgba) {
+          const std::uint8_t* p = data + (static_cast<std::size_t>(my) * mw + columns[x]) * 4;
+          value = p[0] * wr + p[1] * wg + p[2] * wb + p[3] * wa;
+        } else {
+          Color32 c = mask->GetPixel32(columns[x], my);
+          value = c.r * wr + c.g * wg + c.b * wb + c.a * wa;
+        }
+        // The same arithmetic as Passes, so a value on a range end passes in both.
+        value /= 255.0f;
+        out[static_cast<std::size_t>(y) * W + x] = value >= min && value <= max ? 1 : 0;
+      }
+    }
+  }
+
   // Both clip values 0 (a cleared overlay) let nothing through.
   bool Passes(float u, float v) const {
     if (!mask || max <= 0.0f) return false;
@@ -211,11 +238,7 @@ class PaintRule final : public MaterialRule {
         s.output->name = "paint output";
       }
       s.passes.assign(static_cast<std::size_t>(W) * H, 0);
-      for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-          s.passes[static_cast<std::size_t>(y) * W + x] = clip.Passes((x + 0.5f) / W, (y + 0.5f) / H) ? 1 : 0;
-        }
-      }
+      clip.FillPasses(W, H, s.passes.data());
     }
     if (!area.Empty()) {
       Color tint = m.color();

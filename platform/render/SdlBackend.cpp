@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/Application.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/SdlInput.h"
 
@@ -145,6 +146,16 @@ class SdlBackend final : public RenderBackend {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit_ = true;
+      if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
+          // A minimised window is the desktop's form of an app sent to the background.
+          case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
+          case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
+          default: break;
+        }
+      }
       FeedInput(e, width_, height_);
     }
     return !quit_;

@@ -142,6 +142,18 @@ TEST_F(PaintRuleTest, ShowsPaintOnlyInsideTheClipRangeTintedByTheColour) {
   EXPECT_EQ(out->GetPixel32(6, 1).a, 0) << "mask value 5 is below the range";
 }
 
+TEST_F(PaintRuleTest, ARangeEndQualifies) {
+  paint_->Fill({255, 0, 0, 0});
+  mask_->SetPixel32(1, 1, {0, 0, 0, 10});   // exactly the minimum
+  mask_->SetPixel32(2, 1, {0, 0, 0, 9});
+  mask_->Apply();
+  mat_.SetFloat("_MaxClipValue", 200 / 255.0f);
+  auto out = Draw();
+  EXPECT_EQ(out->GetPixel32(1, 1).a, 255);
+  EXPECT_EQ(out->GetPixel32(2, 1).a, 0);
+  EXPECT_EQ(out->GetPixel32(0, 0).a, 255) << "200, the maximum";
+}
+
 TEST_F(PaintRuleTest, RedoesOnlyWhatTheStampChanged) {
   auto out = Draw();
   auto v = out->version();
