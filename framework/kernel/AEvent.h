@@ -28,7 +28,9 @@ class EventAttribute : public AttributeOf<EventAttribute> {
   fw::SceneType sceneType_;
 };
 
-class IEvent : public KObject {
+// Shared-owned by the bus; a handler still waiting holds itself, so closing the game under it
+// leaves it valid until it finishes.
+class IEvent : public KObject, public std::enable_shared_from_this<IEvent> {
  public:
   // The class of the event record handled.
   virtual const std::type_info& Type() const = 0;
@@ -56,16 +58,17 @@ class AEvent : public IEvent {
       Log::Error(std::current_exception());
       return KTask<>::FromResult();
     }
-    return AwaitRun(std::move(task));
+    return AwaitRun(std::move(task), weak_from_this().lock());
   }
 
  private:
-  static KTask<> AwaitRun(KTask<> task) {
+  static KTask<> AwaitRun(KTask<> task, std::shared_ptr<IEvent> keepAlive) {
     try {
       co_await task;
     } catch (...) {
       Log::Error(std::current_exception());
     }
+    keepAlive.reset();
   }
 };
 

@@ -46,8 +46,11 @@ class OnPingWaits : public fw::AEvent<Ping> {
     auto gate = fw::KTask<>::Create();
     Gates().push_back(gate.Completer());
     co_await gate;
-    Trace().push_back("waited " + scene->Name());
+    Trace().push_back(label_ + scene->Name());
   }
+
+ private:
+  std::string label_ = "waited ";  // read after the wait: the handler must still be alive
 };
 
 // Claims to handle Ping but is no AEvent<Ping>.
@@ -153,6 +156,22 @@ TEST_F(EventSystemTest, AWaitingHandlerFinishesOnItsOwnAndPublishAsyncWaitsForIt
   Gates()[1].SetResult();
   EXPECT_TRUE(waiting.IsCompleted());
   EXPECT_NO_THROW(waiting.GetResult());
+
+  // A handler still waiting when the game closes finishes safely later.
+  events->Publish(*next, Ping{5});
+  ASSERT_EQ(Gates().size(), 3u);
+  fw::Game::Close();
+  fw::Game::Update(0);  // the phase queues let go of the destroyed services
+  fw::Game::FixedUpdate(0);
+  fw::Game::RendererUpdate(0);
+  fw::Game::LateUpdate(0);
+  Gates()[2].SetResult();
+  EXPECT_EQ(Trace().back(), "waited Main");
+  SetUp();
+  next = Make(fw::SceneType::Main);
+  fw::TypeList again;
+  again.Add<OnPingWaits>(fw::EventAttribute(fw::SceneType::Main));
+  Init(again);
 
   // Nothing matching, or nothing that waits: complete at once.
   auto none = events->PublishAsync(*Make(fw::SceneType::Launch), Ping{3});
