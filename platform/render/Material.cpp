@@ -244,6 +244,13 @@ class PaintRule final : public MaterialRule {
       Color tint = m.color();
       Vector4 st = m.GetVector(uvSt, {1, 1, 0, 0});
       std::uint8_t* out = s.output->MutableData();
+      const std::uint8_t* paintBytes = paint.Data();
+      const int pbpp = paint.BytesPerPixel();
+      const int coverageOffset = paint.format() == TextureFormat::RGBA32 ? 3 : 0;
+      // Without a pattern the colour is constant and the alpha a table of the coverage.
+      std::uint8_t alphaOf[256];
+      for (int c = 0; c < 256; ++c) alphaOf[c] = Color32::ToByte(c / 255.0f * tint.a);
+      const Color32 plain(Color(tint.r, tint.g, tint.b, 1));
       for (int y = area.y; y < area.y + area.height; ++y) {
         for (int x = area.x; x < area.x + area.width; ++x) {
           std::size_t i = static_cast<std::size_t>(y) * W + x;
@@ -252,15 +259,15 @@ class PaintRule final : public MaterialRule {
             std::memset(o, 0, 4);
             continue;
           }
-          Color32 p = paint.GetPixel32(x, y);
-          int coverage = paint.format() == TextureFormat::R8 ? p.r : p.a;
-          Color pat = Color::white();
-          if (pattern) {
-            float u = (x + 0.5f) / W * st.x + st.z, v = (y + 0.5f) / H * st.y + st.w;
-            u -= std::floor(u);
-            v -= std::floor(v);
-            pat = pattern->GetPixel(static_cast<int>(u * pattern->width()), static_cast<int>(v * pattern->height()));
+          int coverage = paintBytes[i * pbpp + coverageOffset];
+          if (!pattern) {
+            o[0] = plain.r, o[1] = plain.g, o[2] = plain.b, o[3] = alphaOf[coverage];
+            continue;
           }
+          float u = (x + 0.5f) / W * st.x + st.z, v = (y + 0.5f) / H * st.y + st.w;
+          u -= std::floor(u);
+          v -= std::floor(v);
+          Color pat = pattern->GetPixel(static_cast<int>(u * pattern->width()), static_cast<int>(v * pattern->height()));
           o[0] = Color32::ToByte(tint.r * pat.r);
           o[1] = Color32::ToByte(tint.g * pat.g);
           o[2] = Color32::ToByte(tint.b * pat.b);

@@ -201,11 +201,18 @@ class SdlBackend final : public RenderBackend {
       const std::uint8_t* p = texture.Data() + (static_cast<std::size_t>(r.y) * texture.width() + r.x) * 4;
       SDL_UpdateTexture(sdl, &rect, p, texture.width() * 4);
     } else {
+      // Expanded to RGBA as the textures read: R8 as (v, 0, 0, 255), Alpha8 as (255, 255, 255, v).
       scratchPixels_.resize(rowBytes * r.height);
+      const bool red = texture.format() == TextureFormat::R8;
       for (int y = 0; y < r.height; ++y) {
-        for (int x = 0; x < r.width; ++x) {
-          Color32 c = texture.GetPixel32(r.x + x, r.y + y);
-          std::memcpy(&scratchPixels_[y * rowBytes + x * 4], &c, 4);
+        const std::uint8_t* src = texture.Data() + static_cast<std::size_t>(r.y + y) * texture.width() + r.x;
+        std::uint8_t* dst = &scratchPixels_[y * rowBytes];
+        for (int x = 0; x < r.width; ++x, dst += 4) {
+          if (red) {
+            dst[0] = src[x], dst[1] = 0, dst[2] = 0, dst[3] = 255;
+          } else {
+            dst[0] = dst[1] = dst[2] = 255, dst[3] = src[x];
+          }
         }
       }
       SDL_UpdateTexture(sdl, &rect, scratchPixels_.data(), static_cast<int>(rowBytes));

@@ -70,6 +70,23 @@ TEST(HeadlessBackend, RenderTextureTargetsAreReadBackBottomRowFirst) {
   EXPECT_EQ(backend->stats().uploadedBytes, 0u) << "read-back pixels are not uploaded again";
 }
 
+TEST(HeadlessBackend, SingleChannelTexturesDrawAsTheyRead) {
+  struct Case {
+    TextureFormat format;
+    Color32 want;  // over black, value 200
+  } cases[] = {{TextureFormat::R8, {200, 0, 0, 255}}, {TextureFormat::Alpha8, {200, 200, 200, 255}}};
+  for (const Case& c : cases) {
+    auto backend = CreateHeadlessBackend(8, 8);
+    backend->Clear(nullptr, Color(0, 0, 0, 1));
+    auto tex = std::make_shared<Texture>(4, 4, c.format);
+    tex->Fill({200, 200, 200, 200});
+    DrawList list;
+    Quad(list, tex, 0, 0, 8, 8);
+    backend->Submit(list, nullptr);
+    EXPECT_TRUE(Near(backend->ReadScreen()->GetPixel32(4, 4), c.want, 2)) << static_cast<int>(c.format);
+  }
+}
+
 TEST(HeadlessBackend, BadSizeIsAClearError) {
   EXPECT_THROW(CreateHeadlessBackend(0, 10), RenderError);
 }
