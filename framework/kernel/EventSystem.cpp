@@ -84,10 +84,11 @@ const EventSystem::IdQueue& EventSystem::GetQueueByIndex(InstanceQueueIndex inde
 
 void EventSystem::RunPass(InstanceQueueIndex index, float deltaTime) {
   IdQueue& queue = queues_[static_cast<std::size_t>(index)];
-  const Root* root = Root::Instance();
   const std::size_t count = queue.size();
   for (std::size_t i = 0; i < count; ++i) {
     const std::int64_t id = queue.pop_front();
+    // Read afresh: a hook may close the game and so destroy Root.
+    const Root* root = Root::Instance();
     Entity* entity = root != nullptr ? root->Get(id) : nullptr;
     if (entity == nullptr || entity->IsDisposed()) {
       continue;
@@ -134,9 +135,9 @@ void EventSystem::LateUpdate(float deltaTime) { RunPass(InstanceQueueIndex::Late
 void EventSystem::FixedUpdate(float deltaTime) { RunPass(InstanceQueueIndex::FixedUpdate, deltaTime); }
 
 void EventSystem::RendererUpdate(float deltaTime) {
-  const Root* root = Root::Instance();
   while (!startQueue_.empty()) {
     const std::int64_t id = startQueue_.pop_front();
+    const Root* root = Root::Instance();
     Entity* entity = root != nullptr ? root->Get(id) : nullptr;
     if (entity == nullptr) {
       continue;

@@ -160,6 +160,15 @@ TEST_F(EntitySystemsTest, AThrowingHookIsLoggedAndThePassGoesOnInOrder) {
   EXPECT_NE(errors[2].find("Ticker.Update failed: "), std::string::npos) << errors[2];
 }
 
+TEST_F(EntitySystemsTest, AHookThatClosesTheGameEndsThePassSafely) {
+  auto a = Add("a");
+  auto b = Add("b");
+  a->onHook = [](Ticker&, const std::string&) { fw::Game::Close(); };
+  fw::Game::Update(0);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"a update 0"}));
+  EXPECT_TRUE(b->IsDisposed());
+}
+
 // Awake forms are matched on the exact (decayed) argument types of the creation call.
 class Awakened : public fw::Entity,
                  public fw::IAwakeSystem<>,
