@@ -1,9 +1,9 @@
 #include "framework/kernel/Entity.h"
 
-#include <fmt/format.h>
-
 #include <exception>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "framework/kernel/EventSystem.h"
 #include "framework/kernel/IdGenerator.h"
@@ -21,7 +21,8 @@ std::string NameOf(const Entity& entity) { return RuntimeTypeName(typeid(entity)
 IdGenerator& Ids() {
   IdGenerator* ids = IdGenerator::Instance();
   if (ids == nullptr) {
-    throw std::logic_error("IdGenerator not registered: add it with Game::AddSingleton before making entities");
+    throw std::logic_error(
+        "IdGenerator not registered: add it with Game::AddSingleton before making entities");
   }
   return *ids;
 }
@@ -208,7 +209,8 @@ void Entity::CheckNewParent(Entity* parent) const {
   // Hanging an entity below its own subtree would make a cycle that disposal and writers never leave.
   for (const Entity* above = parent->parent_; above != nullptr; above = above->parent_) {
     if (above == this) {
-      throw std::invalid_argument("cant set parent to own descendant: " + NameOf(*this) + " " + NameOf(*parent));
+      throw std::invalid_argument("cant set parent to own descendant: " + NameOf(*this) + " " +
+                                  NameOf(*parent));
     }
   }
 }

@@ -183,15 +183,16 @@ void EventSystem::InitType() {
           throw std::invalid_argument(
               fmt::format("An item with the same key has already been added. Key: {0}", attribute->Type()));
         } catch (...) {
-          std::throw_with_nested(std::runtime_error(
-              fmt::format("action type duplicate: {0} {1}", RuntimeTypeName(handler->Type()), attribute->Type())));
+          std::throw_with_nested(std::runtime_error(fmt::format(
+              "action type duplicate: {0} {1}", RuntimeTypeName(handler->Type()), attribute->Type())));
         }
       }
     }
   }
 }
 
-IInvoke* EventSystem::FindInvoke(std::type_index argumentType, int type, std::string_view argumentName) const {
+IInvoke* EventSystem::FindInvoke(std::type_index argumentType, int type,
+                                 std::string_view argumentName) const {
   auto outer = allInvokes_.find(argumentType);
   if (outer == allInvokes_.end()) {
     throw std::runtime_error("Invoke error: " + std::string(argumentName));

@@ -36,8 +36,8 @@
 #include "framework/kernel/RingQueue.h"
 #include "framework/kernel/Scene.h"
 #include "framework/kernel/Singleton.h"
-#include "framework/kernel/TypeRegistry.h"
 #include "framework/kernel/TypeName.h"
+#include "framework/kernel/TypeRegistry.h"
 
 namespace fw {
 

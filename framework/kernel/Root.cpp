@@ -1,11 +1,11 @@
 #include "framework/kernel/Root.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <typeindex>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "framework/kernel/Entity.h"
 #include "framework/kernel/EntitySceneFactory.h"
@@ -27,8 +27,8 @@ void Root::Dispose() {
 
 void Root::Add(Entity& entity) {
   if (!allEntities_.try_emplace(entity.Id(), &entity).second) {
-    throw std::invalid_argument(fmt::format("entity id already registered: {0} {1}",
-                                            RuntimeTypeName(typeid(entity)), entity.Id()));
+    throw std::invalid_argument(
+        fmt::format("entity id already registered: {0} {1}", RuntimeTypeName(typeid(entity)), entity.Id()));
   }
 }
 
@@ -43,7 +43,8 @@ std::string Root::ToString() const {
   };
   std::vector<Count> counts;
   auto addOnce = [](std::vector<const std::type_info*>& list, const std::type_info* type) {
-    if (std::find_if(list.begin(), list.end(), [&](const std::type_info* t) { return *t == *type; }) == list.end()) {
+    if (std::find_if(list.begin(), list.end(), [&](const std::type_info* t) { return *t == *type; }) ==
+        list.end()) {
       list.push_back(type);
     }
   };
@@ -62,7 +63,8 @@ std::string Root::ToString() const {
       ++it->count;
     }
   }
-  std::stable_sort(counts.begin(), counts.end(), [](const Count& a, const Count& b) { return a.count > b.count; });
+  std::stable_sort(counts.begin(), counts.end(),
+                   [](const Count& a, const Count& b) { return a.count > b.count; });
 
   std::string text = "not set parent type: \n";
   for (const auto& type : noParent) {

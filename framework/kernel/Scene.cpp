@@ -1,8 +1,8 @@
 #include "framework/kernel/Scene.h"
 
-#include <fmt/format.h>
-
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "framework/kernel/Log.h"
 #include "framework/kernel/ReferencePool.h"

@@ -59,8 +59,7 @@ const std::vector<const TypeInfo*>& TypeRegistry::GetTypes(std::type_index attri
   return it == kinds_.end() ? none : it->second.types;
 }
 
-const std::vector<TypeAndAttribute>& TypeRegistry::GetTypesAndAttribute(
-    std::type_index attributeType) const {
+const std::vector<TypeAndAttribute>& TypeRegistry::GetTypesAndAttribute(std::type_index attributeType) const {
   static const std::vector<TypeAndAttribute> none;
   auto it = kinds_.find(attributeType);
   return it == kinds_.end() ? none : it->second.pairs;

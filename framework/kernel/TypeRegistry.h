@@ -103,8 +103,9 @@ class TypeInfo {
       factory = []() -> std::shared_ptr<KObject> { return std::make_shared<T>(); };
     }
     // Run-time names, so that they read the same as the names of dynamic types in messages.
-    return std::make_shared<const TypeInfo>(typeid(T), RuntimeFullTypeName(typeid(T)), RuntimeTypeName(typeid(T)),
-                                            std::is_abstract_v<T>, factory, std::move(attributes));
+    return std::make_shared<const TypeInfo>(typeid(T), RuntimeFullTypeName(typeid(T)),
+                                            RuntimeTypeName(typeid(T)), std::is_abstract_v<T>, factory,
+                                            std::move(attributes));
   }
 
  private:
@@ -134,8 +135,8 @@ class TypeList {
     auto entries = Own(std::move(attributes)...);
     const TypeInfo* base = Find(typeid(Base));
     if (base == nullptr) {
-      throw std::logic_error("base class not listed before: " + std::string(TypeName<Base>()) +
-                             " (of " + std::string(TypeName<T>()) + ")");
+      throw std::logic_error("base class not listed before: " + std::string(TypeName<Base>()) + " (of " +
+                             std::string(TypeName<T>()) + ")");
     }
     for (const auto& entry : base->Attributes()) {
       entries.push_back({entry.attribute, true});

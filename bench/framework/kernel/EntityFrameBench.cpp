@@ -1,13 +1,13 @@
 // A steady frame over the entity tree with pending timers (heap allocations per frame are counted
 // and must stay 0), and the cost of publishing an event to one and to ten handlers.
 
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "framework/kernel/EntitySceneFactory.h"
 #include "framework/kernel/EventSystem.h"
@@ -85,8 +85,8 @@ void BM_SteadyFrame(benchmark::State& state) {
     fw::Game::LateUpdate(1 / 60.0F);
     fw::Game::FrameFinishUpdate();
   }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                      benchmark::Counter::kAvgIterations);
   state.counters["timers"] = static_cast<double>(timers.Count());
   fw::Game::Close();
 }
@@ -125,8 +125,8 @@ void BM_Publish(benchmark::State& state) {
   for (auto _ : state) {
     events.Publish(*scene, Ping{++i});
   }
-  state.counters["allocs/publish"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/publish"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                        benchmark::Counter::kAvgIterations);
   fw::Game::Close();
 }
 BENCHMARK(BM_Publish<1>)->Name("BM_Publish/handlers:1");

@@ -2,11 +2,11 @@
 
 // A kernel with the services the entity tree needs, in start-up order, and a captured log.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/kernel/EntitySceneFactory.h"
 #include "framework/kernel/EventSystem.h"

@@ -1,14 +1,13 @@
-#include "framework/kernel/EntitySystems.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "framework/kernel/Entity.h"
+#include "framework/kernel/EntitySystems.h"
 #include "framework/kernel/EventSystem.h"
 #include "framework/kernel/Game.h"
 #include "framework/kernel/Scene.h"
@@ -73,9 +72,9 @@ TEST_F(EntitySystemsTest, PhasesCallEntitiesInRegistrationOrderWithTheirArgument
   fw::Game::RendererUpdate(3);
   fw::Game::LateUpdate(4);
   fw::Game::RendererUpdate(5);
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"a update 1", "b update 1", "a fixed 2", "b fixed 2", "a start",
-                                               "b start", "a render 3", "b render 3", "a late", "b late",
-                                               "a render 5", "b render 5"}));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"a update 1", "b update 1", "a fixed 2", "b fixed 2",
+                                               "a start", "b start", "a render 3", "b render 3", "a late",
+                                               "b late", "a render 5", "b render 5"}));
 }
 
 TEST_F(EntitySystemsTest, QueuesHoldOnlyEntitiesOfTheirPhaseAndShedDisposedOnes) {
@@ -108,8 +107,8 @@ TEST_F(EntitySystemsTest, EntitiesChangedDuringAPassFollowTheQueueRules) {
   std::shared_ptr<Ticker> late;
   a->onHook = [&](Ticker&, const std::string& what) {
     if (what == "update 0" && !late) {
-      b->Dispose();                // not yet visited: skipped in this pass
-      late = Add("new");           // created during the pass: first called in the next
+      b->Dispose();       // not yet visited: skipped in this pass
+      late = Add("new");  // created during the pass: first called in the next
     }
   };
   c->onHook = [&](Ticker& self, const std::string& what) {
@@ -151,12 +150,13 @@ TEST_F(EntitySystemsTest, AThrowingHookIsLoggedAndThePassGoesOnInOrder) {
   fw::Game::Update(1);
   fw::Game::Update(2);
   EXPECT_EQ(Trace(), (std::vector<std::string>{"a start", "b start", "c start", "a render 7", "b render 7",
-                                               "c render 7", "a update 1", "b update 1", "c update 1", "a update 2",
-                                               "b update 2", "c update 2"}));
+                                               "c render 7", "a update 1", "b update 1", "c update 1",
+                                               "a update 2", "b update 2", "c update 2"}));
   const auto errors = log.Errors();
   ASSERT_EQ(errors.size(), 4u);
   EXPECT_NE(errors[0].find("Ticker.Start failed: \tbroke in start"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[1].find("Ticker.RenderUpdate failed: \tbroke in render 7"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[1].find("Ticker.RenderUpdate failed: \tbroke in render 7"), std::string::npos)
+      << errors[1];
   EXPECT_NE(errors[2].find("Ticker.Update failed: "), std::string::npos) << errors[2];
 }
 
@@ -185,7 +185,9 @@ class Awakened : public fw::Entity,
   void Awake(std::string s) override { Trace().push_back("(string " + s + ")"); }
   void Awake(int, fw::Entity* e) override { Trace().push_back(e ? "(int, entity)" : "(int, null)"); }
   void Awake(int, int, fw::Entity*) override { Trace().push_back("(int, int, entity)"); }
-  void Awake(fw::Entity*, float, int, int d) override { Trace().push_back("(entity, float, int, int " + std::to_string(d) + ")"); }
+  void Awake(fw::Entity*, float, int, int d) override {
+    Trace().push_back("(entity, float, int, int " + std::to_string(d) + ")");
+  }
 };
 
 TEST_F(EntitySystemsTest, AwakeMatchesTheCallsArgumentTypesExactly) {

@@ -1,12 +1,11 @@
-#include "framework/kernel/Entity.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "framework/kernel/Entity.h"
 #include "framework/kernel/EventSystem.h"
 #include "framework/kernel/Root.h"
 #include "framework/kernel/Scene.h"
@@ -115,7 +114,8 @@ TEST_F(EntityTest, AttachingToABadParentIsRefusedWithItsMessage) {
        "cant set parent because parent domain is null: Probe Plain"},
       {"disposed parent component", [&] { dead->AddComponent<ProbeComponent>(Name("x")); },
        "cant set parent because parent domain is null: ProbeComponent Plain"},
-      {"own descendant", [&] { child->AddComponent(entity); }, "cant set parent to own descendant: Plain Plain"},
+      {"own descendant", [&] { child->AddComponent(entity); },
+       "cant set parent to own descendant: Plain Plain"},
       {"key taken", [&] { entity->AddChildWithId<Probe>(entity->Children().begin()->first, Name("x")); },
        "child id already present: Probe " + std::to_string(entity->Children().begin()->first)},
   };
@@ -141,7 +141,8 @@ TEST_F(EntityTest, AttachingToTheSameParentAgainLogsAndChangesNothing) {
   EXPECT_EQ(owner->ChildCount(), 1u);
   EXPECT_EQ(owner->ComponentCount(), 0u);
   ASSERT_EQ(log.Errors().size(), 1u);
-  EXPECT_NE(log.Errors()[0].find("重复设置了Parent: Probe parent: Plain"), std::string::npos) << log.Errors()[0];
+  EXPECT_NE(log.Errors()[0].find("重复设置了Parent: Probe parent: Plain"), std::string::npos)
+      << log.Errors()[0];
 }
 
 TEST_F(EntityTest, MovingAnEntityTakesItOutOfItsOldParentOnly) {
@@ -173,8 +174,9 @@ TEST_F(EntityTest, DisposeRunsDestroyHooksBottomUpAndDetaches) {
   Trace().clear();
 
   parent->Dispose();
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"destroy component disposed bare", "destroy grandchild disposed bare",
-                                               "destroy child disposed bare", "destroy parent disposed bare"}));
+  EXPECT_EQ(Trace(),
+            (std::vector<std::string>{"destroy component disposed bare", "destroy grandchild disposed bare",
+                                      "destroy child disposed bare", "destroy parent disposed bare"}));
   EXPECT_TRUE(parent->IsDisposed());
   EXPECT_EQ(parent->Parent(), nullptr);
   EXPECT_EQ(parent->Domain(), nullptr);
@@ -249,7 +251,8 @@ TEST_F(EntityTest, AThrowingHookIsLoggedAndTheOperationGoesOn) {
   Trace().clear();
 
   parent->Dispose();
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"destroy sibling disposed bare", "destroy parent disposed bare"}));
+  EXPECT_EQ(Trace(),
+            (std::vector<std::string>{"destroy sibling disposed bare", "destroy parent disposed bare"}));
   EXPECT_TRUE(thrower->IsDisposed());
   const auto errors = log.Errors();
   ASSERT_EQ(errors.size(), 2u);

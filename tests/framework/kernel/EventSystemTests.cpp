@@ -1,14 +1,13 @@
-#include "framework/kernel/EventSystem.h"
-
-#include <gtest/gtest.h>
-
 #include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "framework/kernel/EntitySceneFactory.h"
+#include "framework/kernel/EventSystem.h"
 #include "framework/kernel/KTask.h"
 #include "tests/framework/kernel/EntityFixture.h"
 
@@ -88,7 +87,9 @@ class EventSystemTest : public testing_support::EntityFixture {
     events->Add(list);
     events->InitType();
   }
-  std::shared_ptr<fw::Scene> Make(fw::SceneType type) { return fw::EntitySceneFactory::CreateScene(type, &RootScene()); }
+  std::shared_ptr<fw::Scene> Make(fw::SceneType type) {
+    return fw::EntitySceneFactory::CreateScene(type, &RootScene());
+  }
 };
 
 TEST_F(EventSystemTest, PublishReachesHandlersOfTheScenesTypeAndRootHandlersEverywhere) {
@@ -138,7 +139,8 @@ TEST_F(EventSystemTest, AFailingOrWrongHandlerIsLoggedAndTheOthersRunInOrder) {
 
 TEST_F(EventSystemTest, AWaitingHandlerFinishesOnItsOwnAndPublishAsyncWaitsForIt) {
   fw::TypeList list;
-  list.Add<OnPingWaits>(fw::EventAttribute(fw::SceneType::Main)).Add<OnPing<1>>(fw::EventAttribute(fw::SceneType::Main));
+  list.Add<OnPingWaits>(fw::EventAttribute(fw::SceneType::Main))
+      .Add<OnPing<1>>(fw::EventAttribute(fw::SceneType::Main));
   Init(list);
   auto main = Make(fw::SceneType::Main);
 
@@ -182,7 +184,8 @@ TEST_F(EventSystemTest, AWaitingHandlerFinishesOnItsOwnAndPublishAsyncWaitsForIt
 
 TEST_F(EventSystemTest, PublishAsyncCompletesNormallyWhenAHandlerFails) {
   fw::TypeList list;
-  list.Add<OnPingThrows>(fw::EventAttribute(fw::SceneType::Main)).Add<OnPing<1>>(fw::EventAttribute(fw::SceneType::Main));
+  list.Add<OnPingThrows>(fw::EventAttribute(fw::SceneType::Main))
+      .Add<OnPing<1>>(fw::EventAttribute(fw::SceneType::Main));
   Init(list);
   auto task = events->PublishAsync(*Make(fw::SceneType::Main), Ping{4});
   ASSERT_TRUE(task.IsCompleted());
@@ -237,10 +240,13 @@ TEST_F(EventSystemTest, InitTypeRefusesClassesThatAreNoHandlersAndDuplicateNumbe
       {"event attribute on a non-handler",
        [](fw::TypeList& l) { l.Add<NotAHandler>(fw::EventAttribute(fw::SceneType::Main)); },
        "type not is AEvent: NotAHandler"},
-      {"invoke attribute on a non-handler", [](fw::TypeList& l) { l.Add<NotAHandler>(fw::InvokeAttribute(1)); },
+      {"invoke attribute on a non-handler",
+       [](fw::TypeList& l) { l.Add<NotAHandler>(fw::InvokeAttribute(1)); },
        "type not is callback: NotAHandler"},
       {"duplicate number",
-       [](fw::TypeList& l) { l.Add<OnCallback>(fw::InvokeAttribute(1)).Add<SecondOnCallback>(fw::InvokeAttribute(1)); },
+       [](fw::TypeList& l) {
+         l.Add<OnCallback>(fw::InvokeAttribute(1)).Add<SecondOnCallback>(fw::InvokeAttribute(1));
+       },
        "action type duplicate: Callback 1"},
   };
   for (const auto& c : cases) {

@@ -1,15 +1,14 @@
-#include "framework/kernel/Scene.h"
-
-#include <gtest/gtest.h>
-
 #include <any>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "framework/kernel/EntitySceneFactory.h"
 #include "framework/kernel/Root.h"
+#include "framework/kernel/Scene.h"
 #include "tests/framework/kernel/EntityFixture.h"
 
 namespace {
@@ -61,7 +60,8 @@ TEST_F(SceneTest, TheRootSceneIsBareAndOtherScenesGetTheirManagersInOrder) {
   EXPECT_EQ(fw::SceneHelper::RootScene(), &rootScene);
 
   auto launch = fw::EntitySceneFactory::CreateScene(fw::SceneType::Launch, &rootScene);
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"res awake", "pool awake with res Launch_PrefabPool", "ui awake"}));
+  EXPECT_EQ(Trace(),
+            (std::vector<std::string>{"res awake", "pool awake with res Launch_PrefabPool", "ui awake"}));
   EXPECT_EQ(launch->Name(), "Launch");
   EXPECT_EQ(launch->Domain(), launch.get());
   EXPECT_EQ(launch->Parent(), &rootScene);
@@ -81,7 +81,8 @@ TEST_F(SceneTest, TheRootSceneIsBareAndOtherScenesGetTheirManagersInOrder) {
   EXPECT_EQ(root->Get(id), nullptr);
   EXPECT_EQ(launch->SceneContext(), nullptr);
   ASSERT_FALSE(log.entries.empty());
-  EXPECT_NE(log.entries.back().text.find("scene dispose: Launch Launch " + std::to_string(id)), std::string::npos);
+  EXPECT_NE(log.entries.back().text.find("scene dispose: Launch Launch " + std::to_string(id)),
+            std::string::npos);
 }
 
 TEST_F(SceneTest, ContextsAreKeyedAndDisposedOnRemoval) {

@@ -1,13 +1,12 @@
-#include "framework/kernel/TypeRegistry.h"
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "framework/kernel/AEvent.h"
 #include "framework/kernel/Scene.h"
+#include "framework/kernel/TypeRegistry.h"
 
 namespace registry_tests {
 
