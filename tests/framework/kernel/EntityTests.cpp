@@ -96,6 +96,30 @@ TEST_F(EntityTest, AddComponentRunsAwakeThenOwnersHookAndRefusesASecond) {
   EXPECT_EQ(owner->GetComponent<OtherComponent>(), nullptr);
 }
 
+class ByClass : public fw::Entity, public fw::IAwakeSystem<> {
+ public:
+  void Awake() override { Trace().push_back("awake by class"); }
+};
+
+TEST_F(EntityTest, EntitiesCanBeMadeFromTheirRegisteredClass) {
+  fw::TypeList list;
+  list.Add<ByClass>().Add<fw::KObject>();
+  const fw::TypeInfo& byClass = *list.Entries()[0].second;
+  auto child = RootScene().AddChild(byClass);
+  auto component = child->AddComponent(byClass, true);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"awake by class", "awake by class"}));
+  EXPECT_NE(dynamic_cast<ByClass*>(child.get()), nullptr);
+  EXPECT_TRUE(component->IsFromPool());
+  EXPECT_EQ(child->GetComponent<ByClass>(), component.get());
+  try {
+    child->AddComponent(byClass);
+    FAIL() << "second component accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "entity already has component: (anonymous namespace)::ByClass");
+  }
+  EXPECT_THROW(RootScene().AddChild(*list.Entries()[1].second), std::invalid_argument);
+}
+
 TEST_F(EntityTest, AttachingToABadParentIsRefusedWithItsMessage) {
   auto entity = RootScene().AddChild<Plain>();
   auto dead = RootScene().AddChild<Plain>();
