@@ -421,15 +421,19 @@ void DestroyImmediate(Node* node) {
   Runtime::Get().FinalizeNode(node->shared());
 }
 
+std::shared_ptr<Node> Runtime::CreateDetached(std::string name, bool rect) {
+  auto n = std::make_shared<Node>(Node::PrivateTag{}, std::move(name), rect);
+  if (rect) {
+    n->Attach(std::make_shared<RectTransform>());
+  } else {
+    n->Attach(std::make_shared<Transform>());
+  }
+  return n;
+}
+
 std::shared_ptr<Node> Runtime::CloneTree(const Node& original, CloneMap& map,
                                          std::vector<Component*>& cloned) {
-  bool rect = original.rectTransform() != nullptr;
-  auto copy = std::make_shared<Node>(Node::PrivateTag{}, original.name_, rect);
-  if (rect) {
-    copy->Attach(std::make_shared<RectTransform>());
-  } else {
-    copy->Attach(std::make_shared<Transform>());
-  }
+  auto copy = CreateDetached(original.name_, original.rectTransform() != nullptr);
   copy->layer_ = original.layer_;
   copy->tag_ = original.tag_;
   copy->hideFlags_ = original.hideFlags_;

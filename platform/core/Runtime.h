@@ -77,6 +77,9 @@ class Runtime {
   void StartPending();
   void Compact();
 
+  // A node outside every scene: inactive in the hierarchy, so nothing wakes until it is placed.
+  static std::shared_ptr<Node> CreateDetached(std::string name, bool rect);
+  static void AttachComponent(Node& node, std::shared_ptr<Component> c) { node.Attach(std::move(c)); }
   static std::shared_ptr<Node> CloneTree(const Node& original, CloneMap& map,
                                          std::vector<Component*>& cloned);
 
