@@ -121,12 +121,12 @@ void MaterialRule::Stamp(const Material& m, RenderTexture& target, const Rect& r
     for (int k = lo; k < hi; ++k, fu += du, fv += dv) {
       int iu = std::clamp(fu >> 16, 0, sw - 1), iv = std::clamp(fv >> 16, 0, sh - 1);
       const std::uint8_t* sp = src + (static_cast<std::size_t>(iv) * sw + iu) * sbpp;
-      int a = sp[alphaOffset] * tintA / 255;
+      int a = tintA == 255 ? sp[alphaOffset] : sp[alphaOffset] * tintA / 255;
       if (a == 0) continue;
       int px = x0 + k;
       if (single) {
         std::uint8_t& d = row[px];
-        d = static_cast<std::uint8_t>(d + (a * (255 - d) + 127) / 255);
+        d = a == 255 ? 255 : static_cast<std::uint8_t>(d + (a * (255 - d) + 127) / 255);
       } else {
         std::uint8_t* d = row + px * 4;
         int r = sbpp == 4 ? sp[0] : 255, g = sbpp == 4 ? sp[1] : 255, b = sbpp == 4 ? sp[2] : 255;
