@@ -14,8 +14,8 @@
 
 namespace host {
 
-std::int64_t NextInstanceId() {
-  static std::int64_t next = 0;
+int NextInstanceId() {
+  static int next = 0;
   return ++next;
 }
 

@@ -54,7 +54,7 @@ class NodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::int64_t NextInstanceId();
+int NextInstanceId();
 
 // ----------------------------------------------------------------------------------- Component
 // Base of everything that lives on a node. The hooks are driven by the frame loop: Awake once
@@ -84,7 +84,7 @@ class Component : public std::enable_shared_from_this<Component> {
   // A readable kind name for messages.
   virtual std::string TypeName() const;
   // Unique in the process and never reused.
-  std::int64_t GetInstanceID() const { return instanceId_; }
+  int GetInstanceID() const { return instanceId_; }
 
   // Host coroutines owned by this component; they stop when its node is deactivated or destroyed.
   Coroutine StartCoroutine(std::shared_ptr<IEnumerator> routine);
@@ -123,7 +123,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable did not yet
   bool destroyRequested_ = false;
   bool destroyed_ = false;  // OnDestroy ran
-  std::int64_t instanceId_ = NextInstanceId();
+  int instanceId_ = NextInstanceId();
 };
 
 // Gives a component a field-wise Clone through its copy constructor.
@@ -163,7 +163,7 @@ class Node final : public std::enable_shared_from_this<Node> {
   void SetHideFlags(int flags) { hideFlags_ = flags; }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   // Unique in the process and never reused.
-  std::int64_t GetInstanceID() const { return instanceId_; }
+  int GetInstanceID() const { return instanceId_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
@@ -299,7 +299,7 @@ class Node final : public std::enable_shared_from_this<Node> {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   int hideFlags_ = 0;
-  std::int64_t instanceId_ = NextInstanceId();
+  int instanceId_ = NextInstanceId();
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
   bool gone_ = false;  // the destroy was carried out; the node is out of every scene
