@@ -10,9 +10,10 @@
 
 namespace host {
 
+// Never destroyed: components' destructors may reach the runtime while statics go down at exit.
 Runtime& Runtime::Get() {
-  static Runtime rt;
-  return rt;
+  static Runtime* rt = new Runtime();
+  return *rt;
 }
 
 void Runtime::Guard(const char* what, const std::function<void()>& fn) {
