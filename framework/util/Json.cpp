@@ -780,6 +780,9 @@ void JsonWriter::BeginObject() {
 }
 
 void JsonWriter::Key(std::string_view key) {
+  if (counts_.empty()) {
+    throw JsonError("a member name written outside an object");
+  }
   if (counts_.back()++ > 0) {
     out_ += ',';
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The system's JSON facade: configuration tables are read and saved values written through it.
-// Static; the per-type member tables are compile-time lists, so there is no shared parser state
+// Static and stateless: nothing it returns refers back to it. The per-type member tables are compile-time lists, so there is no shared parser state
 // (the formatted-output choice is an argument of each write).
 
 #include <cstdint>
@@ -60,6 +60,30 @@ struct SerializeHelper {
   template <class T>
   static T DeserializeNT(std::string_view json) {
     return Deserialize<T>(json);
+  }
+
+  // Reads json as the type registered under typeName for Base (RegisterJsonType); a name that
+  // is not registered for Base is an error. JSON null gives no object.
+  template <class Base>
+  static std::shared_ptr<Base> Deserialize(std::string_view typeName, std::string_view json) {
+    const auto* entry = JsonTypes<Base>::ByName(typeName);
+    if (entry == nullptr) {
+      throw JsonError("type \"" + std::string(typeName) + "\" is not registered as derived from " +
+                      std::string(FullTypeName<Base>()));
+    }
+    JsonReader r(json);
+    if (r.TryNull()) {
+      r.ExpectEnd();
+      return nullptr;
+    }
+    std::shared_ptr<Base> obj = entry->create();
+    entry->read(r, *obj);
+    r.ExpectEnd();
+    return obj;
+  }
+  template <class Base>
+  static std::shared_ptr<Base> NTDeserialize(std::string_view typeName, std::string_view json) {
+    return Deserialize<Base>(typeName, json);
   }
 
   // Binary and stream forms are placeholders of the interface: they read and write nothing.

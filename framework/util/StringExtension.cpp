@@ -153,11 +153,14 @@ std::string StringExtension::LastWord(std::string_view selfUrl) {
 }
 
 int StringExtension::ToInt(std::string_view selfStr, int defaulValue) {
-  try {
-    return static_cast<int>(ParseSigned(selfStr, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  } catch (const std::exception&) {
-    return defaulValue;
+  // whole numbers only: "2.5" is not an integer here
+  std::string_view s = Trim(selfStr);
+  if (!s.empty() && s.front() == '+') {
+    s.remove_prefix(1);
   }
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return s.empty() || ec != std::errc() || p != s.data() + s.size() ? defaulValue : v;
 }
 
 float StringExtension::ToFloat(std::string_view selfStr, float defaulValue) {

@@ -305,6 +305,12 @@ TEST(JsonTests, TypeMarksConstructOnlyRegisteredDerivedTypes) {
     }
   }
 
+  // a type named at run time
+  auto cat = fw::SerializeHelper::Deserialize<jt::Animal>("Cat", R"({"lives": 3})");
+  ASSERT_NE(dynamic_cast<jt::Cat*>(cat.get()), nullptr);
+  EXPECT_EQ(static_cast<jt::Cat&>(*cat).lives, 3);
+  EXPECT_THROW(fw::SerializeHelper::Deserialize<jt::Animal>("Rock", "{}"), fw::JsonError);
+
   // an unregistered derived type cannot be written as its base
   struct Fish : jt::Animal {};
   jt::Zoo fishy;

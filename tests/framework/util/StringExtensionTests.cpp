@@ -72,6 +72,8 @@ TEST(StringExtensionTests, NumbersAndBooleans) {
   EXPECT_EQ(console.Count('W'), 4);
 
   EXPECT_EQ(SE::ToInt("x", 7), 7);
+  EXPECT_EQ(SE::ToInt("2.5", 7), 7);
+  EXPECT_EQ(SE::ToInt(" +12 ", 7), 12);
   EXPECT_EQ(SE::ToFloat("1.5", 0), 1.5f);
 }
 
