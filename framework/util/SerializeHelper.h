@@ -1,8 +1,9 @@
 #pragma once
 
 // The system's JSON facade: configuration tables are read and saved values written through it.
-// Static and stateless: nothing it returns refers back to it. The per-type member tables are compile-time lists, so there is no shared parser state
-// (the formatted-output choice is an argument of each write).
+// Static and stateless: nothing it returns refers back to it. Member tables are compile-time
+// lists, so there is no shared parser whose settings could leak between calls (the formatted
+// output choice is an argument of each write).
 
 #include <cstdint>
 #include <iosfwd>
