@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -27,11 +28,16 @@ SDL_BlendMode ToSdl(BlendMode b) {
 
 class SdlBackend final : public RenderBackend {
  public:
-  SdlBackend(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, int w, int h)
-      : window_(window), surface_(surface), renderer_(renderer), width_(w), height_(h) {}
+  // A window draws into `screen` (a target texture of the logical size), so screenshots and
+  // draw coordinates are the same in both back ends whatever size the window has.
+  SdlBackend(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, SDL_Texture* screen, int w, int h)
+      : window_(window), surface_(surface), renderer_(renderer), screen_(screen), width_(w), height_(h) {
+    SDL_SetRenderTarget(renderer_, screen_);
+  }
 
   ~SdlBackend() override {
     for (auto& [id, m] : mirrors_) SDL_DestroyTexture(m.sdl);
+    if (screen_) SDL_DestroyTexture(screen_);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) {
@@ -50,21 +56,21 @@ class SdlBackend final : public RenderBackend {
   std::size_t MirrorCount() const override { return mirrors_.size(); }
 
   void Clear(RenderTexture* target, Color color) override {
-    SDL_Texture* t = target ? MirrorOf(*target) : nullptr;
+    SDL_Texture* t = target ? MirrorOf(*target) : screen_;
     SDL_SetRenderTarget(renderer_, t);
     Color32 c(color);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
     if (target) ReadBack(*target);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, screen_);
   }
 
   void Upload(const Texture& texture) override { MirrorOf(texture); }
 
   void Submit(const DrawList& list, RenderTexture* target) override {
     if (++submits_ % 64 == 0) DropDeadMirrors();
-    SDL_Texture* t = target ? MirrorOf(*target) : nullptr;
+    SDL_Texture* t = target ? MirrorOf(*target) : screen_;
     // Mirror every texture first: uploads must not interleave with a target switch.
     for (const DrawItem& item : list.items()) {
       if (item.texture) MirrorOf(*item.texture);
@@ -121,13 +127,25 @@ class SdlBackend final : public RenderBackend {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (target) ReadBack(*target);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, screen_);
   }
 
-  void Present() override { SDL_RenderPresent(renderer_); }
+  void Present() override {
+    if (screen_) {
+      // The window shows the screen texture scaled to fit (letterboxed by the logical size).
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+      SDL_RenderPresent(renderer_);
+      SDL_SetRenderTarget(renderer_, screen_);
+      return;
+    }
+    SDL_RenderPresent(renderer_);
+  }
 
   std::shared_ptr<Texture> ReadScreen() override {
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, screen_);
     auto tex = std::make_shared<Texture>(width_, height_, TextureFormat::RGBA32);
     tex->name = "screen";
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width_) * height_ * 4);
@@ -254,6 +272,7 @@ class SdlBackend final : public RenderBackend {
   SDL_Window* window_;
   SDL_Surface* surface_;
   SDL_Renderer* renderer_;
+  SDL_Texture* screen_;
   int width_, height_;
   bool quit_ = false;
   std::uint64_t submits_ = 0;
@@ -275,15 +294,24 @@ std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
     SDL_FreeSurface(surface);
     throw RenderError(fmt::format("software renderer failed: {}", SDL_GetError()));
   }
-  return std::make_unique<SdlBackend>(nullptr, surface, renderer, width, height);
+  return std::make_unique<SdlBackend>(nullptr, surface, renderer, nullptr, width, height);
 }
 
 std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw RenderError(fmt::format("video start-up failed: {}", SDL_GetError()));
   }
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.width, options.height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  // A 1280-pixel-high phone screen does not fit most desktops: shrink the window to the usable
+  // area; the renderer keeps drawing at the requested logical size (and maps the mouse back).
+  int winW = options.width, winH = options.height;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    float scale = std::min({1.0f, usable.w * 0.95f / winW, usable.h * 0.9f / winH});
+    winW = std::max(1, static_cast<int>(winW * scale));
+    winH = std::max(1, static_cast<int>(winH * scale));
+  }
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
+                                        winH, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (!window) {
     std::string err = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -298,9 +326,18 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw RenderError(fmt::format("no renderer for the window: {}", err));
   }
-  // Draw in logical pixels of the requested size whatever the drawable size is.
+  // Mouse coordinates come back in logical pixels of the requested size.
   SDL_RenderSetLogicalSize(renderer, options.width, options.height);
-  return std::make_unique<SdlBackend>(window, nullptr, renderer, options.width, options.height);
+  SDL_Texture* screen =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, options.width, options.height);
+  if (!screen) {
+    std::string err = SDL_GetError();
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw RenderError(fmt::format("no screen texture for the window: {}", err));
+  }
+  return std::make_unique<SdlBackend>(window, nullptr, renderer, screen, options.width, options.height);
 }
 
 }  // namespace host
