@@ -1,0 +1,111 @@
+#pragma once
+
+// Composite results: `MulAsyncResult` completes once all its inputs are done (failed and
+// cancelled ones count as done); `MulProgressResult` also averages their progress and fails when
+// an input failed; `SequenceProgress` runs step factories one after another. Each completes one
+// frame (a timer tick) after its last input. Sections: MulAsyncResult · MulProgressResult ·
+// SequenceProgress.
+//
+// Lifetime: pooled results that own their inputs (`MulAsyncResult`, `MulProgressResult`) and
+// hand them back to the pool when cleared; the sequence does not own its step results. Input
+// callbacks reach the composite through a weak reference. Built and read on the main thread;
+// input completions from other threads are handed to it.
+
+#include "framework/async/ProgressResult.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+namespace detail {
+
+// Waits one timer tick (or nothing without a timer), then runs `then` on the main thread.
+void AfterOneFrame(std::function<void()> then);
+
+}  // namespace detail
+
+// --------------------------------------------------------------------------- MulAsyncResult
+class MulAsyncResult : public ProgressResult<float> {
+ public:
+  // Note the order of the flags, which differs from AsyncResult::Create.
+  static std::shared_ptr<MulAsyncResult> Create(std::string name, bool cancelable, bool isFromPool,
+                                                const std::vector<std::shared_ptr<IAsyncResult<>>>& allProgress);
+
+  void AddAsyncResult(const std::vector<std::shared_ptr<IAsyncResult<>>>& inputs);
+  void AddAsyncResult(std::shared_ptr<IAsyncResult<>> input);
+
+  // True once every input is done (or there are none), even before the composite has stored
+  // its outcome; reading it then also starts the finishing wait.
+  bool IsDone() const override;
+  void Clear() override;
+
+ protected:
+  void RaiseOnProgressCallback(float progress) override;
+
+ private:
+  bool FinishTest();
+  void StartFinishing() const;
+
+  std::vector<bool> progressFinishState_;
+  std::vector<std::shared_ptr<IAsyncResult<>>> allProgress_;
+  bool isAllDone_ = false;
+  mutable bool finishing_ = false;
+};
+
+// ------------------------------------------------------------------------ MulProgressResult
+class MulProgressResult : public ProgressResult<float> {
+ public:
+  static std::shared_ptr<MulProgressResult> Create(std::string name, bool cancelable, bool isFromPool,
+                                                   const std::vector<std::shared_ptr<IProgressResult<float>>>& allProgress);
+
+  void AddAsyncResult(const std::vector<std::shared_ptr<IProgressResult<float>>>& inputs);
+  void AddAsyncResult(std::shared_ptr<IProgressResult<float>> input);
+
+  bool IsDone() const override;
+  void Clear() override;
+
+ protected:
+  // Recomputes the average and tells the listeners.
+  void RaiseOnProgressCallback(float progress) override;
+
+ private:
+  bool FinishTest();
+  void StartFinishing() const;
+
+  std::vector<bool> progressFinishState_;
+  std::vector<std::shared_ptr<IProgressResult<float>>> allProgress_;
+  bool isAllDone_ = false;
+  mutable bool finishing_ = false;
+};
+
+// ------------------------------------------------------------------------- SequenceProgress
+class SequenceProgress : public ProgressResult<float> {
+ public:
+  using Step = std::function<std::shared_ptr<IProgressResult<float>>()>;
+
+  static std::shared_ptr<SequenceProgress> Create(std::string name, bool cancelable, bool isFromPool,
+                                                  const std::vector<Step>& allProgress);
+
+  // All factories are queued before the first step starts, so a step that is done at once
+  // cannot end the sequence before the later ones are known.
+  void AddAsyncResult(const std::vector<Step>& steps);
+  void AddAsyncResult(Step step);
+
+  bool IsDone() const override;
+  void Clear() override;
+
+ protected:
+  void RaiseOnProgressCallback(float progress) override;
+
+ private:
+  void StartNext();
+
+  std::vector<Step> progressQueue_;
+  int index_ = 0;
+  std::shared_ptr<IProgressResult<float>> currentProgress_;
+};
+
+}  // namespace fw
