@@ -319,3 +319,24 @@ TEST(RendererMaterial, MaterialIsAnOwnCopyOfTheSharedOne) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+TEST_F(MaskRender, ClonedRenderersDrawOnTheirOwnAndKeepTheirOwnMaterial) {
+  auto original = Node::Create("pen");
+  auto* sr = original->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::FromTexture(Solid(20, 20, {255, 255, 255, 255}));
+  sr->material()->SetColor(Color(1, 0, 0, 1));
+  auto copy = Instantiate(*original);
+  copy->transform()->SetPosition({0.5f, 0, 0});
+  auto* copySr = copy->GetComponent<SpriteRenderer>();
+  ASSERT_NE(copySr, nullptr);
+  copySr->material()->SetColor(Color(0, 0, 1, 1));
+  Application::RunFrames(1, 1.0f / 60.0f);
+  EXPECT_TRUE(Near(At(100, 100), {255, 0, 0, 255}, 8)) << "the original keeps red";
+  EXPECT_TRUE(Near(At(150, 100), {0, 0, 255, 255}, 8)) << "the clone, moved and blue";
+}
+
+}  // namespace
+}  // namespace host

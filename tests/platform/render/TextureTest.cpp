@@ -28,6 +28,20 @@ TEST(Texture, PixelsRoundTripPerFormat) {
   }
 }
 
+TEST(Texture, SamplingFollowsWrapAndFilter) {
+  Texture t(2, 1);
+  t.SetPixel32(0, 0, {0, 0, 0, 255});
+  t.SetPixel32(1, 0, {200, 0, 0, 255});
+  EXPECT_EQ(t.GetPixel32(5, 0).r, 200) << "clamped";
+  t.wrapMode = WrapMode::Repeat;
+  EXPECT_EQ(t.GetPixel32(2, 0).r, 0) << "repeated";
+  EXPECT_EQ(t.GetPixel32(-1, 0).r, 200);
+  t.wrapMode = WrapMode::Clamp;
+  EXPECT_NEAR(t.GetPixelBilinear(0.5f, 0.5f).r, 100 / 255.0f, 1e-3) << "half way between the centres";
+  t.filterMode = FilterMode::Point;
+  EXPECT_NEAR(t.GetPixelBilinear(0.5f, 0.5f).r, 200 / 255.0f, 1e-3);
+}
+
 TEST(Texture, ApplyCommitsOnlyTheChangedRectangle) {
   Texture t(64, 64);
   EXPECT_EQ(t.TakeUploadRect(), (PixelRect{0, 0, 64, 64}));  // first upload is whole
