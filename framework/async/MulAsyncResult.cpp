@@ -2,6 +2,7 @@
 
 #include "framework/async/AsyncErrors.h"
 #include "framework/async/AsyncResultAwaiter.h"
+#include "framework/kernel/Log.h"
 #include "framework/kernel/TimerComponent.h"
 
 namespace fw {
@@ -12,7 +13,12 @@ namespace {
 
 KVoid WaitFrameThen(std::function<void()> then) {
   if (auto* timer = TimerComponent::Instance()) {
-    co_await timer->WaitFrameAsync();
+    try {
+      co_await timer->WaitFrameAsync();
+    } catch (...) {
+      // A broken timer must not leave the composite pending: finish without the wait.
+      Log::Error(FullErrorText(std::current_exception()));
+    }
   }
   then();
 }
