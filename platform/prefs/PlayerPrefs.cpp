@@ -1,0 +1,231 @@
+#include "platform/prefs/PlayerPrefs.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+
+#include "platform/core/Application.h"
+
+namespace host {
+namespace {
+
+enum Kind : int { kString = 0, kInt = 1, kFloat = 2 };
+
+class Store {
+ public:
+  ~Store() { CloseLocked(); }
+
+  std::mutex mutex;
+  std::string path;  // empty: the default
+
+  sqlite3* Db() {
+    if (db_ == nullptr) Open();
+    return db_;
+  }
+
+  void CloseLocked() {
+    for (sqlite3_stmt** s : {&get_, &set_, &del_, &has_}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    if (db_ != nullptr) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+    }
+  }
+
+  std::string ResolvedPath() const {
+    return path.empty() ? Application::persistentDataPath() + "/prefs.sqlite" : path;
+  }
+
+  void Exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(Db(), sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string reason = err != nullptr ? err : "unknown";
+      sqlite3_free(err);
+      Fail("cannot run \"" + std::string(sql) + "\"", reason);
+    }
+  }
+
+  sqlite3_stmt* Get() { return Prepared(get_, "SELECT kind, value FROM prefs WHERE key = ?1"); }
+  sqlite3_stmt* Set() {
+    return Prepared(set_,
+                    "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+  }
+  sqlite3_stmt* Del() { return Prepared(del_, "DELETE FROM prefs WHERE key = ?1"); }
+  sqlite3_stmt* Has() { return Prepared(has_, "SELECT 1 FROM prefs WHERE key = ?1"); }
+
+  [[noreturn]] void Fail(const std::string& what, const std::string& reason) {
+    throw PrefsError("preferences store " + ResolvedPath() + ": " + what + ": " + reason);
+  }
+
+ private:
+  void Open() {
+    std::string file = ResolvedPath();
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+      std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      sqlite3_close(db);
+      Fail("cannot open", reason);
+    }
+    db_ = db;
+    sqlite3_busy_timeout(db_, 2000);
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
+  }
+
+  sqlite3_stmt* Prepared(sqlite3_stmt*& slot, const char* sql) {
+    sqlite3* db = Db();
+    if (slot == nullptr && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+      Fail("cannot prepare a statement", sqlite3_errmsg(db));
+    }
+    sqlite3_reset(slot);
+    sqlite3_clear_bindings(slot);
+    return slot;
+  }
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* set_ = nullptr;
+  sqlite3_stmt* del_ = nullptr;
+  sqlite3_stmt* has_ = nullptr;
+};
+
+Store& S() {
+  static Store store;
+  return store;
+}
+
+void BindKey(sqlite3_stmt* s, std::string_view key) {
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+// Runs a finished write statement; an autocommit statement is its own transaction.
+void Step(Store& store, sqlite3_stmt* s, std::string_view key) {
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) store.Fail("cannot write key \"" + std::string(key) + "\"", sqlite3_errmsg(store.Db()));
+}
+
+template <typename Read>
+auto ReadKind(std::string_view key, int kind, Read read) -> std::optional<decltype(read(nullptr))> {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  sqlite3_stmt* s = store.Get();
+  BindKey(s, key);
+  std::optional<decltype(read(nullptr))> out;
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW && sqlite3_column_int(s, 0) == kind) out = read(s);
+  else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    std::string reason = sqlite3_errmsg(store.Db());
+    sqlite3_reset(s);
+    store.Fail("cannot read key \"" + std::string(key) + "\"", reason);
+  }
+  sqlite3_reset(s);
+  return out;
+}
+
+template <typename Bind>
+void Write(std::string_view key, int kind, Bind bind) {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  sqlite3_stmt* s = store.Set();
+  BindKey(s, key);
+  sqlite3_bind_int(s, 2, kind);
+  bind(s);
+  Step(store, s, key);
+}
+
+}  // namespace
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  sqlite3_stmt* s = store.Has();
+  BindKey(s, key);
+  bool found = sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_reset(s);
+  return found;
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+  auto v = ReadKind(key, kString, [](sqlite3_stmt* s) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    return std::string(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+  });
+  return v ? std::move(*v) : std::string(defaultValue);
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+  auto v = ReadKind(key, kInt, [](sqlite3_stmt* s) { return sqlite3_column_int(s, 1); });
+  return v.value_or(defaultValue);
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+  auto v = ReadKind(key, kFloat, [](sqlite3_stmt* s) { return static_cast<float>(sqlite3_column_double(s, 1)); });
+  return v.value_or(defaultValue);
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  Write(key, kString, [&](sqlite3_stmt* s) {
+    sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  });
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+  Write(key, kInt, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+  Write(key, kFloat, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  sqlite3_stmt* s = store.Del();
+  BindKey(s, key);
+  Step(store, s, key);
+}
+
+void PlayerPrefs::DeleteAll() {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  store.Exec("DELETE FROM prefs");
+}
+
+void PlayerPrefs::Save() {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  store.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+std::string PlayerPrefs::StorePath() {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  return store.ResolvedPath();
+}
+
+void PlayerPrefs::SetStorePath(std::string path) {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  store.CloseLocked();
+  store.path = std::move(path);
+}
+
+void PlayerPrefs::Close() {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  store.CloseLocked();
+}
+
+}  // namespace host

@@ -1,0 +1,49 @@
+#pragma once
+
+// The host's persistent key-value store: text, integer and float entries by text key, kept in an
+// SQLite file in the data folder.
+//
+// Every Set is written through in its own transaction (WAL journal), so a value whose Set has
+// returned survives the process being killed right after; Save only checkpoints the journal.
+// Power loss may still lose the last commits (synchronous=NORMAL), which is the usual trade-off
+// for a store written on every change of the player's state.
+// Lifetime: one process-wide connection, opened on first use and kept until Close (or exit).
+// Safe to call from any thread (one lock around the connection).
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// Raised when the store file cannot be opened or written; the message names the file and
+// SQLite's reason.
+class PrefsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PlayerPrefs {
+ public:
+  // Reading a key that is absent, or that holds another kind of value, gives the default.
+  static bool HasKey(std::string_view key);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static void SetString(std::string_view key, std::string_view value);
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Everything is already stored; this folds the journal into the main file.
+  static void Save();
+
+  // The store file: the set path, else <persistent data folder>/prefs.sqlite. Changing it closes
+  // the open connection.
+  static std::string StorePath();
+  static void SetStorePath(std::string path);
+  // Closes the connection; the next call opens the file again (a test's "restart").
+  static void Close();
+};
+
+}  // namespace host

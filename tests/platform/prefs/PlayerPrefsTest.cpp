@@ -1,0 +1,122 @@
+#include "platform/prefs/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::PlayerPrefs;
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("prefs-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    PlayerPrefs::SetStorePath((dir_ / "store" / "prefs.sqlite").string());
+  }
+  void TearDown() override {
+    PlayerPrefs::Close();
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(PrefsTest, ValuesRoundTripAndSurviveReopen) {
+  PlayerPrefs::SetString("name", "画画 \"quoted\" | , text");
+  PlayerPrefs::SetString("empty", "");
+  PlayerPrefs::SetInt("level", -42);
+  PlayerPrefs::SetFloat("volume", 0.1f);
+  PlayerPrefs::SetInt("replaced", 1);
+  PlayerPrefs::SetString("replaced", "now text");
+  PlayerPrefs::Close();
+
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "画画 \"quoted\" | , text");
+  EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
+  EXPECT_EQ(PlayerPrefs::GetString("empty", "dflt"), "");
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), -42);
+  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.1f);  // exact: no text round trip
+  EXPECT_EQ(PlayerPrefs::GetString("replaced"), "now text");
+}
+
+TEST_F(PrefsTest, MissingOrOtherKindGivesDefault) {
+  PlayerPrefs::SetString("s", "12");
+  PlayerPrefs::SetInt("i", 7);
+  EXPECT_FALSE(PlayerPrefs::HasKey("absent"));
+  EXPECT_EQ(PlayerPrefs::GetString("absent", "d"), "d");
+  EXPECT_EQ(PlayerPrefs::GetInt("s", 5), 5);
+  EXPECT_EQ(PlayerPrefs::GetFloat("i", 2.5f), 2.5f);
+  EXPECT_EQ(PlayerPrefs::GetString("i", "d"), "d");
+}
+
+TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
+  PlayerPrefs::SetInt("a", 1);
+  PlayerPrefs::SetInt("b", 2);
+  PlayerPrefs::DeleteKey("a");
+  PlayerPrefs::DeleteKey("never-there");
+  EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+  EXPECT_TRUE(PlayerPrefs::HasKey("b"));
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::Save();
+  PlayerPrefs::Close();
+  EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+}
+
+TEST_F(PrefsTest, UnopenableStoreNamesTheFile) {
+  fs::create_directories(dir_);
+  // A folder where the file should be: SQLite cannot open it.
+  fs::create_directories(dir_ / "blocked.sqlite");
+  PlayerPrefs::SetStorePath((dir_ / "blocked.sqlite").string());
+  try {
+    PlayerPrefs::SetInt("x", 1);
+    FAIL() << "expected PrefsError";
+  } catch (const host::PrefsError& e) {
+    EXPECT_NE(std::string(e.what()).find("blocked.sqlite"), std::string::npos) << e.what();
+  }
+}
+
+// A child writes a stream of values and confirms each over a pipe once Set returned; it is
+// killed mid-stream. Every confirmed write must be there when the store is opened again.
+TEST_F(PrefsTest, ConfirmedWritesSurviveAKill) {
+  PlayerPrefs::Close();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    for (int i = 0;; ++i) {
+      PlayerPrefs::SetString("k" + std::to_string(i), "value-" + std::to_string(i));
+      if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(3);
+    }
+  }
+  ::close(fds[1]);
+  std::vector<int> confirmed;
+  int value = 0;
+  while (confirmed.size() < 200 && ::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
+    confirmed.push_back(value);
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  // Confirmations already in the pipe when the kill landed count too.
+  while (::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) confirmed.push_back(value);
+  ::close(fds[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_GE(confirmed.size(), 200u);
+
+  for (int i : confirmed) {
+    std::string key = "k" + std::to_string(i);
+    ASSERT_EQ(PlayerPrefs::GetString(key), "value-" + std::to_string(i)) << key;
+  }
+}
+
+}  // namespace
