@@ -178,7 +178,10 @@ bool Node::IsChildOf(const Node* ancestor) const {
 }
 
 void Node::SetParent(Node* parent, bool worldPositionStays) {
-  if (gone_) throw NodeError("Cannot re-parent node '" + name_ + "': it has been destroyed");
+  if (destroyRequested_) {
+    throw NodeError("Cannot re-parent node '" + name_ +
+                    "': it is being destroyed; re-parent it before Destroy, or Instantiate a copy");
+  }
   if (parent == parent_) return;
   if (parent != nullptr) {
     if (parent->gone_) {

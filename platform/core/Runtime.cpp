@@ -166,13 +166,21 @@ void Runtime::FinalizeNode(const std::shared_ptr<Node>& node) {
         Guard("OnDestroy", [&] { c->OnDestroy(); });
     }
   }
-  // Detach and break the subtree apart, so a node kept alive elsewhere has no stale parent.
+  // Detach and break the subtree apart, so a node kept alive elsewhere has no stale parent. The
+  // subtree is gathered again: the hooks may have added children.
+  all.clear();
+  CollectSubtree(node.get(), all);
   if (node->parent_ != nullptr) {
     std::erase_if(node->parent_->children_, [&](const auto& c) { return c == node; });
   } else {
     RemoveRoot(node.get());
   }
   for (const auto& n : all) {
+    n->destroyRequested_ = true;
+    for (const auto& c : n->components_) {
+      c->destroyRequested_ = true;
+      c->enableCalled_ = false;
+    }
     n->gone_ = true;
     n->parent_ = nullptr;
     n->sceneId_ = 0;

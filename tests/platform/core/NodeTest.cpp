@@ -255,6 +255,32 @@ TEST_F(NodeTest, DelayedAndNestedDestroys) {
   Destroy(a.get());  // second destroy: nothing
   Frame();
 
+  // Hooks of a dying node cannot smuggle nodes in or out of its subtree.
+  struct Spawner : Component {
+    std::shared_ptr<Node> spawned;
+    bool refused = false;
+    void OnDestroy() override {
+      spawned = Node::Create("Late", node());
+      try {
+        node()->GetChild(0)->SetParent(nullptr);
+      } catch (const NodeError&) {
+        refused = true;
+      }
+    }
+  };
+  auto dying = Node::Create("Dying");
+  Node::Create("Inside", dying.get());
+  auto* spawner = dying->AddComponent<Spawner>();
+  auto keepSpawner = std::static_pointer_cast<Spawner>(spawner->shared_from_this());
+  Destroy(dying.get());
+  Frame();
+  EXPECT_TRUE(keepSpawner->refused);
+  ASSERT_NE(keepSpawner->spawned, nullptr);
+  EXPECT_EQ(keepSpawner->spawned->parent(), nullptr) << "a child made during the hooks is cut off too";
+  EXPECT_FALSE(IsAlive(keepSpawner->spawned.get()));
+  dying.reset();
+  EXPECT_EQ(keepSpawner->spawned->parent(), nullptr);
+
   auto now = Node::Create("Now");
   now->AddComponent<Recorder>(&j, "now");
   j.clear();
