@@ -114,12 +114,15 @@ void SpriteRenderer::Emit(DrawContext& context, DrawList& out) {
   float x0, x1, y0, y1;
   SimpleExtents(s, x0, x1, y0, y1);
   Vector2 uv0 = s.UvAt(0, 0), uv1 = s.UvAt(s.rect().width, s.rect().height);
+  q.texture = s.texture();
   if (maskInteraction != SpriteMaskInteraction::None) {
-    q.texture = MaskedTexture(context);
-    if (!q.texture) return;
-    uv0 = {0, 0}, uv1 = {1, 1};
-  } else {
-    q.texture = s.texture();
+    bool unmasked = false;
+    auto masked = MaskedTexture(context, unmasked);
+    if (!unmasked) {
+      if (!masked) return;  // inside no mask: nothing shows
+      q.texture = masked;
+      uv0 = {0, 0}, uv1 = {1, 1};
+    }
   }
   q.corners[0] = corner(x0, y0, uv0.x, uv0.y);
   q.corners[1] = corner(x1, y0, uv1.x, uv0.y);
@@ -128,15 +131,21 @@ void SpriteRenderer::Emit(DrawContext& context, DrawList& out) {
   mat.rule().EmitQuad(mat, q, out);
 }
 
-std::shared_ptr<const Texture> SpriteRenderer::MaskedTexture(const DrawContext& context) {
+std::shared_ptr<const Texture> SpriteRenderer::MaskedTexture(const DrawContext& context, bool& unmasked) {
+  unmasked = false;
   const Sprite& s = *sprite;
   SortKey key = sortKey();
+  Rect bounds = WorldBounds();
+  // A cutoff of 1 lets nothing through, and a mask away from this sprite cannot cut it.
   std::vector<const SpriteMask*> masks;
   for (const SpriteMask* m : context.masks) {
-    if (m->sprite && m->Affects(key)) masks.push_back(m);
+    if (m->sprite && m->alphaCutoff < 1.0f && m->Affects(key) && m->WorldBounds().Overlaps(bounds)) masks.push_back(m);
   }
   bool inside = maskInteraction == SpriteMaskInteraction::VisibleInsideMask;
-  if (masks.empty() && inside) return nullptr;  // nothing lets it through
+  if (masks.empty()) {
+    unmasked = !inside;
+    return nullptr;
+  }
 
   Matrix4x4 local = transform()->localToWorldMatrix();
   std::vector<std::uint64_t> k;
@@ -169,14 +178,38 @@ std::shared_ptr<const Texture> SpriteRenderer::MaskedTexture(const DrawContext& 
   float ppu = s.pixelsPerUnit();
   int rx = static_cast<int>(s.rect().x), ry = static_cast<int>(s.rect().y);
   float fx = flipX ? -1.0f : 1.0f, fy = flipY ? -1.0f : 1.0f;
-  std::vector<Matrix4x4> toMask;
-  for (const SpriteMask* m : masks) toMask.push_back(m->transform()->worldToLocalMatrix());
+
+  // Each mask's pixel position is affine in this sprite's texel: base + x * ex + y * ey.
+  struct MaskStep {
+    const Texture* tex;
+    Rect rect;
+    Vector2 base, ex, ey;
+    bool passes[256];
+  };
+  std::vector<MaskStep> steps;
+  for (const SpriteMask* m : masks) {
+    const Sprite& ms = *m->sprite;
+    Matrix4x4 toMask = m->transform()->worldToLocalMatrix() * local;
+    Vector2 mp = ms.pivotPixels();
+    float mppu = ms.pixelsPerUnit();
+    auto at = [&](float x, float y) {
+      Vector3 l = toMask.MultiplyPoint3x4({(x + 0.5f - pivot.x) / ppu * fx, (y + 0.5f - pivot.y) / ppu * fy, 0});
+      return Vector2(l.x * mppu + mp.x, l.y * mppu + mp.y);
+    };
+    MaskStep st{ms.texture().get(), ms.rect(), at(0, 0), {}, {}, {}};
+    st.ex = at(1, 0) - st.base;
+    st.ey = at(0, 1) - st.base;
+    for (int a = 0; a < 256; ++a) st.passes[a] = a / 255.0f > m->alphaCutoff;
+    steps.push_back(st);
+  }
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      Vector3 world = local.MultiplyPoint3x4({(x + 0.5f - pivot.x) / ppu * fx, (y + 0.5f - pivot.y) / ppu * fy, 0});
       bool covered = false;
-      for (std::size_t i = 0; i < masks.size(); ++i) {
-        if (masks[i]->CoversLocal(toMask[i].MultiplyPoint3x4(world))) {
+      for (const MaskStep& st : steps) {
+        float px = st.base.x + x * st.ex.x + y * st.ey.x, py = st.base.y + x * st.ex.y + y * st.ey.y;
+        if (px < 0 || py < 0 || px >= st.rect.width || py >= st.rect.height) continue;
+        Color32 c = st.tex->GetPixel32(static_cast<int>(st.rect.x + px), static_cast<int>(st.rect.y + py));
+        if (st.passes[c.a]) {
           covered = true;
           break;
         }
@@ -189,6 +222,20 @@ std::shared_ptr<const Texture> SpriteRenderer::MaskedTexture(const DrawContext& 
   outTex.MarkChanged({0, 0, w, h});
   maskCache_->key = std::move(k);
   return maskCache_->texture;
+}
+
+Rect SpriteMask::WorldBounds() const {
+  if (!sprite || !transform()) return {};
+  float x0, x1, y0, y1;
+  SimpleExtents(*sprite, x0, x1, y0, y1);
+  Matrix4x4 m = transform()->localToWorldMatrix();
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (Vector3 c : {Vector3(x0, y0, 0), Vector3(x1, y0, 0), Vector3(x1, y1, 0), Vector3(x0, y1, 0)}) {
+    Vector3 w = m.MultiplyPoint3x4(c);
+    minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+    minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
+  }
+  return Rect::MinMaxRect(minX, minY, maxX, maxY);
 }
 
 bool SpriteMask::Affects(SortKey key) const {

@@ -37,7 +37,9 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
 
  private:
   struct MaskCache;
-  std::shared_ptr<const Texture> MaskedTexture(const DrawContext& context);
+  // The sprite cut by the masks over it; nullptr with `unmasked` when no mask touches it and
+  // the plain sprite shows (outside interaction), nullptr alone when nothing shows.
+  std::shared_ptr<const Texture> MaskedTexture(const DrawContext& context, bool& unmasked);
   std::shared_ptr<MaskCache> maskCache_;
 };
 
@@ -55,6 +57,8 @@ class SpriteMask final : public Cloneable<SpriteMask, Component> {
   int backSortingOrder = 0;
 
   bool Affects(SortKey key) const;
+  // World-space axis-aligned bounds of the mask sprite.
+  Rect WorldBounds() const;
   // True when the world point falls on a mask pixel above the cutoff.
   bool Covers(const Vector3& world) const;
   // The same for a point already in this mask's local space.

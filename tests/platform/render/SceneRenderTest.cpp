@@ -340,3 +340,29 @@ TEST_F(MaskRender, ClonedRenderersDrawOnTheirOwnAndKeepTheirOwnMaterial) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+TEST_F(MaskRender, AMaskAwayFromTheSpriteHidesInsideAndLeavesOutsideWhole) {
+  auto node = Node::Create("fill");
+  auto* sr = node->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::FromTexture(Solid(20, 20, {0, 255, 0, 255}));
+  auto maskNode = Node::Create("far mask");
+  maskNode->transform()->SetPosition({0.8f, 0.8f, 0});
+  maskNode->AddComponent<SpriteMask>()->sprite = Sprite::FromTexture(Solid(10, 10, {255, 255, 255, 255}));
+  struct Case {
+    SpriteMaskInteraction interaction;
+    Color32 want;
+  } cases[] = {{SpriteMaskInteraction::VisibleInsideMask, {0, 0, 0, 255}},
+               {SpriteMaskInteraction::VisibleOutsideMask, {0, 255, 0, 255}}};
+  for (const Case& c : cases) {
+    sr->maskInteraction = c.interaction;
+    Application::RunFrames(1, 1.0f / 60.0f);
+    EXPECT_TRUE(Near(At(100, 100), c.want, 8)) << static_cast<int>(c.interaction);
+    EXPECT_TRUE(Near(At(180, 20), {0, 0, 0, 255}, 8)) << "a mask draws nothing itself";
+  }
+}
+
+}  // namespace
+}  // namespace host
