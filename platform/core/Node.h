@@ -31,7 +31,7 @@ class Transform;
 class RectTransform;
 
 // Maps originals to their copies during Instantiate, so cloned components can point into the
-// cloned tree instead of the original one.
+// cloned tree instead of the original one. Lives for one Instantiate call.
 class CloneMap {
  public:
   Node* Map(Node* original) const;
@@ -61,6 +61,7 @@ int NextInstanceId();
 // when the node is first active, OnEnable / OnDisable when it becomes active and enabled or stops
 // being so, Start before its first Update, OnDestroy when the destroy is carried out. An error
 // raised by a hook is logged at error level and the loop goes on.
+// Owned by its node; a shared_ptr kept elsewhere keeps the memory, which then answers IsDestroyed.
 class Component : public std::enable_shared_from_this<Component> {
  public:
   virtual ~Component();
@@ -137,6 +138,8 @@ class Cloneable : public Base {
 };
 
 // ---------------------------------------------------------------------------------------- Node
+// Owned by its parent, or by its scene when it is a root; after its destroy it is out of every
+// scene and answers IsDestroyed, while shared_ptrs kept elsewhere keep its memory.
 class Node final : public std::enable_shared_from_this<Node> {
   struct PrivateTag {};
 
@@ -311,8 +314,8 @@ class Node final : public std::enable_shared_from_this<Node> {
 };
 
 // ----------------------------------------------------------------------------------- Transform
-// Position, rotation and scale relative to the parent; the first component of every node.
-// Hierarchy calls are the node's, offered here in the host's style.
+// Position, rotation and scale relative to the parent; the first component of every node, owned
+// by it for the node's whole life. Hierarchy calls are the node's, offered here in the host's style.
 class Transform : public Component {
   friend class Runtime;
   friend class Node;

@@ -48,6 +48,8 @@ class TemplateError : public NodeError {
 };
 
 // ---------------------------------------------------------------------------- TemplateContext
+// What a build needs besides the template: its source for messages and the asset resolver. Kept
+// by the caller across builds; deferred references live only during one build.
 class TemplateContext {
  public:
   // Key → asset of the asked type (nullptr when there is none). Set by the resources layer.
