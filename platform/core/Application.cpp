@@ -403,6 +403,7 @@ bool Application::quitRequested() { return R().quitRequested; }
 int Application::exitCode() { return R().exitCode; }
 
 void Application::Reset() {
+  if (R().inFrame) throw std::logic_error("Application::Reset called inside a frame; call it between frames");
   R().Reset();
   S() = Settings{};
   Reachability().store(NetworkReachability::ReachableViaLocalAreaNetwork);

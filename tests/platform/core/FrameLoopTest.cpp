@@ -58,6 +58,10 @@ TEST_F(FrameLoopTest, FixedStepsCatchUpWithScaledTime) {
   Application::RunFrame(0.01f);
   EXPECT_TRUE(Logged("RunFrame called while a frame is running"));
   Application::RunFrame(0.01f);  // the loop itself is unharmed
+  logs.clear();
+  Application::AddHook(FramePhase::LateUpdate, [] { Application::Reset(); });
+  Application::RunFrame(0.01f);
+  EXPECT_TRUE(Logged("Application::Reset called inside a frame"));
 }
 
 TEST_F(FrameLoopTest, HooksRunInPhaseOrderAndRemovalTakesEffect) {
