@@ -241,7 +241,10 @@ struct IEnumerableExtension {
   template <typename L>
   static auto RemoveLast(L& list) {
     detail::RefuseReadOnly(list);
-    auto taken = std::move(Last(list));
+    if (std::size(list) == 0) {
+      throw std::out_of_range("RemoveLast: list is empty");
+    }
+    auto taken = std::move(list[std::size(list) - 1]);
     list.pop_back();
     return taken;
   }

@@ -30,7 +30,10 @@ enum class StringComparison {
 
 namespace detail {
 inline host::Transform* TransformOf(const host::Component* c) {
-  return host::IsAlive(c) ? c->transform() : nullptr;
+  if (c == nullptr || !host::IsAlive(c)) {
+    return nullptr;
+  }
+  return c->transform();
 }
 }  // namespace detail
 
