@@ -39,7 +39,8 @@ void TemplateContext::DeferComponent(const FieldValue& ref,
   if (!ref.IsNull() && !(ref.IsObject() && ref.Find("node") != nullptr && ref.Find("node")->IsString())) {
     throw FieldError("expected a node reference {\"node\": path}, got " + ref.Describe());
   }
-  deferred_.push_back({ref, where_, std::move(assign)});
+  deferred_.push_back(
+      {ref, field_.empty() ? where_ : where_ + ": field '" + field_ + "'", std::move(assign)});
 }
 
 void TemplateContext::UnknownField(std::string_view field) {

@@ -94,6 +94,7 @@ class TemplateContext {
 
  private:
   friend struct TemplateBuilder;
+  friend class ComponentRegistry;
   friend std::shared_ptr<Node> InstantiateTemplate(const NodeTemplate&, Node*, TemplateContext&);
   struct Deferred {
     FieldValue ref;
@@ -105,6 +106,7 @@ class TemplateContext {
   std::string source_;
   AssetResolver resolver_;
   std::string where_;  // set by the builder while a component's fields are applied
+  std::string field_;  // the field being applied, for deferred references' messages
   std::vector<Deferred> deferred_;
 };
 
@@ -163,11 +165,14 @@ class ComponentRegistry {
     for (const auto& m : fields.AsObject()) {
       const auto* setter = table.Find(m.key);
       if (setter == nullptr) TemplateContext::UnknownField(m.key);
+      ctx.field_ = m.key;
       try {
         (*setter)(c, m.value, ctx);
       } catch (const FieldError& e) {
+        ctx.field_.clear();
         throw FieldError("field '" + m.key + "': " + e.what());
       }
+      ctx.field_.clear();
     }
   }
 };

@@ -213,15 +213,13 @@ TEST_F(TemplateTest, BadTemplatesNameTheirPlaceAndLeaveNothing) {
       {[](NodeTemplate& t) {
          t.components[0].fields = FV::MakeObject({{"target", FV::MakeObject({{"node", "Tip/X"}})}});
        },
-       "Template 'Assets/Res/Tools/Test.prefab': node 'Tool', component 'Painter': node path 'Tip/X' not "
-       "found in the "
-       "template"},
+       "Template 'Assets/Res/Tools/Test.prefab': node 'Tool', component 'Painter': field 'target': "
+       "node path 'Tip/X' not found in the template"},
       {[](NodeTemplate& t) {
          t.components[0].fields = FV::MakeObject({{"peer", FV::MakeObject({{"node", "Tip/Point"}})}});
        },
-       "Template 'Assets/Res/Tools/Test.prefab': node 'Tool', component 'Painter': node 'Tip/Point' has no "
-       "component of "
-       "the referenced type"},
+       "Template 'Assets/Res/Tools/Test.prefab': node 'Tool', component 'Painter': field 'peer': "
+       "node 'Tip/Point' has no component of the referenced type"},
       {[](NodeTemplate& t) {
          t.children[0].transform = FV::MakeObject({{"pivot", 3}});
        },
