@@ -1,4 +1,5 @@
 #include "framework/kernel/CoroutineLockComponent.h"
+#include "framework/kernel/KernelTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ class CoroutineLockTest : public testing_support::TimerFixture {
  protected:
   void SetUp() override {
     fw::TypeList kernel;
-    fw::AddCoroutineLockTypes(kernel);
+    fw::AddKernelTypes(kernel);
     StartKernel(kernel);
     locks = &fw::Game::AddSingleton<CoroutineLockComponent>();
   }
