@@ -14,6 +14,7 @@ namespace fw {
 
 // A code module: a named class list filled by the module's registration function. There is no
 // run-time module scan, so "loaded modules" are the ones a caller passes in.
+// Lifetime: a plain value that borrows its list, which must outlive it.
 struct CodeModule {
   std::string name;
   const TypeList* types = nullptr;

@@ -12,6 +12,7 @@
 
 namespace fw {
 
+// All four are stateless.
 struct CommonExtension {
   // |f1 - f2| < offset; false when either is not a number.
   static bool NearlyEqual(float f1, float f2, float offset = 0.0001f) {

@@ -114,7 +114,7 @@ struct GameObjectExtension {
   static void DestroyNode(host::Node* node, float delay);
 };
 
-// Generic on a node or a component.
+// Stateless; generic on a node or a component.
 struct ObjectExtension {
   // Asks the host to destroy the object at the end of the frame; a second request is harmless.
   template <HostObject T>
@@ -196,7 +196,7 @@ struct ObjectExtension {
   }
 };
 
-// A behaviour is a component with an enabled flag.
+// Stateless; a behaviour is a component with an enabled flag.
 struct BehaviourExtension {
   template <HostComponent T>
   static T* Enable(T* selfBehaviour) {
@@ -210,6 +210,7 @@ struct BehaviourExtension {
   }
 };
 
+// Stateless.
 struct ComponentExtension {
   // The tag of the component's node and of every descendant node.
   template <HostComponent T>

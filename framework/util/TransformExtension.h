@@ -324,7 +324,7 @@ struct TransformExtension {
   static host::Node* FindOrThrow(host::Transform* t, std::string_view path);
 };
 
-// Setters return the rectangle transform.
+// Stateless; setters return the rectangle transform.
 struct RectTransformExtension {
   static host::RectTransform* AnchorPosX(host::RectTransform* selfRectTrans, float anchorPosX);
   static host::RectTransform* AnchorPosY(host::RectTransform* selfRectTrans, float anchorPosY);

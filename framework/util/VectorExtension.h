@@ -41,6 +41,7 @@ struct Vector3 {
 }  // namespace numerics
 
 // ----------------------------------------------------------------------------- Vector3Extension
+// Stateless, on values; the random draws use the host's random source (main thread).
 struct Vector3Extension {
   // Each component drawn uniformly in [c - floatRang, c + floatRang], in the order x, y, z.
   static host::Vector3 GetRandomVector3(const host::Vector3& self, float floatRang);
@@ -59,6 +60,7 @@ struct Vector3Extension {
 };
 
 // ----------------------------------------------------------------------------- Vector2Extension
+// Stateless, on values.
 struct Vector2Extension {
   static host::Vector2 GetRandomVector2(const host::Vector2& self, float floatRang);
   static bool NearEqual(const host::Vector2& self, const host::Vector2& other);
@@ -72,7 +74,7 @@ struct Vector2Extension {
 };
 
 // ------------------------------------------------------------------------------ Float3Extension
-// Euler angles in radians of a math-library quaternion; products and sums in single precision,
+// Stateless. Euler angles in radians of a math-library quaternion; products and sums in single precision,
 // atan2 and asin in double rounded to single.
 struct Float3Extension {
   static float EulerX(const mathlib::quaternion& q);
@@ -83,6 +85,7 @@ struct Float3Extension {
 };
 
 // ------------------------------------------------------------------------------- ColorExtension
+// Stateless, on values.
 struct ColorExtension {
   // "#RRGGBBAA" and the other forms of the host's colour parser; opaque black when it fails.
   static host::Color HtmlStringToColor(std::string_view htmlString);
