@@ -25,6 +25,7 @@ struct Process::State {
   mutable std::mutex mutex;
   std::condition_variable exitedSignal;
   bool exited = false;
+  bool reaped = false;
   int exitCode = 0;
   std::string out;
   std::string err;
@@ -73,9 +74,12 @@ void Watch(std::shared_ptr<Process::State> state, int outFd, int errFd) {
       if (outFd >= 0 && fds[0].revents != 0) Drain(outFd, state->out, state->mutex);
       if (errFd >= 0 && fds[1].revents != 0) Drain(errFd, state->err, state->mutex);
     }
+    // Reaped under the lock, so that Kill never signals a pid that may already be reused.
+    std::lock_guard lock(state->mutex);
     pid_t r = ::waitpid(state->pid, &status, WNOHANG);
     if (r == state->pid || (r < 0 && errno != EINTR)) {
       reaped = true;
+      state->reaped = true;
     }
   }
   if (outFd >= 0) Drain(outFd, state->out, state->mutex);
@@ -231,7 +235,7 @@ void Process::OnExited(std::function<void()> callback) const {
 
 void Process::Kill() const {
   std::lock_guard lock(state_->mutex);
-  if (!state_->exited) {
+  if (!state_->reaped) {
     ::kill(state_->pid, SIGKILL);  // not yet reaped, so the pid still names our child
   }
 }
