@@ -1,0 +1,123 @@
+#pragma once
+
+// Content folders, a scrambling hook pair and loopback content servers for the package tests.
+
+#include <httplib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/assets/PackageBuilder.h"
+#include "platform/assets/ResourcePackage.h"
+
+namespace assets_test {
+
+namespace fs = std::filesystem;
+
+inline fs::path FreshDir(const std::string& name) {
+  fs::path p = fs::temp_directory_path() / ("dg-assets-" + std::to_string(::getpid())) / name;
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+inline void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Mixes the head of a bundle with its name (the builder's scrambler) and reads it back.
+inline std::uint8_t Key(const std::string& name, std::size_t p) {
+  return static_cast<std::uint8_t>((static_cast<unsigned char>(name[p % name.size()]) + p) % 256);
+}
+inline std::size_t Head(const std::string& name) { return name.size() > 100 ? name.size() : 100; }
+
+class UnscrambleStream : public host::FileStream {
+ public:
+  UnscrambleStream(const std::string& path, std::string name) : FileStream(path), name_(std::move(name)) {}
+  int Read(std::uint8_t* array, int offset, int count) override {
+    int n = FileStream::Read(array, offset, count);
+    for (int j = 0; j < n; ++j) {
+      std::size_t p = read_ + static_cast<std::size_t>(j);
+      if (p < Head(name_)) array[offset + j] ^= Key(name_, p);
+    }
+    read_ += static_cast<std::size_t>(n);
+    return n;
+  }
+
+ private:
+  std::string name_;
+  std::size_t read_ = 0;
+};
+
+class Scrambler : public host::IEncryptionServices, public host::IDecryptionServices {
+ public:
+  host::EncryptResult Encrypt(const host::EncryptFileInfo& info) override {
+    host::EncryptResult r;
+    r.LoadMethod = host::EBundleLoadMethod::LoadFromStream;
+    r.EncryptedData = host::ReadFileBytes(info.FilePath);
+    if (r.EncryptedData.size() > Head(info.BundleName)) {
+      for (std::size_t i = 0; i < Head(info.BundleName); ++i) r.EncryptedData[i] ^= Key(info.BundleName, i);
+    }
+    return r;
+  }
+  std::uint64_t LoadFromFileOffset(const host::DecryptFileInfo& info) override { return info.BundleName.size(); }
+  std::vector<std::uint8_t> LoadFromMemory(const host::DecryptFileInfo&) override {
+    throw std::logic_error("not implemented");
+  }
+  std::unique_ptr<host::FileStream> LoadFromStream(const host::DecryptFileInfo& info) override {
+    ++streams;
+    return std::make_unique<UnscrambleStream>(info.FilePath, info.BundleName);
+  }
+  std::uint32_t GetManagedReadBufferSize() override { return 0; }
+  int streams = 0;
+};
+
+// A loopback content server for one package folder under "/CDN/LinuxPlayer/v1.0". `alter` may
+// change what it sends for a file name (a corrupt server).
+class ContentServer {
+ public:
+  using Alter = std::function<void(const std::string& file, std::string& body)>;
+  explicit ContentServer(fs::path root, Alter alter = {}) : root_(std::move(root)), alter_(std::move(alter)) {
+    server_.Get(R"(/CDN/LinuxPlayer/v1\.0/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::string file = req.matches[1];
+      ++requests;
+      fs::path p = root_ / file;
+      if (!fs::exists(p)) {
+        res.status = 404;
+        return;
+      }
+      std::string body = ReadFile(p);
+      if (alter_) alter_(file, body);
+      res.set_content(body, "application/octet-stream");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~ContentServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/CDN/LinuxPlayer/v1.0"; }
+  std::atomic<int> requests{0};
+
+ private:
+  fs::path root_;
+  Alter alter_;
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+}  // namespace assets_test

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/assets/AssetFixture.h"
+
+namespace {
+
+using namespace assets_test;
+using host::AssetSystem;
+using host::EOperationStatus;
+using host::EPlayMode;
+
+// Two package versions on disk, served by loopback content servers the tests start.
+class HostPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path c1 = root_ / "content1", c2 = root_ / "content2";
+    WriteFile(c1 / "Assets/Res/Config/A.json", "[1]");
+    WriteFile(c1 / "Assets/Res/Audio/Click.wav", std::string(3000, 'w'));
+    WriteFile(c2 / "Assets/Res/Config/A.json", "[2]");
+    WriteFile(c2 / "Assets/Res/Audio/Click.wav", std::string(3000, 'w'));
+    WriteFile(c2 / "Assets/Res/Textures/New.png", std::string(2000, 'p'));
+    host::BuildOptions o;
+    o.Encryption = &scrambler_;
+    o.PackageVersion = "v1";
+    host::BuildPackage(c1.string(), (root_ / "v1").string(), o);
+    o.PackageVersion = "v2";
+    v2_ = host::BuildPackage(c2.string(), (root_ / "v2").string(), o);
+    AssetSystem::Destroy();
+    AssetSystem::Initialize();
+  }
+  void TearDown() override { AssetSystem::Destroy(); }
+
+  // A fresh process: the package is made and initialised again over the same device cache.
+  host::ResourcePackage& Start(const std::string& main, const std::string& fallback) {
+    AssetSystem::Destroy();
+    AssetSystem::Initialize();
+    host::ResourcePackage& p = AssetSystem::CreatePackage("DefaultPackage");
+    host::InitializeParameters params;
+    params.PlayMode = EPlayMode::HostPlayMode;
+    params.DecryptionServices = std::make_shared<Scrambler>();
+    params.DefaultHostServer = main;
+    params.FallbackHostServer = fallback;
+    params.InstallRoot = (root_ / "install").string();
+    params.CacheRoot = (root_ / "cache").string();
+    auto op = p.InitializeAsync(params);
+    EXPECT_EQ(op->Status(), EOperationStatus::Succeed) << op->Error();
+    return p;
+  }
+
+  // Version, manifest and downloader, as the game's update does; returns the downloader.
+  std::shared_ptr<host::ResourceDownloaderOperation> Update(host::ResourcePackage& p, bool expectManifest = true) {
+    auto version = p.UpdatePackageVersionAsync(true, 10);
+    version->WaitForCompletion();
+    EXPECT_EQ(version->Status(), EOperationStatus::Succeed) << version->Error();
+    auto manifest = p.UpdatePackageManifestAsync(version->PackageVersion(), 10);
+    manifest->WaitForCompletion();
+    EXPECT_EQ(manifest->Status() == EOperationStatus::Succeed, expectManifest) << manifest->Error();
+    return p.CreateResourceDownloader(10, 3, 10);
+  }
+
+  std::string Text(host::ResourcePackage& p, const std::string& key) {
+    auto h = p.LoadAssetSync(key);
+    return h->Status() == EOperationStatus::Succeed ? std::string(h->AssetObject()->Text()) : "error: " + h->Error();
+  }
+
+  Scrambler scrambler_;
+  host::PackageManifest v2_;
+  fs::path root_;
+};
+
+TEST_F(HostPackage, DownloadsTheNewestVersionThenReadsTheCache) {
+  ContentServer server(root_ / "v2");
+  host::ResourcePackage& p = Start(server.Base(), "");
+  EXPECT_EQ(p.GetPackageVersion(), "");  // nothing shipped, nothing cached yet
+
+  auto downloader = Update(p);
+  std::int64_t bytes = 0;
+  for (const auto& b : v2_.Bundles) bytes += b.Size;
+  EXPECT_EQ(downloader->TotalDownloadCount(), 3);
+  EXPECT_EQ(downloader->TotalDownloadBytes(), bytes);
+  EXPECT_EQ(p.GetPackageVersion(), "");  // not usable before its bundles are here
+  std::vector<int> progress;
+  downloader->SetDownloadProgressCallback([&](int total, int current, std::int64_t totalBytes, std::int64_t) {
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(totalBytes, bytes);
+    progress.push_back(current);
+  });
+  downloader->BeginDownload();
+  downloader->WaitForCompletion();
+  ASSERT_EQ(downloader->Status(), EOperationStatus::Succeed) << downloader->Error();
+  EXPECT_EQ(progress, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(p.GetPackageVersion(), "v2");
+  EXPECT_EQ(Text(p, "Assets/Res/Config/A.json"), "[2]");
+
+  // Next start: the cache is enough, with no server at all.
+  host::ResourcePackage& again = Start("http://127.0.0.1:9/none", "");
+  EXPECT_EQ(again.GetPackageVersion(), "v2");
+  EXPECT_EQ(Text(again, "Assets/Res/Textures/New.png"), std::string(2000, 'p'));
+  // Checking again finds nothing to download.
+  EXPECT_EQ(Update(Start(server.Base(), ""))->TotalDownloadCount(), 0);
+}
+
+TEST_F(HostPackage, FallbackServerServesWhenTheMainOneFails) {
+  ContentServer fallback(root_ / "v2");
+  ContentServer empty(root_ / "nothing-here");  // answers 404 to everything
+  host::ResourcePackage& p = Start(empty.Base(), fallback.Base());
+  auto downloader = Update(p);
+  downloader->BeginDownload();
+  downloader->WaitForCompletion();
+  ASSERT_EQ(downloader->Status(), EOperationStatus::Succeed) << downloader->Error();
+  EXPECT_EQ(Text(p, "Assets/Res/Config/A.json"), "[2]");
+  EXPECT_GT(fallback.requests.load(), 3);
+}
+
+TEST_F(HostPackage, CorruptBundleIsRejectedAndThePreviousVersionStaysInUse) {
+  {
+    ContentServer v1(root_ / "v1");
+    auto d = Update(Start(v1.Base(), ""));
+    d->BeginDownload();
+    d->WaitForCompletion();
+    ASSERT_EQ(d->Status(), EOperationStatus::Succeed) << d->Error();
+  }
+  // v2 with the texture bundle damaged in transit.
+  ContentServer corrupt(root_ / "v2", [](const std::string& file, std::string& body) {
+    if (file.starts_with("assets_res_textures")) body[body.size() / 2] ^= 0x20;
+  });
+  host::ResourcePackage& p = Start(corrupt.Base(), "");
+  ASSERT_EQ(p.GetPackageVersion(), "v1");
+  auto downloader = Update(p);
+  std::vector<std::string> failedFiles;
+  downloader->SetDownloadErrorCallback([&](const std::string& file, const std::string&) { failedFiles.push_back(file); });
+  downloader->BeginDownload();
+  downloader->WaitForCompletion();
+  ASSERT_EQ(downloader->Status(), EOperationStatus::Failed);
+  EXPECT_NE(downloader->Error().find("bundle assets_res_textures"), std::string::npos) << downloader->Error();
+  EXPECT_NE(downloader->Error().find("MD5"), std::string::npos) << downloader->Error();
+  ASSERT_EQ(failedFiles.size(), 1u);
+  // Version, hash, manifest, the changed config bundle, and 1 + 3 tries of the bad one; the
+  // unchanged audio bundle is already in the cache.
+  EXPECT_EQ(corrupt.requests.load(), 8);
+  EXPECT_FALSE(fs::exists(root_ / "cache/DefaultPackage" / failedFiles[0]));
+
+  EXPECT_EQ(p.GetPackageVersion(), "v1");
+  EXPECT_EQ(Text(p, "Assets/Res/Config/A.json"), "[1]");
+  host::ResourcePackage& restarted = Start("http://127.0.0.1:9/none", "");
+  EXPECT_EQ(restarted.GetPackageVersion(), "v1");
+  EXPECT_EQ(Text(restarted, "Assets/Res/Config/A.json"), "[1]");
+}
+
+TEST_F(HostPackage, ManifestFailingItsHashIsNotUsed) {
+  ContentServer corrupt(root_ / "v2", [](const std::string& file, std::string& body) {
+    if (file.ends_with(".manifest")) body += "asset\tAssets/Res/Injected.txt\n";
+  });
+  host::ResourcePackage& p = Start(corrupt.Base(), "");
+  auto version = p.UpdatePackageVersionAsync(false, 10);
+  version->WaitForCompletion();
+  auto manifest = p.UpdatePackageManifestAsync(version->PackageVersion(), 10);
+  manifest->WaitForCompletion();
+  EXPECT_EQ(manifest->Status(), EOperationStatus::Failed);
+  EXPECT_NE(manifest->Error().find("fails its check"), std::string::npos) << manifest->Error();
+  EXPECT_FALSE(fs::exists(root_ / "cache/DefaultPackage" / host::ManifestFileName("DefaultPackage", "v2")));
+}
+
+TEST_F(HostPackage, UnreachableServersFailWithTheirAddresses) {
+  host::ResourcePackage& p = Start("http://127.0.0.1:9/main", "http://127.0.0.1:9/fallback");
+  auto version = p.UpdatePackageVersionAsync(true, 5);
+  version->WaitForCompletion();
+  EXPECT_EQ(version->Status(), EOperationStatus::Failed);
+  EXPECT_NE(version->Error().find("127.0.0.1:9/main"), std::string::npos) << version->Error();
+  EXPECT_NE(version->Error().find("127.0.0.1:9/fallback"), std::string::npos) << version->Error();
+  auto manifest = p.UpdatePackageManifestAsync("", 5);
+  EXPECT_EQ(manifest->Status(), EOperationStatus::Failed);
+  EXPECT_NE(manifest->Error().find("not usable"), std::string::npos) << manifest->Error();
+}
+
+TEST_F(HostPackage, OfflineModeHasNothingToUpdate) {
+  host::BuildPackage((root_ / "content1").string(), (root_ / "install/DefaultPackage").string(), {});
+  host::ResourcePackage& p = AssetSystem::CreatePackage("DefaultPackage");
+  host::InitializeParameters params;
+  params.InstallRoot = (root_ / "install").string();
+  p.InitializeAsync(params)->WaitForCompletion();
+  auto downloader = p.CreateResourceDownloader(10, 3);
+  EXPECT_EQ(downloader->TotalDownloadCount(), 0);
+  downloader->BeginDownload();
+  EXPECT_EQ(downloader->Status(), EOperationStatus::Succeed);
+  EXPECT_EQ(p.UpdatePackageVersionAsync()->Status(), EOperationStatus::Failed);
+}
+
+}  // namespace
