@@ -112,6 +112,11 @@ struct GameObjectExtension {
 
  private:
   static void DestroyNode(host::Node* node, float delay);
+
+ public:
+  // Demonstration on a node made for it: show, hide, delayed destroy and layers, on the node and
+  // on a behaviour of it. (The host has no box collider here, so only the behaviour is used.)
+  static void Example();
 };
 
 // Stateless; generic on a node or a component.
@@ -194,6 +199,9 @@ struct ObjectExtension {
   static T* As(U* selfObj) {
     return dynamic_cast<T*>(selfObj);
   }
+  // Demonstration: clones a node, names the clones, destroys them in the four ways and prints
+  // their names.
+  static void Example();
 };
 
 // Stateless; a behaviour is a component with an enabled flag.
@@ -208,6 +216,8 @@ struct BehaviourExtension {
     if (selfBehaviour != nullptr) selfBehaviour->SetEnabled(false);
     return selfBehaviour;
   }
+  // Demonstration: enables a behaviour made for it.
+  static void Example();
 };
 
 // Stateless.

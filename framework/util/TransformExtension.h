@@ -311,6 +311,8 @@ struct TransformExtension {
   static std::string GetPathFromTarget(host::Transform* transform, host::Transform* root);
   static std::string GetRelativePath(host::Transform* self, host::Transform* relativeTrans);
   static host::Transform* GetRootParent(host::Transform* transform);
+  // Demonstration: runs the transform operations in turn on a node made for it.
+  static void Example();
 
  private:
   template <typename T, typename F>

@@ -92,6 +92,8 @@ struct ColorExtension {
   static bool NearlySame(const host::Color& c1, const host::Color& c2);
   // All four channels equal.
   static bool Equal(const host::Color32& c1, const host::Color32& c2);
+  // Demonstration: parses "#C5563CFF" and prints it to the host console.
+  static void Example();
 };
 
 }  // namespace fw

@@ -1,5 +1,6 @@
 #include "framework/util/GameObjectExtension.h"
 #include "framework/util/TransformExtension.h"
+#include "framework/util/VectorExtension.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,29 @@ TEST_F(NodeExtensionTest, RectSetters) {
   EXPECT_EQ(rt->offsetMin().x, -3);
   auto centre = fw::RectTransformExtension::GetPosInRootTrans(rt, rt);
   EXPECT_NEAR(centre.x, rt->rect().center().x, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NodeExtensionTest, DemonstrationsRunCleanly) {
+  std::vector<std::string> console;
+  auto previous = host::Debug::SetSink([&](host::LogType, std::string_view text) { console.emplace_back(text); });
+  fw::ColorExtension::Example();
+  fw::GameObjectExtension::Example();
+  fw::ObjectExtension::Example();
+  fw::BehaviourExtension::Example();
+  fw::TransformExtension::Example();
+  host::Application::RunFrames(90, 1 / 60.0f);  // past the one-second delayed destroys
+  host::Debug::SetSink(previous);
+  ASSERT_FALSE(console.empty());
+  EXPECT_EQ(console[0], "RGBA(0.773, 0.337, 0.235, 1.000)");
+  ASSERT_EQ(console.size(), 6u);
+  EXPECT_EQ(console[1], "ExtensionExample(Clone)");
+  EXPECT_EQ(console[5], "ExtensionExample");
+  EXPECT_NE(host::Node::FindGlobal("TestObj"), nullptr);  // named, never destroyed
+  EXPECT_NE(host::Node::FindGlobal("BehaviourExtensionExample"), nullptr);
 }
 
 }  // namespace
