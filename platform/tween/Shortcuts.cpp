@@ -19,7 +19,10 @@ namespace tween_detail {
 // ------------------------------------------------------------------------------------- PathCore
 bool PathCore::Startup() {
   start = getter();
-  if (!relative && !points.empty()) points[0] = start;
+  if (!relative && !points.empty()) {
+    points[0] = start;
+    if (closed) points.back() = start;
+  }
   if (byLength && points.size() > 2) {
     marks.assign(points.size() - 1, 0.0f);
     float total = 0.0f;

@@ -135,6 +135,7 @@ class PathCore final : public Core {
   std::vector<float> marks;     // progress at the end of each segment; empty: equal segments
   bool relative = true;
   bool snapping = false;
+  bool closed = false;    // an absolute path that ends back at its start
   bool curved = false;    // Catmull-Rom through the points instead of straight segments
   bool byLength = false;  // segments take time in proportion to their length
   Vector3 start;
