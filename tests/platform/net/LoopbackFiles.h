@@ -1,0 +1,116 @@
+#pragma once
+
+// A loopback HTTP server for download tests: fixed-size files with and without a length, an
+// error status, a stalling response and a connection dropped mid-body. Only 127.0.0.1.
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace loopback {
+
+// Byte i of every served file.
+inline char ByteAt(std::size_t i) { return static_cast<char>('a' + (i * 7 + i / 997) % 26); }
+
+class FileServer {
+ public:
+  FileServer() {
+    // /file/<n>: n bytes with a Content-Length.
+    // HEAD requests reach the GET handlers too and get only the headers.
+    server_.Get(R"(/file/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++(req.method == "HEAD" ? heads_ : requests_);
+      const std::size_t size = std::stoull(req.matches[1]);
+      if (size == 0) {
+        res.set_content("", "application/octet-stream");
+        return;
+      }
+      res.set_content_provider(size, "application/octet-stream",
+                               [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 std::vector<char> block(std::min<std::size_t>(length, 256 * 1024));
+                                 for (std::size_t i = 0; i < block.size(); ++i) block[i] = ByteAt(offset + i);
+                                 return sink.write(block.data(), block.size());
+                               });
+    });
+    // /chunked/<n>: n bytes without a length.
+    server_.Get(R"(/chunked/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests_;
+      const std::size_t size = std::stoull(req.matches[1]);
+      res.set_chunked_content_provider("application/octet-stream", [size](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= size) {
+          sink.done();
+          return true;
+        }
+        std::vector<char> block(std::min<std::size_t>(size - offset, 64 * 1024));
+        for (std::size_t i = 0; i < block.size(); ++i) block[i] = ByteAt(offset + i);
+        return sink.write(block.data(), block.size());
+      });
+    });
+    server_.Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.status = 404;
+      res.set_content("no such file", "text/plain");
+    });
+    // Announces 1000 bytes, sends 100 and then nothing until the server stops.
+    server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.set_content_provider(1000, "application/octet-stream",
+                               [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) {
+                                   std::string head(100, 'x');
+                                   return sink.write(head.data(), head.size());
+                                 }
+                                 while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                 return false;
+                               });
+    });
+    // Announces 100000 bytes and drops the connection after 30000.
+    server_.Get("/drop", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.set_content_provider(100000, "application/octet-stream",
+                               [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset >= 30000) return false;
+                                 std::string part(10000, 'd');
+                                 return sink.write(part.data(), part.size());
+                               });
+    });
+    // The same without a length: the chunked stream breaks off.
+    server_.Get("/dropchunked", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= 30000) return false;
+        std::string part(10000, 'd');
+        return sink.write(part.data(), part.size());
+      });
+    });
+    server_.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~FileServer() {
+    stopping_ = true;
+    server_.stop();
+    thread_.join();
+  }
+  FileServer(const FileServer&) = delete;
+  FileServer& operator=(const FileServer&) = delete;
+
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int Requests() const { return requests_; }
+  int Heads() const { return heads_; }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> requests_{0};
+  std::atomic<int> heads_{0};
+};
+
+}  // namespace loopback
