@@ -31,7 +31,11 @@ struct KeyEvent {
   KeyCode key;
   bool down;
 };
-using Event = std::variant<PointerButtonEvent, PointerMoveEvent, ScrollEvent, TouchEvent, KeyEvent>;
+struct TextEvent {
+  std::string text;
+};
+using Event =
+    std::variant<PointerButtonEvent, PointerMoveEvent, ScrollEvent, TouchEvent, KeyEvent, TextEvent>;
 
 constexpr int kButtons = 3;
 constexpr auto kKeys = static_cast<std::size_t>(KeyCode::Count);
@@ -44,6 +48,7 @@ struct State {
   std::vector<Touch> touches;
   std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
   bool touchSupported = true;
+  std::string text;
 };
 
 State& St() {
@@ -121,8 +126,15 @@ void Input::FeedKey(KeyCode key, bool down) {
   St().queued.emplace_back(KeyEvent{key, down});
 }
 
+const std::string& Input::inputString() { return St().text; }
+
+void Input::FeedText(std::string_view utf8) {
+  if (!utf8.empty()) St().queued.emplace_back(TextEvent{std::string(utf8)});
+}
+
 void Input::BeginFrame() {
   State& s = St();
+  s.text.clear();
   s.down.fill(false);
   s.up.fill(false);
   s.keyDown.fill(false);
@@ -173,6 +185,8 @@ void Input::BeginFrame() {
           t->phase == TouchPhase::Canceled) {
         found->phase = t->phase;
       }
+    } else if (const auto* tx = std::get_if<TextEvent>(&e)) {
+      s.text += tx->text;
     } else if (const auto* k = std::get_if<KeyEvent>(&e)) {
       std::size_t i = KeyIndex(k->key);
       if (k->down) {

@@ -4,6 +4,7 @@
 // feed events at any time between frames; the frame loop latches them at the start of a frame,
 // so "down this frame" holds for exactly one frame. Process-wide, main thread.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -109,6 +110,8 @@ class Input {
   static bool GetKey(KeyCode key);
   static bool GetKeyUp(KeyCode key);
   static bool anyKeyDown();
+  // UTF-8 text typed this frame (for input fields).
+  static const std::string& inputString();
 
   // ---- feeding (back ends, scripted tests); applied at the next frame start
   static void FeedPointerMove(Vector2 screenPos);
@@ -116,6 +119,7 @@ class Input {
   static void FeedScroll(Vector2 delta);
   static void FeedTouch(int fingerId, TouchPhase phase, Vector2 screenPos);
   static void FeedKey(KeyCode key, bool down);
+  static void FeedText(std::string_view utf8);
 
   // Called by the frame loop at the start of each frame.
   static void BeginFrame();

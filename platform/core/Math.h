@@ -66,6 +66,28 @@ struct Mathf {
     t = -2.0f * t * t * t + 3.0f * t * t;
     return to * t + from * (1.0f - t);
   }
+  // The host's critically damped step towards `target`. A frame of no time leaves the value and
+  // gives a velocity of 0 (the host's formula would divide by zero when it overshoots).
+  static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                          float maxSpeed, float deltaTime) {
+    smoothTime = Max(0.0001f, smoothTime);
+    float omega = 2.0f / smoothTime;
+    float x = omega * deltaTime;
+    float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float originalTo = target;
+    float maxChange = maxSpeed * smoothTime;
+    change = Clamp(change, -maxChange, maxChange);
+    target = current - change;
+    float temp = (currentVelocity + omega * change) * deltaTime;
+    currentVelocity = (currentVelocity - omega * temp) * e;
+    float output = target + (change + temp) * e;
+    if ((originalTo - current > 0.0f) == (output > originalTo)) {
+      output = originalTo;
+      currentVelocity = deltaTime > 0.0f ? (output - originalTo) / deltaTime : 0.0f;
+    }
+    return output;
+  }
   static float DeltaAngle(float current, float target) {
     float d = Repeat(target - current, 360.0f);
     if (d > 180.0f) d -= 360.0f;

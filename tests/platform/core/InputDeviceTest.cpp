@@ -79,6 +79,13 @@ TEST_F(InputTest, KeysForShortcuts) {
   Application::RunFrame(0.016f);
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
   EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+
+  Input::FeedText("a");
+  Input::FeedText("画");
+  Application::RunFrame(0.016f);
+  EXPECT_EQ(Input::inputString(), "a画");
+  Application::RunFrame(0.016f);
+  EXPECT_EQ(Input::inputString(), "");
 }
 
 class DeviceTest : public HostTest {};

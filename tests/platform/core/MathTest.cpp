@@ -99,6 +99,22 @@ TEST(Math, ColoursParseConvertAndRoundTripThroughHsv) {
   }
 }
 
+TEST(Math, SmoothDampSettlesWithoutOvershootAndSurvivesZeroTime) {
+  float v = 0.0f, x = 0.0f;
+  for (int i = 0; i < 300; ++i) {
+    x = Mathf::SmoothDamp(x, 10.0f, v, 0.3f, Mathf::Infinity, 1.0f / 60.0f);
+    ASSERT_LE(x, 10.0f) << "frame " << i;
+  }
+  EXPECT_NEAR(x, 10.0f, 1e-3f);
+  // Speed limit: at most maxSpeed per second.
+  float v2 = 0.0f;
+  EXPECT_LE(Mathf::SmoothDamp(0.0f, 100.0f, v2, 0.1f, 5.0f, 0.1f), 0.5f + 1e-4f);
+  float v3 = 3.0f;
+  float y = Mathf::SmoothDamp(1.0f, 1.0f, v3, 0.2f, Mathf::Infinity, 0.0f);
+  EXPECT_FLOAT_EQ(y, 1.0f);
+  EXPECT_FALSE(std::isnan(v3));
+}
+
 TEST(Math, RectAndMathfEdges) {
   Rect r(0, 0, 10, 5);
   EXPECT_TRUE(r.Contains({0, 0}));
