@@ -41,9 +41,16 @@ struct RaycastResult {
 // ---------------------------------------------------------------------------- PointerEventData
 enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
+// Selection and submit events carry only the event system's state.
+class BaseEventData {
+ public:
+  bool used = false;
+  void Use() { used = true; }
+};
+
 // One pointer's state; the event system reuses one record per pointer, handlers get it by
 // reference and may keep a copy.
-class PointerEventData {
+class PointerEventData : public BaseEventData {
  public:
   int pointerId = -1;  // -1 the mouse's primary button, touches their finger id
   InputButton button = InputButton::Left;
@@ -65,19 +72,9 @@ class PointerEventData {
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
   std::vector<NodeRef> hovered;
-  // Set by a handler to say it used the event (informational; delivery does not stop).
-  bool used = false;
-  void Use() { used = true; }
   bool IsPointerMoving() const { return delta.sqrMagnitude() > 0.0f; }
   Camera* enterEventCamera() const;
   Camera* pressEventCamera() const;
-};
-
-// Selection and submit events carry only the event system's state.
-class BaseEventData {
- public:
-  bool used = false;
-  void Use() { used = true; }
 };
 
 // ------------------------------------------------------------------------------------ handlers

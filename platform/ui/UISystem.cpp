@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/UIRegistry.h"
 
 namespace host {
 
@@ -60,6 +61,7 @@ UISystem& UISystem::Get() {
 void UISystem::Install(SceneRenderer* renderer) {
   UISystem& s = Get();
   Uninstall();
+  RegisterUIComponentKinds();
   EventSystem::current().Reset();
   s.update_ = Application::AddHook(FramePhase::Update, [] { EventSystem::current().Process(); });
   s.late_ = Application::AddHook(FramePhase::LateUpdate, [] { Get().UpdateCanvases(); });

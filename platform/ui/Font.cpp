@@ -1,0 +1,131 @@
+#include "platform/ui/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "platform/core/Application.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kAtlasSize = 2048;
+
+struct AtlasState {
+  std::shared_ptr<Texture> texture;
+  int penX = 1, penY = 1, rowHeight = 0;  // shelf packing from the top-left in SDL rows
+  bool fullReported = false;
+};
+
+AtlasState& AtlasData() {
+  static AtlasState s;
+  if (!s.texture) {
+    s.texture = std::make_shared<Texture>(kAtlasSize, kAtlasSize);
+    s.texture->name = "UI glyph atlas";
+    s.texture->Fill(Color32{255, 255, 255, 0});
+    s.texture->Apply();
+  }
+  return s;
+}
+
+void EnsureTtf() {
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) throw UIError(fmt::format("cannot start the font engine: {}", TTF_GetError()));
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Font::Atlas() { return AtlasData().texture; }
+
+std::shared_ptr<Font> Font::Load(const std::string& path) {
+  static std::unordered_map<std::string, std::shared_ptr<Font>> keep;  // fonts live for the process
+  if (auto it = keep.find(path); it != keep.end()) return it->second;
+  EnsureTtf();
+  TTF_Font* probe = TTF_OpenFont(path.c_str(), 16);
+  if (probe == nullptr) throw UIError(fmt::format("font not found: {}", path));
+  std::shared_ptr<Font> f(new Font(path));
+  f->faces_[16] = probe;
+  keep[path] = f;
+  return f;
+}
+
+std::shared_ptr<Font> Font::Default() { return Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
+std::shared_ptr<Font> Font::DefaultBold() { return Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"); }
+
+Font::~Font() {
+  if (TTF_WasInit() == 0) return;
+  for (auto& [size, face] : faces_) TTF_CloseFont(static_cast<TTF_Font*>(face));
+}
+
+void* Font::Face(int size) {
+  size = std::clamp(size, 1, 300);
+  auto it = faces_.find(size);
+  if (it != faces_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(path_.c_str(), size);
+  if (f == nullptr) throw UIError(fmt::format("font not found: {}", path_));
+  faces_[size] = f;
+  return f;
+}
+
+float Font::LineHeight(int size) { return static_cast<float>(TTF_FontLineSkip(static_cast<TTF_Font*>(Face(size)))); }
+float Font::Ascent(int size) { return static_cast<float>(TTF_FontAscent(static_cast<TTF_Font*>(Face(size)))); }
+
+const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
+  size = std::clamp(size, 1, 300);
+  const std::uint64_t key = (static_cast<std::uint64_t>(size) << 32) | static_cast<std::uint64_t>(c);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  Glyph g;
+  auto* face = static_cast<TTF_Font*>(Face(size));
+  if (c == U'\n' || TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) == 0) return glyphs_[key] = g;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  TTF_GlyphMetrics32(face, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance);
+  g.present = true;
+  g.advance = static_cast<float>(advance);
+  if (c == U' ' || c == U'\t') return glyphs_[key] = g;
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(face, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
+  if (s == nullptr) return glyphs_[key] = g;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (rgba == nullptr) return glyphs_[key] = g;
+  AtlasState& atlas = AtlasData();
+  const int w = rgba->w, h = rgba->h;
+  if (atlas.penX + w + 1 > kAtlasSize) {
+    atlas.penX = 1;
+    atlas.penY += atlas.rowHeight + 1;
+    atlas.rowHeight = 0;
+  }
+  if (atlas.penY + h + 1 > kAtlasSize || w + 2 > kAtlasSize) {
+    if (!atlas.fullReported) Debug::LogError("the glyph atlas is full; further glyphs are not drawn");
+    atlas.fullReported = true;
+    SDL_FreeSurface(rgba);
+    return glyphs_[key] = g;
+  }
+  // Atlas rows count from the bottom; the shelf packer counts from the top.
+  const int topRow = kAtlasSize - 1 - atlas.penY;
+  SDL_LockSurface(rgba);
+  auto* dst = atlas.texture->MutableData();
+  for (int y = 0; y < h; ++y) {
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    const int row = topRow - y;
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = dst + (static_cast<std::ptrdiff_t>(row) * kAtlasSize + atlas.penX + x) * 4;
+      p[0] = 255, p[1] = 255, p[2] = 255, p[3] = src[x * 4 + 3];
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  g.atlasX = atlas.penX;
+  g.atlasY = topRow - h + 1;
+  g.width = w;
+  g.height = h;
+  atlas.texture->MarkChanged(PixelRect{g.atlasX, g.atlasY, w, h});
+  atlas.penX += w + 1;
+  atlas.rowHeight = std::max(atlas.rowHeight, h);
+  return glyphs_[key] = g;
+}
+
+}  // namespace host

@@ -1,0 +1,406 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+struct Styled {
+  char32_t ch;
+  Color32 color;
+  int size;
+  bool bold;
+};
+
+// Reads a tag at s[i] ('<'); on success fills name/value/closing and moves i past '>'.
+bool ReadTag(const std::u32string& s, std::size_t& i, std::string& name, std::string& value, bool& closing) {
+  std::size_t end = s.find(U'>', i);
+  if (end == std::u32string::npos) return false;
+  std::string body = EncodeUtf8(std::u32string_view(s).substr(i + 1, end - i - 1));
+  closing = !body.empty() && body[0] == '/';
+  if (closing) body.erase(0, 1);
+  auto eq = body.find('=');
+  name = body.substr(0, eq);
+  value = eq == std::string::npos ? std::string() : body.substr(eq + 1);
+  if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value = value.substr(1, value.size() - 2);
+  if (name != "color" && name != "b" && name != "i" && name != "size") return false;
+  if (!closing && (name == "color" || name == "size") && value.empty()) return false;
+  i = end + 1;
+  return true;
+}
+
+std::vector<Styled> Parse(const std::string& text, bool rich, Color32 base, int size, bool bold) {
+  std::u32string s = DecodeUtf8(text);
+  std::vector<Styled> out;
+  out.reserve(s.size());
+  std::vector<Color32> colors{base};
+  std::vector<int> sizes{size};
+  int boldDepth = bold ? 1 : 0;
+  for (std::size_t i = 0; i < s.size();) {
+    if (rich && s[i] == U'<') {
+      std::string name, value;
+      bool closing = false;
+      std::size_t j = i;
+      if (ReadTag(s, j, name, value, closing)) {
+        if (name == "color") {
+          Color c;
+          if (closing) {
+            if (colors.size() > 1) colors.pop_back();
+          } else if (TryParseHtmlString(value, c)) {
+            colors.push_back(c);
+          } else {
+            colors.push_back(colors.back());
+          }
+        } else if (name == "size") {
+          if (closing) {
+            if (sizes.size() > 1) sizes.pop_back();
+          } else {
+            sizes.push_back(std::max(1, std::atoi(value.c_str())));
+          }
+        } else if (name == "b") {
+          boldDepth += closing ? (boldDepth > (bold ? 1 : 0) ? -1 : 0) : 1;
+        }
+        i = j;
+        continue;
+      }
+    }
+    out.push_back({s[i], colors.back(), sizes.back(), boldDepth > 0});
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u32string DecodeUtf8(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (n == 0) {
+      out.push_back(b);
+      ++i;
+      continue;
+    }
+    if (n < 0 || i + static_cast<std::size_t>(n) >= s.size()) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t c = b & (0x3F >> n);
+    bool ok = true;
+    for (int k = 1; k <= n; ++k) {
+      auto cb = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((cb & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      c = (c << 6) | (cb & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(c);
+    i += static_cast<std::size_t>(n) + 1;
+  }
+  return out;
+}
+
+std::string EncodeUtf8(std::u32string_view s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+TextGraphic::TextGraphic() : font_(Font::Default()) {}
+
+void TextGraphic::SetText(std::string t) {
+  if (t == text_) return;
+  text_ = std::move(t);
+  SetVerticesDirty();
+}
+void TextGraphic::SetFontPath(const std::string& path) { SetFont(Font::Load(path)); }
+void TextGraphic::SetFont(FontPtr f) {
+  if (f && f != font_) font_ = std::move(f), SetVerticesDirty();
+}
+void TextGraphic::SetFontSize(int s) {
+  s = std::clamp(s, 1, 300);
+  if (s != fontSize_) fontSize_ = s, SetVerticesDirty();
+}
+void TextGraphic::SetFontStyle(FontStyle s) {
+  if (s != fontStyle_) fontStyle_ = s, SetVerticesDirty();
+}
+void TextGraphic::SetAlignment(TextAnchor a) {
+  if (a != alignment_) alignment_ = a, SetVerticesDirty();
+}
+void TextGraphic::SetLineSpacing(float s) {
+  if (s != lineSpacing_) lineSpacing_ = s, SetVerticesDirty();
+}
+void TextGraphic::SetSupportRichText(bool v) {
+  if (v != richText_) richText_ = v, SetVerticesDirty();
+}
+void TextGraphic::SetHorizontalOverflow(HorizontalWrapMode m) {
+  if (m != hOverflow_) hOverflow_ = m, SetVerticesDirty();
+}
+void TextGraphic::SetVerticalOverflow(VerticalWrapMode m) {
+  if (m != vOverflow_) vOverflow_ = m, SetVerticesDirty();
+}
+
+std::shared_ptr<const Texture> TextGraphic::mainTexture() const { return Font::Atlas(); }
+
+std::vector<TextGraphic::PlacedGlyph> TextGraphic::Layout(const Rect& rect, bool wrap) const {
+  const bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
+  std::vector<Styled> chars = Parse(text_, richText_, Color32(color()), fontSize_, bold);
+  Font& regular = *font_;
+  Font& heavy = *Font::DefaultBold();
+  struct Line {
+    std::size_t begin, end;
+    float width = 0, height = 0;
+  };
+  std::vector<Line> lines;
+  std::vector<float> advance(chars.size(), 0.0f);
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    Font& f = chars[i].bold ? heavy : regular;
+    advance[i] = f.GetGlyph(chars[i].ch, chars[i].size).advance;
+  }
+  auto lineHeightOf = [&](std::size_t b, std::size_t e) {
+    int size = fontSize_;
+    for (std::size_t k = b; k < e; ++k) size = std::max(size, chars[k].size);
+    return regular.LineHeight(size) * lineSpacing_;
+  };
+  std::size_t start = 0;
+  float width = 0.0f;
+  std::size_t lastSpace = std::string::npos;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (chars[i].ch == U'\n') {
+      lines.push_back({start, i, width, 0});
+      start = i + 1, width = 0.0f, lastSpace = std::string::npos;
+      continue;
+    }
+    if (wrap && width + advance[i] > rect.width + 0.01f && i > start) {
+      std::size_t breakAt = lastSpace != std::string::npos && lastSpace > start ? lastSpace : i;
+      float w = 0.0f;
+      for (std::size_t k = start; k < breakAt; ++k) w += advance[k];
+      lines.push_back({start, breakAt, w, 0});
+      start = breakAt;
+      if (start < chars.size() && chars[start].ch == U' ') ++start;
+      width = 0.0f;
+      for (std::size_t k = start; k <= i; ++k) width += advance[k];
+      lastSpace = std::string::npos;
+      if (chars[i].ch == U' ') lastSpace = i;
+      continue;
+    }
+    if (chars[i].ch == U' ') lastSpace = i;
+    width += advance[i];
+  }
+  lines.push_back({start, chars.size(), width, 0});
+  float total = 0.0f;
+  for (auto& l : lines) {
+    l.height = lineHeightOf(l.begin, l.end);
+    total += l.height;
+  }
+  const int a = static_cast<int>(alignment_);
+  const float hAlign = static_cast<float>(a % 3) * 0.5f;
+  const int vRow = a / 3;
+  float top = vRow == 0 ? rect.yMax() : vRow == 1 ? rect.center().y + total * 0.5f : rect.yMin() + total;
+  std::vector<PlacedGlyph> out;
+  out.reserve(chars.size());
+  bool first = true;
+  for (const auto& l : lines) {
+    if (vOverflow_ == VerticalWrapMode::Truncate && !first && top - l.height < rect.yMin() - 0.5f) break;
+    first = false;
+    float x = rect.xMin() + (rect.width - l.width) * hAlign;
+    for (std::size_t k = l.begin; k < l.end; ++k) {
+      Font& f = chars[k].bold ? heavy : regular;
+      const Font::Glyph& g = f.GetGlyph(chars[k].ch, chars[k].size);
+      if (g.present && g.width > 0) {
+        // Glyph cells are the face's full height; centre them in a line taller than that.
+        float cellTop = top - std::max(0.0f, (l.height - static_cast<float>(g.height)) * 0.5f);
+        out.push_back({g, x, cellTop - static_cast<float>(g.height), 1.0f, chars[k].color});
+      }
+      x += advance[k];
+    }
+    top -= l.height;
+  }
+  return out;
+}
+
+float TextGraphic::preferredWidth() const {
+  const bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
+  std::vector<Styled> chars = Parse(text_, richText_, Color32(color()), fontSize_, bold);
+  float best = 0.0f, w = 0.0f;
+  for (const auto& c : chars) {
+    if (c.ch == U'\n') {
+      best = std::max(best, w), w = 0.0f;
+      continue;
+    }
+    w += (c.bold ? *Font::DefaultBold() : *font_).GetGlyph(c.ch, c.size).advance;
+  }
+  return std::max(best, w);
+}
+
+float TextGraphic::preferredHeight() const {
+  Rect r = GetPixelAdjustedRect();
+  const bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
+  std::vector<Styled> chars = Parse(text_, richText_, Color32(color()), fontSize_, bold);
+  // Height of the wrapped lines at the current width.
+  TextGraphic* self = const_cast<TextGraphic*>(this);
+  VerticalWrapMode keep = self->vOverflow_;
+  self->vOverflow_ = VerticalWrapMode::Overflow;
+  auto glyphs = Layout(Rect(r.x, 0, r.width, 0), hOverflow_ == HorizontalWrapMode::Wrap);
+  self->vOverflow_ = keep;
+  int lines = 1;
+  for (const auto& c : chars) lines += c.ch == U'\n' ? 1 : 0;
+  float lowest = 0.0f;
+  for (const auto& g : glyphs) lowest = std::min(lowest, g.y);
+  float byGlyphs = -lowest;
+  return std::max(byGlyphs, font_->LineHeight(fontSize_) * lineSpacing_ * static_cast<float>(lines));
+}
+
+int TextGraphic::lineCount() {
+  auto glyphs = Layout(GetPixelAdjustedRect(), hOverflow_ == HorizontalWrapMode::Wrap);
+  std::vector<float> rows;
+  for (const auto& g : glyphs) {
+    if (std::find_if(rows.begin(), rows.end(), [&](float y) { return std::fabs(y - (g.y + g.glyph.height)) < 0.5f; }) ==
+        rows.end()) {
+      rows.push_back(g.y + static_cast<float>(g.glyph.height));
+    }
+  }
+  return static_cast<int>(rows.size());
+}
+
+void TextGraphic::AddGlyphQuad(VertexHelper& vh, const PlacedGlyph& g, Vector2 offset, Color32 color) {
+  const float inv = 1.0f / static_cast<float>(Font::Atlas()->width());
+  float x0 = g.x + offset.x, y0 = g.y + offset.y;
+  float x1 = x0 + static_cast<float>(g.glyph.width) * g.scale, y1 = y0 + static_cast<float>(g.glyph.height) * g.scale;
+  float u0 = static_cast<float>(g.glyph.atlasX) * inv, v0 = static_cast<float>(g.glyph.atlasY) * inv;
+  float u1 = static_cast<float>(g.glyph.atlasX + g.glyph.width) * inv;
+  float v1 = static_cast<float>(g.glyph.atlasY + g.glyph.height) * inv;
+  int s = vh.currentVertCount();
+  vh.AddVert({x0, y0, 0}, color, {u0, v0, 0, 0});
+  vh.AddVert({x0, y1, 0}, color, {u0, v1, 0, 0});
+  vh.AddVert({x1, y1, 0}, color, {u1, v1, 0, 0});
+  vh.AddVert({x1, y0, 0}, color, {u1, v0, 0, 0});
+  vh.AddTriangle(s, s + 1, s + 2);
+  vh.AddTriangle(s + 2, s + 3, s);
+}
+
+void TextGraphic::AddGlyphs(VertexHelper& vh, const std::vector<PlacedGlyph>& glyphs) {
+  for (const auto& g : glyphs) AddGlyphQuad(vh, g, {}, g.color);
+}
+
+void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
+  if (text_.empty() || !font_) return;
+  AddGlyphs(vh, Layout(GetPixelAdjustedRect(), hOverflow_ == HorizontalWrapMode::Wrap));
+}
+
+void RichText::SetOutlineColor(Color32 c) {
+  if (c == outlineColor_) return;
+  outlineColor_ = c;
+  SetVerticesDirty();
+}
+
+void RichText::SetOutlineWidth(float w) {
+  if (w == outlineWidth_) return;
+  outlineWidth_ = w;
+  SetVerticesDirty();
+}
+
+const MaterialPtr& RichText::fontMaterial() {
+  if (!ownsMaterial_) {
+    SetMaterial(std::make_shared<Material>(*material()));
+    ownsMaterial_ = true;
+  }
+  return material();
+}
+
+void RichText::AddGlyphs(VertexHelper& vh, const std::vector<PlacedGlyph>& glyphs) {
+  static const int underlayColor = Shader::PropertyToID("_UnderlayColor");
+  static const int underlayX = Shader::PropertyToID("_UnderlayOffsetX");
+  static const int underlayY = Shader::PropertyToID("_UnderlayOffsetY");
+  const Material& m = *material();
+  const float unit = static_cast<float>(fontSize_) * 0.125f;
+  auto withAlpha = [](Color32 c, std::uint8_t a) {
+    return Color32{c.r, c.g, c.b, static_cast<std::uint8_t>(c.a * a / 255)};
+  };
+  if (m.HasProperty("_UnderlayColor")) {
+    Color32 uc = m.GetColor(underlayColor, Color::clear());
+    if (uc.a > 0) {
+      Vector2 off(m.GetFloat(underlayX) * unit, m.GetFloat(underlayY) * unit);
+      for (const auto& g : glyphs) AddGlyphQuad(vh, g, off, withAlpha(uc, g.color.a));
+    }
+  }
+  if (outlineWidth_ > 0.0f && outlineColor_.a > 0) {
+    const float d = std::max(1.0f, outlineWidth_ * static_cast<float>(fontSize_) * 0.15f);
+    const Vector2 dirs[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {d * 0.7f, d * 0.7f}, {-d * 0.7f, d * 0.7f},
+                             {d * 0.7f, -d * 0.7f}, {-d * 0.7f, -d * 0.7f}};
+    for (const auto& g : glyphs) {
+      for (const auto& dir : dirs) AddGlyphQuad(vh, g, dir, withAlpha(outlineColor_, g.color.a));
+    }
+  }
+  for (const auto& g : glyphs) AddGlyphQuad(vh, g, {}, g.color);
+}
+
+void Shadow::ApplyShadow(std::vector<UIVertex>& stream, std::size_t start, std::size_t end, Vector2 d) const {
+  for (std::size_t i = start; i < end; ++i) {
+    UIVertex v = stream[i];
+    v.position.x += d.x;
+    v.position.y += d.y;
+    Color32 c = effectColor;
+    if (useGraphicAlpha) c.a = static_cast<std::uint8_t>(c.a * stream[i].color.a / 255);
+    v.color = c;
+    stream.push_back(v);
+  }
+}
+
+void Shadow::ModifyMesh(VertexHelper& vh) {
+  if (!isActiveAndEnabled()) return;
+  std::vector<UIVertex> stream;
+  vh.GetUIVertexStream(stream);
+  std::size_t n = stream.size();
+  ApplyShadow(stream, 0, n, effectDistance);
+  // The copies go behind the original: move them to the front.
+  std::rotate(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(n), stream.end());
+  vh.Clear();
+  vh.AddUIVertexTriangleStream(stream);
+}
+
+void Outline::ModifyMesh(VertexHelper& vh) {
+  if (!isActiveAndEnabled()) return;
+  std::vector<UIVertex> stream;
+  vh.GetUIVertexStream(stream);
+  std::size_t n = stream.size();
+  Vector2 d = effectDistance;
+  ApplyShadow(stream, 0, n, {d.x, d.y});
+  ApplyShadow(stream, 0, n, {d.x, -d.y});
+  ApplyShadow(stream, 0, n, {-d.x, d.y});
+  ApplyShadow(stream, 0, n, {-d.x, -d.y});
+  std::rotate(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(n), stream.end());
+  vh.Clear();
+  vh.AddUIVertexTriangleStream(stream);
+}
+
+}  // namespace host
