@@ -36,12 +36,11 @@ void ElasticShape(float amplitude, float period, float& a, float& s) {
 }
 
 constexpr std::array<std::string_view, 31> kNames = {
-    "Linear",     "InSine",     "OutSine",      "InOutSine",  "InQuad",    "OutQuad",
-    "InOutQuad",  "InCubic",    "OutCubic",     "InOutCubic", "InQuart",   "OutQuart",
-    "InOutQuart", "InQuint",    "OutQuint",     "InOutQuint", "InExpo",    "OutExpo",
-    "InOutExpo",  "InCirc",     "OutCirc",      "InOutCirc",  "InElastic", "OutElastic",
-    "InOutElastic", "InBack",   "OutBack",      "InOutBack",  "InBounce",  "OutBounce",
-    "InOutBounce"};
+    "Linear",    "InSine",     "OutSine",    "InOutSine",    "InQuad",    "OutQuad",    "InOutQuad",
+    "InCubic",   "OutCubic",   "InOutCubic", "InQuart",      "OutQuart",  "InOutQuart", "InQuint",
+    "OutQuint",  "InOutQuint", "InExpo",     "OutExpo",      "InOutExpo", "InCirc",     "OutCirc",
+    "InOutCirc", "InElastic",  "OutElastic", "InOutElastic", "InBack",    "OutBack",    "InOutBack",
+    "InBounce",  "OutBounce",  "InOutBounce"};
 
 }  // namespace
 
@@ -50,16 +49,23 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
   if (t >= 1.0f) return 1.0f;
   const float s = std::isnan(overshootOrAmplitude) ? kDefaultOvershoot : overshootOrAmplitude;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * kHalfPi);
-    case Ease::OutSine: return std::sin(t * kHalfPi);
-    case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1.0f);
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return -t * (t - 2.0f);
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1.0f - std::cos(t * kHalfPi);
+    case Ease::OutSine:
+      return std::sin(t * kHalfPi);
+    case Ease::InOutSine:
+      return -0.5f * (std::cos(kPi * t) - 1.0f);
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return -t * (t - 2.0f);
     case Ease::InOutQuad:
       if (t < 0.5f) return 2.0f * t * t;
       return -1.0f + (4.0f - 2.0f * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       float u = t - 1.0f;
       return u * u * u + 1.0f;
@@ -69,7 +75,8 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
       float u = 2.0f * t - 2.0f;
       return 0.5f * u * u * u + 1.0f;
     }
-    case Ease::InQuart: return t * t * t * t;
+    case Ease::InQuart:
+      return t * t * t * t;
     case Ease::OutQuart: {
       float u = t - 1.0f;
       return 1.0f - u * u * u * u;
@@ -79,7 +86,8 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
       float u = t - 1.0f;
       return 1.0f - 8.0f * u * u * u * u;
     }
-    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::InQuint:
+      return t * t * t * t * t;
     case Ease::OutQuint: {
       float u = t - 1.0f;
       return u * u * u * u * u + 1.0f;
@@ -89,12 +97,15 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
       float u = 2.0f * t - 2.0f;
       return 0.5f * u * u * u * u * u + 1.0f;
     }
-    case Ease::InExpo: return std::pow(2.0f, 10.0f * (t - 1.0f));
-    case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
+    case Ease::InExpo:
+      return std::pow(2.0f, 10.0f * (t - 1.0f));
+    case Ease::OutExpo:
+      return 1.0f - std::pow(2.0f, -10.0f * t);
     case Ease::InOutExpo:
       if (t < 0.5f) return 0.5f * std::pow(2.0f, 20.0f * t - 10.0f);
       return 1.0f - 0.5f * std::pow(2.0f, -20.0f * t + 10.0f);
-    case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
+    case Ease::InCirc:
+      return 1.0f - std::sqrt(1.0f - t * t);
     case Ease::OutCirc: {
       float u = t - 1.0f;
       return std::sqrt(1.0f - u * u);
@@ -125,7 +136,8 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
       if (u < 0.0f) return -0.5f * (a * std::pow(2.0f, 10.0f * u) * std::sin((u - sh) * (2.0f * kPi) / p));
       return a * std::pow(2.0f, -10.0f * u) * std::sin((u - sh) * (2.0f * kPi) / p) * 0.5f + 1.0f;
     }
-    case Ease::InBack: return t * t * ((s + 1.0f) * t - s);
+    case Ease::InBack:
+      return t * t * ((s + 1.0f) * t - s);
     case Ease::OutBack: {
       float u = t - 1.0f;
       return u * u * ((s + 1.0f) * u + s) + 1.0f;
@@ -137,8 +149,10 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
       u -= 2.0f;
       return 0.5f * (u * u * ((s2 + 1.0f) * u + s2) + 2.0f);
     }
-    case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InBounce:
+      return 1.0f - OutBounce(1.0f - t);
+    case Ease::OutBounce:
+      return OutBounce(t);
     case Ease::InOutBounce:
       if (t < 0.5f) return 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t));
       return 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;

@@ -74,7 +74,8 @@ namespace {
 // A random unit vector over the axes whose mask is non-zero.
 Vector3 RandomDirection(const Vector3& mask) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    Vector3 v(mask.x != 0.0f ? ShakeRandom() * 2.0f - 1.0f : 0.0f, mask.y != 0.0f ? ShakeRandom() * 2.0f - 1.0f : 0.0f,
+    Vector3 v(mask.x != 0.0f ? ShakeRandom() * 2.0f - 1.0f : 0.0f,
+              mask.y != 0.0f ? ShakeRandom() * 2.0f - 1.0f : 0.0f,
               mask.z != 0.0f ? ShakeRandom() * 2.0f - 1.0f : 0.0f);
     if (v.sqrMagnitude() > 1e-4f) return v.normalized();
   }
@@ -103,7 +104,8 @@ std::vector<Vector3> ShakeOffsets(float duration, const Vector3& strength, int v
       Vector3 q = RandomDirection(strength);
       q = q - dir * Vector3::Dot(q, dir);
       float a = ShakeRandom() * randomness * Mathf::Deg2Rad;
-      Vector3 turned = -dir * std::cos(a) + (q.sqrMagnitude() > 1e-8f ? q.normalized() * std::sin(a) : Vector3());
+      Vector3 turned =
+          -dir * std::cos(a) + (q.sqrMagnitude() > 1e-8f ? q.normalized() * std::sin(a) : Vector3());
       dir = turned.sqrMagnitude() > 1e-8f ? turned.normalized() : -dir;
     }
     float decay = fadeOut ? static_cast<float>(n - i) / static_cast<float>(n) : 1.0f;
@@ -176,7 +178,9 @@ class RotateCore final : public tween_detail::Core {
     }
     return true;
   }
-  void Render(int, float, bool, int l, float p) override { setter(Quaternion::Euler(from_ + delta_ * EasedAt(l, p))); }
+  void Render(int, float, bool, int l, float p) override {
+    setter(Quaternion::Euler(from_ + delta_ * EasedAt(l, p)));
+  }
   void RenderStart() override { setter(Quaternion::Euler(from_)); }
 
  private:
@@ -221,24 +225,27 @@ Tween Path(const char* what, Transform* t, float duration, std::vector<Vector3> 
 }
 
 void CheckVibrato(const char* what, int vibrato) {
-  if (vibrato < 1) throw std::invalid_argument(fmt::format("{}: vibrato must be at least 1, not {}", what, vibrato));
+  if (vibrato < 1)
+    throw std::invalid_argument(fmt::format("{}: vibrato must be at least 1, not {}", what, vibrato));
 }
 
-Tween Shake(const char* what, Transform* t, float duration, const Vector3& strength, int vibrato, float randomness,
-            bool snapping, bool fadeOut, ShakeRandomnessMode mode, bool scale) {
+Tween Shake(const char* what, Transform* t, float duration, const Vector3& strength, int vibrato,
+            float randomness, bool snapping, bool fadeOut, ShakeRandomnessMode mode, bool scale) {
   Need(t, what, "transform");
   CheckDuration(what, duration);
   CheckVibrato(what, vibrato);
-  return Path(what, t, duration, tween_detail::ShakeOffsets(duration, strength, vibrato, randomness, fadeOut, mode),
-              scale, snapping);
+  return Path(what, t, duration,
+              tween_detail::ShakeOffsets(duration, strength, vibrato, randomness, fadeOut, mode), scale,
+              snapping);
 }
 
-Tween Punch(const char* what, Transform* t, const Vector3& punch, float duration, int vibrato, float elasticity,
-            bool snapping, bool scale) {
+Tween Punch(const char* what, Transform* t, const Vector3& punch, float duration, int vibrato,
+            float elasticity, bool snapping, bool scale) {
   Need(t, what, "transform");
   CheckDuration(what, duration);
   CheckVibrato(what, vibrato);
-  return Path(what, t, duration, tween_detail::PunchOffsets(duration, punch, vibrato, elasticity), scale, snapping);
+  return Path(what, t, duration, tween_detail::PunchOffsets(duration, punch, vibrato, elasticity), scale,
+              snapping);
 }
 
 }  // namespace
@@ -246,7 +253,8 @@ Tween Punch(const char* what, Transform* t, const Vector3& punch, float duration
 Tween DOMove(Transform* t, const Vector3& to, float duration, bool snapping) {
   Need(t, "DOMove", "transform");
   return Value<Vector3>(
-      "DOMove", t, [t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, to, duration, snapping);
+      "DOMove", t, [t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, to, duration,
+      snapping);
 }
 
 Tween DOLocalMove(Transform* t, const Vector3& to, float duration, bool snapping) {
@@ -259,8 +267,8 @@ Tween DOLocalMove(Transform* t, const Vector3& to, float duration, bool snapping
 Tween DOAnchorPos(RectTransform* t, Vector2 to, float duration, bool snapping) {
   Need(t, "DOAnchorPos", "rect transform");
   return Value<Vector2>(
-      "DOAnchorPos", t, [t] { return t->anchoredPosition(); }, [t](Vector2 v) { t->SetAnchoredPosition(v); }, to,
-      duration, snapping);
+      "DOAnchorPos", t, [t] { return t->anchoredPosition(); }, [t](Vector2 v) { t->SetAnchoredPosition(v); },
+      to, duration, snapping);
 }
 
 Tween DOScale(Transform* t, const Vector3& to, float duration) {
@@ -293,10 +301,10 @@ Tween DOShakePosition(Transform* t, float duration, const Vector3& strength, int
   return Shake("DOShakePosition", t, duration, strength, vibrato, randomness, snapping, fadeOut, mode, false);
 }
 
-Tween DOShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness, bool snapping,
-                      bool fadeOut, ShakeRandomnessMode mode) {
-  return Shake("DOShakePosition", t, duration, Vector3(strength, strength, 0.0f), vibrato, randomness, snapping,
-               fadeOut, mode, false);
+Tween DOShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness,
+                      bool snapping, bool fadeOut, ShakeRandomnessMode mode) {
+  return Shake("DOShakePosition", t, duration, Vector3(strength, strength, 0.0f), vibrato, randomness,
+               snapping, fadeOut, mode, false);
 }
 
 Tween DOShakeScale(Transform* t, float duration, const Vector3& strength, int vibrato, float randomness,

@@ -26,7 +26,8 @@ Tween DOScale(Transform* transform, const Vector3& to, float duration);
 Tween DOScale(Transform* transform, float to, float duration);
 
 // ---- rotation, to Euler angles in degrees
-Tween DORotate(Transform* transform, const Vector3& toEuler, float duration, RotateMode mode = RotateMode::Fast);
+Tween DORotate(Transform* transform, const Vector3& toEuler, float duration,
+               RotateMode mode = RotateMode::Fast);
 Tween DOLocalRotate(Transform* transform, const Vector3& toEuler, float duration,
                     RotateMode mode = RotateMode::Fast);
 

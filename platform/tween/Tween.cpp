@@ -45,8 +45,8 @@ void Link::SetComponent(Component* c) {
 
 void CheckDuration(const char* what, float duration) {
   if (!(duration >= 0.0f) || std::isinf(duration)) {
-    throw std::invalid_argument(fmt::format("{}: the duration must be a finite number of seconds >= 0, not {}",
-                                            what, duration));
+    throw std::invalid_argument(
+        fmt::format("{}: the duration must be a finite number of seconds >= 0, not {}", what, duration));
   }
 }
 
@@ -215,7 +215,7 @@ void Runner::Collect() {
 }
 
 // ----------------------------------------------------------------------------------- time model
-void GotoTime(Runner& r, Core& c, double t);
+void GotoTime(Runner& r, Core& c, double t, bool linkChecked = false);
 void Advance(Runner& r, Core& c, float dt);
 
 void Runner::Update(UpdateType type, float dt, float udt, bool fromHook) {
@@ -246,7 +246,7 @@ void Advance(Runner& r, Core& c, float dt) {
   }
   double now = c.complete ? static_cast<double>(c.duration) * c.loops
                           : static_cast<double>(c.loop) * c.duration + c.pos;
-  GotoTime(r, c, now + dt);
+  GotoTime(r, c, now + dt, true);
 }
 
 // Rewinds to the start without callbacks; the next advance plays the first loop afresh.
@@ -259,9 +259,9 @@ void Rewind(Core& c) {
 }
 
 // Moves to `t` seconds after the delay, firing the callbacks crossed on the way.
-void GotoTime(Runner& r, Core& c, double t) {
+void GotoTime(Runner& r, Core& c, double t, bool linkChecked) {
   if (c.killed || c.inert) return;
-  if (c.link.Any() && !c.link.Alive()) {
+  if (!linkChecked && c.link.Any() && !c.link.Alive()) {
     if (c.parent == nullptr) {
       r.KillCore(c, false);
     } else {
@@ -424,8 +424,8 @@ class SequenceCore final : public Core {
           continue;
         }
         const float end = item.start + Span(*item.tween);
-        const bool touch = end > item.start ? (to >= item.start && from < end)
-                                            : (from < item.start && item.start <= to);
+        const bool touch =
+            end > item.start ? (to >= item.start && from < end) : (from < item.start && item.start <= to);
         if (touch) GotoLocal(r, *item.tween, std::min(to - item.start, end - item.start));
       }
     } else if (to < from) {
@@ -457,9 +457,7 @@ Tween Register(std::unique_ptr<Core> core) {
   return Tween(index, r.generations[index]);
 }
 
-float ShakeRandom() {
-  return static_cast<float>(NextShake(Runner::Get().shakeState) >> 8) / 16777216.0f;
-}
+float ShakeRandom() { return static_cast<float>(NextShake(Runner::Get().shakeState) >> 8) / 16777216.0f; }
 
 }  // namespace tween_detail
 
@@ -698,14 +696,16 @@ Core& NestableFor(tween_detail::SequenceCore& seq, const Tween& t, Core* c, cons
         fmt::format("Sequence.{}: a tween that loops without end cannot go into a sequence", what));
   }
   for (Core* a = &seq; a != nullptr; a = a->parent) {
-    if (a == c) throw std::invalid_argument(fmt::format("Sequence.{}: a sequence cannot contain itself", what));
+    if (a == c)
+      throw std::invalid_argument(fmt::format("Sequence.{}: a sequence cannot contain itself", what));
   }
   return *c;
 }
 
 void CheckTime(const char* what, float seconds) {
   if (!(seconds >= 0.0f) || std::isinf(seconds)) {
-    throw std::invalid_argument(fmt::format("Sequence.{}: the time must be finite and >= 0, not {}", what, seconds));
+    throw std::invalid_argument(
+        fmt::format("Sequence.{}: the time must be finite and >= 0, not {}", what, seconds));
   }
 }
 
@@ -798,8 +798,8 @@ Tween Tweens::To(std::function<Vector2()> getter, std::function<void(Vector2)> s
                  float duration) {
   return MakeValue<Vector2>("Tweens.To", std::move(getter), std::move(setter), endValue, duration);
 }
-Tween Tweens::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, const Vector3& endValue,
-                 float duration) {
+Tween Tweens::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
+                 const Vector3& endValue, float duration) {
   return MakeValue<Vector3>("Tweens.To", std::move(getter), std::move(setter), endValue, duration);
 }
 Tween Tweens::To(std::function<Color()> getter, std::function<void(Color)> setter, const Color& endValue,

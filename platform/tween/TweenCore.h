@@ -91,7 +91,9 @@ class Core {
 // ------------------------------------------------------------------------------------ ValueCore
 inline float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
 inline Vector2 LerpValue(Vector2 a, Vector2 b, float t) { return Vector2::LerpUnclamped(a, b, t); }
-inline Vector3 LerpValue(const Vector3& a, const Vector3& b, float t) { return Vector3::LerpUnclamped(a, b, t); }
+inline Vector3 LerpValue(const Vector3& a, const Vector3& b, float t) {
+  return Vector3::LerpUnclamped(a, b, t);
+}
 inline Color LerpValue(const Color& a, const Color& b, float t) { return Color::LerpUnclamped(a, b, t); }
 inline void Snap(float& v) { v = std::nearbyint(v); }
 inline void Snap(Vector2& v) { v = {std::nearbyint(v.x), std::nearbyint(v.y)}; }

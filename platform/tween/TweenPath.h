@@ -25,8 +25,8 @@ class TweenPath final : public Cloneable<TweenPath, Component> {
   int loops = 1;  // -1: without end
   LoopType loopType = LoopType::Restart;
   PathType pathType = PathType::Linear;
-  bool isLocal = true;    // local position, else world position
-  bool relative = false;  // waypoints are offsets from the start position
+  bool isLocal = true;     // local position, else world position
+  bool relative = false;   // waypoints are offsets from the start position
   bool closePath = false;  // ends back where it started
   bool autoPlay = true;    // plays when the component starts
   bool autoKill = false;   // keeps the finished tween, so DOPlay after the end does nothing

@@ -54,8 +54,8 @@ Tween DOFillAmount(Image* image, float to, float duration) {
 
 Tween DOFade(CanvasGroup* group, float toAlpha, float duration) {
   return Value<float>(
-      "DOFade", "canvas group", group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; },
-      toAlpha, duration);
+      "DOFade", "canvas group", group, [group] { return group->alpha; },
+      [group](float a) { group->alpha = a; }, toAlpha, duration);
 }
 
 }  // namespace host

@@ -1,16 +1,19 @@
 // 1,000 live tweens advanced per frame: time per tween and heap allocations per frame.
 
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "platform/core/Application.h"
 #include "platform/core/Node.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tween.h"
+
+// GCC sees the replaced operators inlined next to new-expressions and misreads them as mismatched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
 
@@ -69,8 +72,9 @@ void BM_AdvanceLiveTweens(benchmark::State& state) {
   }
   long allocations = gAllocations.load() - before;
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_tween"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0.0;
   state.counters["live"] = Tweens::ActiveCount();
   Tweens::Clear();
@@ -92,7 +96,8 @@ void BM_FrameWithLiveTweens(benchmark::State& state) {
     Application::RunFrame(1.0f / 60.0f);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(gAllocations.load() - before) / frames : 0.0;
+  state.counters["allocs_per_frame"] =
+      frames > 0 ? static_cast<double>(gAllocations.load() - before) / frames : 0.0;
   Tweens::Clear();
   nodes.clear();
   Application::Reset();

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Node.h"
 #include "platform/tween/Tween.h"
@@ -150,7 +150,8 @@ TEST_F(SequenceTest, MisuseIsRefusedWithTheReason) {
   const Case cases[] = {
       {"owned", [&] { Tweens::NewSequence().Append(owned); },
        "Sequence.Append: the tween already belongs to a sequence"},
-      {"played", [&] { Tweens::NewSequence().Join(played); }, "Sequence.Join: the tween has already started playing"},
+      {"played", [&] { Tweens::NewSequence().Join(played); },
+       "Sequence.Join: the tween has already started playing"},
       {"endless", [&] { Tweens::NewSequence().Append(box.To(1.0f, 1.0f).SetLoops(-1)); },
        "Sequence.Append: a tween that loops without end cannot go into a sequence"},
       {"itself",

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
@@ -68,7 +68,8 @@ TEST_F(ShortcutTest, MovesScalesAndRotationsReachTheirTargets) {
     float z = t->localEulerAngles().z;
     EXPECT_NEAR(Mathf::DeltaAngle(z, c.wantMidZ), 0.0f, 1e-3f) << c.from.z << " → " << c.to.z;
     Frames(1);
-    EXPECT_NEAR(Mathf::DeltaAngle(t->localEulerAngles().z, c.to.z), 0.0f, 1e-3f) << c.from.z << " → " << c.to.z;
+    EXPECT_NEAR(Mathf::DeltaAngle(t->localEulerAngles().z, c.to.z), 0.0f, 1e-3f)
+        << c.from.z << " → " << c.to.z;
   }
 }
 
@@ -96,7 +97,9 @@ TEST_F(ShortcutTest, ScaleShakeStaysInsideItsStrengthFadesAndEndsOnTheStart) {
   // The same seed shakes the same way.
   Tweens::SetShakeSeed(12345);
   std::vector<Vector3> again;
-  DOShakeScale(t, 1.5f, Vector3(0.1f, 0.2f, 0.0f), 5, 90.0f, true).OnUpdate([&] { again.push_back(t->localScale()); });
+  DOShakeScale(t, 1.5f, Vector3(0.1f, 0.2f, 0.0f), 5, 90.0f, true).OnUpdate([&] {
+    again.push_back(t->localScale());
+  });
   Application::RunFrames(91, 1.0f / 60.0f);
   ASSERT_EQ(again.size(), seen.size());
   for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(again[i].ExactlyEquals(seen[i])) << i;
@@ -120,7 +123,9 @@ TEST_F(ShortcutTest, AnEndlessShakeKilledAndRestartedDoesNotStack) {
 TEST_F(ShortcutTest, PunchesAndPositionShakesAreRelativeToTheStart) {
   t->SetLocalPosition({3, 4, 7});
   float peak = 0.0f;
-  DOPunchPosition(t, {2, 0, 0}, 1.0f, 7, 0.5f).OnUpdate([&] { peak = std::max(peak, t->localPosition().x - 3.0f); });
+  DOPunchPosition(t, {2, 0, 0}, 1.0f, 7, 0.5f).OnUpdate([&] {
+    peak = std::max(peak, t->localPosition().x - 3.0f);
+  });
   Frames(8);
   ExpectNear(t->localPosition(), {3, 4, 7}, "punch end");
   EXPECT_NEAR(peak, 2.0f, 1e-4f);

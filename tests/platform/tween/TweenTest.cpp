@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Application.h"
 #include "platform/tween/Tween.h"
@@ -83,9 +83,9 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForth) {
     int steps;  // step-complete callbacks so far
   };
   const Case cases[] = {
-      {LoopType::Restart, 2, 5, 0.25f, 1, true, 1},  {LoopType::Restart, 2, 8, 1.0f, 2, false, 2},
-      {LoopType::Yoyo, 2, 5, 0.75f, 1, true, 1},     {LoopType::Yoyo, 2, 8, 0.0f, 2, false, 2},
-      {LoopType::Yoyo, 3, 10, 0.5f, 2, true, 2},     {LoopType::Restart, -1, 17, 0.25f, 4, true, 4},
+      {LoopType::Restart, 2, 5, 0.25f, 1, true, 1}, {LoopType::Restart, 2, 8, 1.0f, 2, false, 2},
+      {LoopType::Yoyo, 2, 5, 0.75f, 1, true, 1},    {LoopType::Yoyo, 2, 8, 0.0f, 2, false, 2},
+      {LoopType::Yoyo, 3, 10, 0.5f, 2, true, 2},    {LoopType::Restart, -1, 17, 0.25f, 4, true, 4},
       {LoopType::Yoyo, -1, 14, 0.5f, 3, true, 3},
   };
   for (const auto& c : cases) {
@@ -261,7 +261,8 @@ TEST_F(TweenTest, BadArgumentsAreRefusedByName) {
   EXPECT_THROW(
       {
         try {
-          Tweens::To(std::function<float()>(), [](float) {}, 1.0f, 1.0f);
+          Tweens::To(
+              std::function<float()>(), [](float) {}, 1.0f, 1.0f);
         } catch (const std::invalid_argument& e) {
           EXPECT_STREQ(e.what(), "Tweens.To: the getter is empty");
           throw;
