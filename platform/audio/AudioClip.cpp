@@ -1,0 +1,229 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Application.h"
+
+namespace host {
+namespace {
+
+struct Device {
+  bool opened = false;  // Open ran (successfully or not)
+  bool mixer = false;
+  bool sdlAudio = false;
+  int generation = 0;
+  std::string driver = "none";
+  int frequency = 0;
+  int channels = 0;
+  int bytesPerSample = 2;
+};
+
+Device& D() {
+  static Device d;
+  return d;
+}
+
+bool TryOpen(const char* driver) {
+  Device& d = D();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (driver != nullptr && SDL_AudioInit(driver) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(32);
+  Uint16 format = 0;
+  Mix_QuerySpec(&d.frequency, &format, &d.channels);
+  d.bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+  const char* name = SDL_GetCurrentAudioDriver();
+  d.driver = name != nullptr ? name : "unknown";
+  d.mixer = true;
+  d.sdlAudio = true;
+  ++d.generation;
+  return true;
+}
+
+std::uint32_t U32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// Length of a RIFF WAV from its header alone; false when the bytes are not a WAV.
+bool WavInfo(std::span<const std::uint8_t> b, float& length, int& frequency, int& channels, std::string& problem) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+    return false;
+  }
+  std::uint32_t rate = 0, blockAlign = 0, dataSize = 0;
+  std::uint16_t chans = 0;
+  bool haveData = false;
+  std::size_t at = 12;
+  while (at + 8 <= b.size()) {
+    std::uint32_t size = U32(b.data() + at + 4);
+    const std::uint8_t* body = b.data() + at + 8;
+    std::size_t avail = b.size() - at - 8;
+    if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && avail >= 16) {
+      chans = U16(body + 2);
+      rate = U32(body + 4);
+      blockAlign = U16(body + 12);
+    } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
+      dataSize = static_cast<std::uint32_t>(std::min<std::size_t>(size, avail));
+      haveData = true;
+    }
+    at += 8 + static_cast<std::size_t>(size) + (size & 1);
+  }
+  if (rate == 0 || blockAlign == 0 || chans == 0 || !haveData) {
+    problem = "the WAV data has no usable format or data chunk";
+    return true;
+  }
+  frequency = static_cast<int>(rate);
+  channels = chans;
+  length = static_cast<float>(static_cast<double>(dataSize / blockAlign) / rate);
+  return true;
+}
+
+}  // namespace
+
+// -------------------------------------------------------------------------------------- device
+void AudioSystem::Open(bool silent) {
+  Device& d = D();
+  if (d.opened) return;
+  d.opened = true;
+  if (!silent && TryOpen(nullptr)) return;
+  if (TryOpen("dummy")) return;
+  Debug::LogWarning("audio: no audio device could be opened; sources play silently");
+}
+
+void AudioSystem::OpenWithoutDevice() {
+  if (D().mixer) Close();
+  D().opened = true;
+}
+
+void AudioSystem::Close() {
+  Device& d = D();
+  if (d.mixer) {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+  }
+  if (d.sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  int generation = d.generation;
+  d = Device{};
+  d.generation = generation + 1;
+}
+
+bool AudioSystem::HasMixer() { return D().mixer; }
+std::string AudioSystem::DriverName() { return D().driver; }
+
+namespace audio_detail {
+int MixerGeneration() { return D().mixer ? D().generation : 0; }
+void EnsureOpen() {
+  if (!D().opened) AudioSystem::Open();
+}
+
+namespace {
+std::vector<unsigned>& Owners() {
+  static std::vector<unsigned> owners;
+  return owners;
+}
+unsigned nextTicket = 1;
+bool Owns(int channel, unsigned ticket) {
+  auto& o = Owners();
+  return D().mixer && channel >= 0 && static_cast<std::size_t>(channel) < o.size() && o[static_cast<std::size_t>(channel)] == ticket;
+}
+}  // namespace
+
+int PlayChunk(void* chunk, bool loop, unsigned& ticket) {
+  if (!D().mixer || chunk == nullptr) return -1;
+  int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(chunk), loop ? -1 : 0);
+  if (channel < 0) {
+    // Every channel busy: grow rather than cut a sound.
+    Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
+    channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(chunk), loop ? -1 : 0);
+  }
+  if (channel < 0) return -1;
+  auto& o = Owners();
+  if (o.size() <= static_cast<std::size_t>(channel)) o.resize(static_cast<std::size_t>(channel) + 1, 0);
+  ticket = nextTicket++;
+  o[static_cast<std::size_t>(channel)] = ticket;
+  return channel;
+}
+
+void HaltChannel(int channel, unsigned ticket) {
+  if (!Owns(channel, ticket)) return;
+  Mix_HaltChannel(channel);
+  Owners()[static_cast<std::size_t>(channel)] = 0;
+}
+
+void SetChannelVolume(int channel, unsigned ticket, float volume) {
+  if (Owns(channel, ticket)) Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
+}
+
+void PauseChannel(int channel, unsigned ticket, bool pause) {
+  if (!Owns(channel, ticket)) return;
+  if (pause) Mix_Pause(channel);
+  else Mix_Resume(channel);
+}
+
+}  // namespace audio_detail
+
+// ---------------------------------------------------------------------------------------- clip
+std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<const std::uint8_t> bytes) {
+  audio_detail::EnsureOpen();
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->bytes_ = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  if (bytes.empty()) throw AudioError("audio clip \"" + clip->name_ + "\" is empty");
+  std::string problem;
+  bool isWav = WavInfo(bytes, clip->length_, clip->frequency_, clip->channels_, problem);
+  if (!problem.empty()) throw AudioError("audio clip \"" + clip->name_ + "\": " + problem);
+  if (D().mixer) {
+    auto* chunk = static_cast<Mix_Chunk*>(clip->MixerChunk());
+    if (chunk == nullptr) {
+      throw AudioError("audio clip \"" + clip->name_ + "\" cannot be decoded: " + Mix_GetError());
+    }
+    if (!isWav) {
+      Device& d = D();
+      double frames = static_cast<double>(chunk->alen) / (d.bytesPerSample * d.channels);
+      clip->length_ = static_cast<float>(frames / d.frequency);
+      clip->frequency_ = d.frequency;
+      clip->channels_ = d.channels;
+    }
+  } else if (!isWav) {
+    throw AudioError("audio clip \"" + clip->name_ + "\" cannot be decoded: without an audio device only WAV is read");
+  }
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw AudioError("audio clip file " + path + " cannot be opened");
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  return FromBytes(std::move(name), bytes);
+}
+
+void* AudioClip::MixerChunk() {
+  int generation = audio_detail::MixerGeneration();
+  if (generation == 0) return nullptr;
+  if (chunk_ != nullptr && chunkGeneration_ == generation) return chunk_;
+  // A chunk decoded for an earlier device; freeing it needs no open mixer.
+  if (chunk_ != nullptr) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
+  chunk_ = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  chunkGeneration_ = generation;
+  return chunk_;
+}
+
+AudioClip::~AudioClip() {
+  if (chunk_ != nullptr) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));  // halts the channels that play it
+}
+
+}  // namespace host
