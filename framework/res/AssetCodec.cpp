@@ -1,0 +1,149 @@
+#include "framework/res/AssetCodec.h"
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
+#include "framework/res/IRes.h"
+#include "framework/res/PrefabLoader.h"
+#include "platform/assets/ResourcePackage.h"
+#include "platform/render/Png.h"
+#include "platform/render/Sprite.h"
+
+namespace fw {
+
+namespace {
+
+struct CacheEntry {
+  std::weak_ptr<const host::AssetData> source;
+  const std::uint8_t* bytes = nullptr;
+  std::weak_ptr<void> object;
+};
+
+struct Tables {
+  std::mutex lock;
+  std::unordered_map<std::type_index, AssetCodec::Decoder> decoders;
+  std::map<std::pair<std::string, std::type_index>, CacheEntry> cache;
+  bool defaults = false;
+};
+
+Tables& Get() {
+  static Tables tables;
+  return tables;
+}
+
+void EnsureDefaults() {
+  bool needed = false;
+  {
+    std::lock_guard guard(Get().lock);
+    needed = !Get().defaults;
+    Get().defaults = true;
+  }
+  if (needed) {
+    AssetCodec::RegisterDefaults();
+  }
+}
+
+std::shared_ptr<host::Texture> DecodeTexture(const host::AssetData& d) {
+  if (d.Type() != host::AssetType::Texture) {
+    return nullptr;
+  }
+  auto bytes = d.Bytes();
+  auto texture = host::DecodeImage(bytes.data(), bytes.size(), d.Key());
+  texture->name = d.Name();
+  return texture;
+}
+
+}  // namespace
+
+void AssetCodec::Register(std::type_index type, Decoder decoder) {
+  std::lock_guard guard(Get().lock);
+  Get().decoders[type] = std::move(decoder);
+}
+
+bool AssetCodec::CanDecode(std::type_index type) {
+  EnsureDefaults();
+  std::lock_guard guard(Get().lock);
+  return Get().decoders.count(type) != 0;
+}
+
+std::shared_ptr<void> AssetCodec::Decode(const std::shared_ptr<const host::AssetData>& data, std::type_index type,
+                                         const std::string& typeName) {
+  if (!data) {
+    return nullptr;
+  }
+  EnsureDefaults();
+  Decoder decoder;
+  const auto cacheKey = std::make_pair(data->Key(), type);
+  {
+    std::lock_guard guard(Get().lock);
+    auto it = Get().decoders.find(type);
+    if (it == Get().decoders.end()) {
+      throw std::runtime_error("no decoder for asset type " + typeName + " (asset " + data->Key() + ")");
+    }
+    decoder = it->second;
+    auto c = Get().cache.find(cacheKey);
+    if (c != Get().cache.end()) {
+      auto source = c->second.source.lock();
+      auto object = c->second.object.lock();
+      if (source && object && c->second.bytes == data->Bytes().data()) {
+        return object;
+      }
+    }
+  }
+  std::shared_ptr<void> object;
+  try {
+    object = decoder(*data);
+  } catch (const std::exception& e) {
+    throw std::runtime_error("asset " + data->Key() + " cannot be read as " + typeName + ": " + e.what());
+  }
+  if (object) {
+    std::lock_guard guard(Get().lock);
+    Get().cache[cacheKey] = CacheEntry{data, data->Bytes().data(), object};
+  }
+  return object;
+}
+
+host::TemplateContext::AssetResolver AssetCodec::PackageResolver() {
+  return [](const std::string& key, const std::type_info& type) -> std::shared_ptr<void> {
+    host::ResourcePackage* package = host::AssetSystem::GetDefaultPackage();
+    if (package == nullptr) {
+      throw std::runtime_error("asset " + key + ": no asset package is initialised");
+    }
+    auto handle = package->LoadAssetSync(key);
+    if (handle->Status() != host::EOperationStatus::Succeed) {
+      throw std::runtime_error(handle->Error().empty() ? "asset " + key + " cannot be loaded" : handle->Error());
+    }
+    return Decode(handle->AssetObject(), type, RuntimeTypeName(type));
+  };
+}
+
+void AssetCodec::RegisterDefaults() {
+  {
+    std::lock_guard guard(Get().lock);
+    Get().defaults = true;
+  }
+  Register<TextAsset>([](const host::AssetData& d) {
+    return std::make_shared<TextAsset>(d.Name(), std::string(d.Text()));
+  });
+  Register<PrefabAsset>([](const host::AssetData& d) -> std::shared_ptr<PrefabAsset> {
+    if (d.Type() != host::AssetType::Prefab) {
+      return nullptr;
+    }
+    return std::make_shared<PrefabAsset>(d.Key(), PrefabLoader::Parse(d.Text(), d.Key()));
+  });
+  Register<host::Texture>([](const host::AssetData& d) { return DecodeTexture(d); });
+  Register<host::Sprite>([](const host::AssetData& d) -> std::shared_ptr<host::Sprite> {
+    auto texture = DecodeTexture(d);
+    if (!texture) {
+      return nullptr;
+    }
+    auto sprite = host::Sprite::FromTexture(texture);
+    sprite->name = d.Name();
+    return sprite;
+  });
+}
+
+}  // namespace fw

@@ -1,0 +1,82 @@
+#pragma once
+
+// `PackageRes`: the resource facade over the asset package "DefaultPackage" (the default
+// implementation). Initialises the package manager in the play mode of its settings, checks for
+// a newer version and its download size, downloads changed bundles with sampled progress, keeps
+// every asset handle it opens so Release can let them go, and cancels loads still pending then.
+// Asset keys are resolved only inside the package (see host::AssetKeyProblem).
+//
+// Lifetime: owned by its maker through std::shared_ptr; every PackageRes shares the manager's
+// default package, which lives for the run. Running load routines keep the facade alive.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/res/PackageBundleStream.h"
+#include "framework/res/Res.h"
+#include "platform/assets/ResourcePackage.h"
+
+namespace fw {
+
+class PackageRes : public Res {
+ public:
+  static constexpr const char* kPackageName = "DefaultPackage";
+
+  // Hands the manager a PackageBundleStream for bundles recorded for loading from a stream.
+  class Decryption final : public host::IDecryptionServices {
+   public:
+    std::uint64_t LoadFromFileOffset(const host::DecryptFileInfo& info) override;
+    std::vector<std::uint8_t> LoadFromMemory(const host::DecryptFileInfo& info) override;
+    std::unique_ptr<host::FileStream> LoadFromStream(const host::DecryptFileInfo& info) override;
+    std::uint32_t GetManagedReadBufferSize() override { return 0; }
+  };
+
+  // Used when bundles are built: scrambles the head of the file.
+  class FileStreamEncryption final : public host::IEncryptionServices {
+   public:
+    host::EncryptResult Encrypt(const host::EncryptFileInfo& info) override;
+  };
+
+  PackageRes();
+
+  std::shared_ptr<IProgressResult<float>> Init() override;
+  std::string HostServerURL() const override { return hostServerURL_; }
+  void SetHostServerURL(std::string url) override { hostServerURL_ = std::move(url); }
+  std::string FallbackHostServerURL() const override { return fallbackHostServerURL_; }
+  void SetFallbackHostServerURL(std::string url) override { fallbackHostServerURL_ = std::move(url); }
+  std::shared_ptr<IProgressResult<float, std::string>> CheckDownloadSize() override;
+  std::shared_ptr<IProgressResult<DownloadProgress>> DownloadAssets() override;
+  std::shared_ptr<void> LoadAssetSyncOfKind(const std::string& key, const AssetKind& kind) override;
+  void Release() override;
+  void UnloadBundle() override;
+
+  std::size_t HandleCount() const { return handles_.size(); }
+  std::size_t PendingCount() const { return loadProgress_.size(); }
+  host::ResourcePackage* Package() const { return defaultPackage_; }
+
+ protected:
+  Routine loadAssetAsync(std::string key, AssetKind kind, std::shared_ptr<IProgressPromise<float>> promise) override;
+  Routine LoadSceneRoutine(std::shared_ptr<IProgressPromise<float, host::HostScene>> promise, std::string path,
+                           host::LoadSceneMode loadSceneMode, bool allowSceneActivation) override;
+  host::TemplateContext::AssetResolver Resolver() override;
+
+ private:
+  host::Routine InitRoutine(std::shared_ptr<PackageRes> keep, std::shared_ptr<IProgressPromise<float>> promise);
+  host::Routine CheckDownloadSizeRoutine(std::shared_ptr<PackageRes> keep, std::shared_ptr<IProgressPromise<float, std::string>> promise);
+  host::Routine DownloadRoutine(std::shared_ptr<PackageRes> keep, std::shared_ptr<IProgressPromise<DownloadProgress>> promise);
+  host::Routine LoadRoutine(std::shared_ptr<PackageRes> keep, std::string key, AssetKind kind, std::shared_ptr<IProgressPromise<float>> promise);
+  host::Routine SceneRoutine(std::shared_ptr<PackageRes> keep, std::shared_ptr<IProgressPromise<float, host::HostScene>> promise, std::string path,
+                             host::LoadSceneMode loadSceneMode, bool allowSceneActivation);
+  host::ResourcePackage* RequirePackage();
+
+  std::vector<std::shared_ptr<host::AssetHandle>> handles_;
+  std::vector<std::shared_ptr<IProgressPromise<float>>> loadProgress_;
+  host::ResourcePackage* defaultPackage_ = nullptr;
+  std::string hostServerURL_;
+  std::string fallbackHostServerURL_;
+  std::shared_ptr<host::ResourceDownloaderOperation> downloader_;
+};
+
+}  // namespace fw
