@@ -118,8 +118,10 @@ class Tween {
 };
 
 // ----------------------------------------------------------------------------------- Sequence
-// A timeline of tweens, intervals and callbacks. Tweens go in before the sequence first plays;
-// each may belong to one sequence only, must not have started and must not loop without end.
+// A timeline of tweens, intervals and callbacks; a handle like Tween, and the sequence owns the
+// tweens put into it (they die with it, without their own kill callbacks). Tweens go in before
+// the sequence first plays; each may belong to one sequence only, must not have started and must
+// not loop without end. A nested tween whose target dies is skipped and the rest plays on.
 // Misuse raises std::invalid_argument or std::logic_error with a message naming the call.
 class Sequence : public Tween {
  public:

@@ -47,6 +47,19 @@ TEST_F(TweenPathTest, TravelsAtASteadySpeedAndRestartsFromWhereTheNodeIs) {
   ExpectAt(*node, {1, -1, 0}, "restarted, halfway along the first leg");
 }
 
+TEST_F(TweenPathTest, ACurvedPathBendsBetweenItsWaypointsAndPassesThroughThem) {
+  std::shared_ptr<Node> node;
+  TweenPath* path = MakePath(node, false);
+  path->pathType = TweenPath::PathType::CatmullRom;
+  path->DOPlay();
+  Frames(2);  // halfway along the first leg
+  EXPECT_LT(node->transform()->localPosition().y, -0.01f);
+  Frames(2);
+  ExpectAt(*node, {1, 0, 0}, "the first waypoint, on time");
+  Frames(8);
+  ExpectAt(*node, {1, 2, 0}, "end");
+}
+
 TEST_F(TweenPathTest, RelativeAndClosedPathsReturnAndClonesPlayOnTheirOwn) {
   std::shared_ptr<Node> node;
   TweenPath* path = MakePath(node, false);
