@@ -1,0 +1,107 @@
+#include "UiFixture.h"
+#include "platform/ui/Text.h"
+
+namespace host::ui_testing {
+namespace {
+
+class TextTest : public UiTest {
+ protected:
+  Text* MakeText(const std::string& s, Vector2 size = {300, 100}) {
+    Node* canvas = MakeCanvas();
+    auto* t = Child(canvas, "Text", size)->AddComponent<Text>();
+    t->SetFontSize(20);
+    t->SetText(s);
+    return t;
+  }
+};
+
+TEST_F(TextTest, MeasuresWrapsAndAlignsFromTheFontsAdvances) {
+  Text* t = MakeText("Hello world");
+  auto font = Font::Default();
+  float want = 0;
+  for (char c : std::string("Hello world")) want += font->GetGlyph(static_cast<char32_t>(c), 20).advance;
+  EXPECT_FLOAT_EQ(t->preferredWidth(), want);
+  EXPECT_EQ(t->lineCount(), 1);
+  // Ten glyphs are drawn (the space has none); all inside the rectangle, starting at its left.
+  auto glyphs = t->Layout(t->GetPixelAdjustedRect(), true);
+  ASSERT_EQ(glyphs.size(), 10u);
+  EXPECT_GE(glyphs.front().x, -150.0f);
+
+  t->rectTransform()->SetSizeDelta({want * 0.6f, 100});
+  EXPECT_EQ(t->lineCount(), 2) << "wraps at the space";
+  EXPECT_GT(t->preferredHeight(), font->LineHeight(20) * 1.5f);
+
+  t->rectTransform()->SetSizeDelta({300, 100});
+  t->SetAlignment(TextAnchor::MiddleRight);
+  glyphs = t->Layout(t->GetPixelAdjustedRect(), true);
+  float right = glyphs.back().x + static_cast<float>(glyphs.back().glyph.width);
+  EXPECT_NEAR(right, 150.0f, 3.0f);
+}
+
+TEST_F(TextTest, RichTagsColourAndSizeTheirSpanAndUnknownTagsStayText) {
+  Text* t = MakeText("a<color=#FF0000>b</color>c");
+  auto glyphs = t->Layout(t->GetPixelAdjustedRect(), true);
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_EQ(glyphs[1].color, (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(glyphs[0].color, Color32(t->color()));
+  EXPECT_EQ(glyphs[2].color, Color32(t->color()));
+
+  t->SetText("<size=40>A</size>A");
+  glyphs = t->Layout(t->GetPixelAdjustedRect(), true);
+  ASSERT_EQ(glyphs.size(), 2u);
+  EXPECT_GT(glyphs[0].glyph.height, glyphs[1].glyph.height);
+
+  t->SetText("<wave>x");
+  EXPECT_EQ(t->Layout(t->GetPixelAdjustedRect(), true).size(), 7u) << "an unknown tag is shown as it is";
+  t->SetSupportRichText(false);
+  t->SetText("<b>x</b>");
+  EXPECT_EQ(t->Layout(t->GetPixelAdjustedRect(), true).size(), 8u);
+}
+
+TEST_F(TextTest, CharactersTheFontLacksDrawNothing) {
+  Text* t = MakeText("画A笔");  // DejaVu has no Chinese
+  auto glyphs = t->Layout(t->GetPixelAdjustedRect(), true);
+  ASSERT_EQ(glyphs.size(), 1u);
+  EXPECT_EQ(t->GetMesh().currentVertCount(), 4);
+}
+
+TEST_F(TextTest, AMissingFontIsAClearError) {
+  Text* t = MakeText("x");
+  try {
+    t->SetFontPath("/nowhere/NoSuch.ttf");
+    FAIL() << "expected UIError";
+  } catch (const UIError& e) {
+    EXPECT_STREQ(e.what(), "font not found: /nowhere/NoSuch.ttf");
+  }
+  EXPECT_EQ(t->font(), Font::Default()) << "the text keeps its font";
+}
+
+TEST_F(TextTest, RichTextDrawsUnderlayAndOutlineCopiesBehindTheFace) {
+  Node* canvas = MakeCanvas();
+  auto* r = Child(canvas, "Rich", {300, 100})->AddComponent<RichText>();
+  r->SetText("ab");
+  EXPECT_EQ(r->GetMesh().currentVertCount(), 8);
+  r->SetOutlineColor({0, 0, 0, 255});
+  r->SetOutlineWidth(0.2f);
+  EXPECT_EQ(r->GetMesh().currentVertCount(), 8 * 9) << "eight outline copies and the face";
+  r->SetOutlineColor({0, 0, 0, 0});
+  EXPECT_EQ(r->GetMesh().currentVertCount(), 8) << "a transparent outline draws nothing";
+  const MaterialPtr& own = r->fontMaterial();
+  EXPECT_TRUE(r->hasOwnMaterial());
+  own->SetColor("_UnderlayColor", Color(0, 0, 0, 0.5f));
+  own->SetFloat("_UnderlayOffsetY", -0.5f);
+  r->UpdateMeshPadding();
+  const auto& verts = r->GetMesh().vertices();
+  ASSERT_EQ(verts.size(), 16u);
+  EXPECT_EQ(verts[0].color.a, 128) << "underlay first, in its colour";
+  EXPECT_LT(verts[0].position.y, verts[8].position.y) << "offset downwards";
+}
+
+TEST_F(TextTest, Utf8RoundTripsAndMalformedBytesBecomeReplacementCharacters) {
+  EXPECT_EQ(EncodeUtf8(DecodeUtf8("Aé画😀")), "Aé画😀");
+  EXPECT_EQ(DecodeUtf8("a\xFF" "b"), (std::u32string{U'a', U'\uFFFD', U'b'}));
+  EXPECT_EQ(DecodeUtf8("\xE7\x94"), (std::u32string{U'\uFFFD', U'\uFFFD'})) << "truncated sequence";
+}
+
+}  // namespace
+}  // namespace host::ui_testing
