@@ -18,7 +18,15 @@ AssetSettings& AssetSettings::Current() {
 }
 
 std::string AssetSettings::ResolvedInstallRoot() const {
-  return InstallRoot.empty() ? Application::streamingAssetsPath() : InstallRoot;
+  if (!InstallRoot.empty()) return InstallRoot;
+  std::string shipped = Application::streamingAssetsPath();
+#ifdef DRAWGAME_BUILD_PACKAGE_ROOT
+  std::error_code ec;
+  if (!fs::exists(fs::path(shipped) / "DefaultPackage" / "DefaultPackage.version", ec)) {
+    return DRAWGAME_BUILD_PACKAGE_ROOT;
+  }
+#endif
+  return shipped;
 }
 
 std::string AssetSettings::ResolvedCacheRoot() const {

@@ -22,7 +22,8 @@ namespace host {
 // Where packages live; set before a package is initialised.
 struct AssetSettings {
   EPlayMode PlayMode = EPlayMode::OfflinePlayMode;
-  // Empty: Application::streamingAssetsPath().
+  // Empty: Application::streamingAssetsPath() when it holds a DefaultPackage, else the folder the
+  // build packs content into (<build>/StreamingAssets).
   std::string InstallRoot;
   // Empty: Application::persistentDataPath() + "/AssetPackage".
   std::string CacheRoot;

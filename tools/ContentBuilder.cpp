@@ -1,0 +1,75 @@
+// contentbuilder: packs <content>/Assets/Res into the package folder the game reads in offline
+// mode (and a content server serves in host mode).
+//
+//   contentbuilder --content <folder> --out <package folder> [--package <name>] [--version <v>]
+//                  [--plain]
+// Bundles are scrambled with the framework's bundle scrambling unless --plain is given.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "framework/res/BundleScramble.h"
+#include "platform/assets/PackageBuilder.h"
+
+namespace {
+
+// Scrambles the head of each bundle with its own name; the reader unscrambles it through the
+// package's decryption hook (a stream).
+class BundleScrambler final : public host::IEncryptionServices {
+ public:
+  host::EncryptResult Encrypt(const host::EncryptFileInfo& info) override {
+    host::EncryptResult r;
+    r.EncryptedData = host::ReadFileBytes(info.FilePath);
+    fw::BundleScramble::ScrambleFile(r.EncryptedData, info.BundleName);
+    r.LoadMethod = host::EBundleLoadMethod::LoadFromStream;
+    return r;
+  }
+};
+
+int Usage(const char* why) {
+  std::fprintf(stderr,
+               "contentbuilder: %s\nusage: contentbuilder --content <folder> --out <package folder> "
+               "[--package <name>] [--version <v>] [--plain]\n",
+               why);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string content, out;
+  host::BuildOptions options;
+  bool plain = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    bool ok = true;
+    if (arg == "--content") ok = value(content);
+    else if (arg == "--out") ok = value(out);
+    else if (arg == "--package") ok = value(options.PackageName);
+    else if (arg == "--version") ok = value(options.PackageVersion);
+    else if (arg == "--plain") plain = true;
+    else return Usage(("unknown argument " + std::string(arg)).c_str());
+    if (!ok) return Usage(("missing value after " + std::string(arg)).c_str());
+  }
+  if (content.empty() || out.empty()) return Usage("--content and --out are required");
+  BundleScrambler scrambler;
+  if (!plain) options.Encryption = &scrambler;
+  try {
+    host::PackageManifest m = host::BuildPackage(content, out, options);
+    std::size_t assets = 0;
+    for (const auto& b : m.Bundles) assets += b.Assets.size();
+    std::printf("contentbuilder: %s %s: %zu bundles, %zu assets -> %s\n", m.PackageName.c_str(),
+                m.PackageVersion.c_str(), m.Bundles.size(), assets, out.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "contentbuilder: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
