@@ -29,12 +29,17 @@ class FileServer {
         res.set_content("", "application/octet-stream");
         return;
       }
-      res.set_content_provider(size, "application/octet-stream",
-                               [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                 std::vector<char> block(std::min<std::size_t>(length, 256 * 1024));
-                                 for (std::size_t i = 0; i < block.size(); ++i) block[i] = ByteAt(offset + i);
-                                 return sink.write(block.data(), block.size());
-                               });
+      const int active = ++active_;
+      for (int seen = maxActive_; active > seen && !maxActive_.compare_exchange_weak(seen, active);) {
+      }
+      res.set_content_provider(
+          size, "application/octet-stream",
+          [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            std::vector<char> block(std::min<std::size_t>(length, 256 * 1024));
+            for (std::size_t i = 0; i < block.size(); ++i) block[i] = ByteAt(offset + i);
+            return sink.write(block.data(), block.size());
+          },
+          [this](bool) { --active_; });
     });
     // /chunked/<n>: n bytes without a length.
     server_.Get(R"(/chunked/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -103,6 +108,8 @@ class FileServer {
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   int Requests() const { return requests_; }
   int Heads() const { return heads_; }
+  // The most /file bodies served at the same time.
+  int MaxActive() const { return maxActive_; }
 
  private:
   httplib::Server server_;
@@ -111,6 +118,8 @@ class FileServer {
   std::atomic<bool> stopping_{false};
   std::atomic<int> requests_{0};
   std::atomic<int> heads_{0};
+  std::atomic<int> active_{0};
+  std::atomic<int> maxActive_{0};
 };
 
 }  // namespace loopback
