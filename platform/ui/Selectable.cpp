@@ -145,6 +145,7 @@ void Toggle::SetGroup(ToggleGroup* g) {
 
 void Toggle::Set(bool v, bool notify) {
   if (isOn_ == v) return;
+  const bool old = isOn_;
   isOn_ = v;
   ToggleGroup* g = group_.Get();
   if (g != nullptr && g->isActiveAndEnabled() && IsActive()) {
@@ -153,6 +154,8 @@ void Toggle::Set(bool v, bool notify) {
       g->NotifyToggleOn(this, notify);
     }
   }
+  // The group may have kept it on: then nothing changed and nobody hears of it.
+  if (isOn_ == old) return;
   PlayEffect();
   if (notify) onValueChanged_.Invoke(isOn_);
 }
