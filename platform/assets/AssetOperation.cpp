@@ -31,6 +31,9 @@ const std::string& AsyncOperationBase::Error() {
 }
 
 void AsyncOperationBase::WaitForCompletion() {
+  if (!Finished()) {
+    if (std::string why = WaitProblem(); !why.empty()) throw AssetError(why);
+  }
   while (!IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

@@ -39,7 +39,8 @@ class AsyncOperationBase : public std::enable_shared_from_this<AsyncOperationBas
   float Progress();
   // Empty unless Failed.
   const std::string& Error();
-  // Advances on the calling thread until done (sleeping briefly between tries).
+  // Advances on the calling thread until done (sleeping briefly between tries). AssetError for an
+  // operation that cannot end by waiting (a downloader before BeginDownload).
   void WaitForCompletion();
   // Runs once, on the thread that sees the operation end (at once if it has ended already).
   void OnCompleted(std::function<void(AsyncOperationBase&)> callback);
@@ -49,6 +50,8 @@ class AsyncOperationBase : public std::enable_shared_from_this<AsyncOperationBas
  protected:
   AsyncOperationBase() = default;
   virtual void OnUpdate() = 0;
+  // Empty when waiting can end the operation, else why not.
+  virtual std::string WaitProblem() const { return {}; }
   void Succeed();
   void Fail(std::string error);
   void SetProgress(float p) { progress_ = p; }
@@ -154,6 +157,7 @@ class ResourceDownloaderOperation final : public AsyncOperationBase {
 
  protected:
   void OnUpdate() override;
+  std::string WaitProblem() const override;
 
  private:
   struct File {

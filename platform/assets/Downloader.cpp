@@ -44,6 +44,10 @@ ResourceDownloaderOperation::ResourceDownloaderOperation(std::shared_ptr<detail:
 
 ResourceDownloaderOperation::~ResourceDownloaderOperation() = default;
 
+std::string ResourceDownloaderOperation::WaitProblem() const {
+  return begun_ ? std::string() : "package " + state_->name + ": the downloader waits for BeginDownload";
+}
+
 void ResourceDownloaderOperation::BeginDownload() {
   if (begun_ || Finished()) return;
   begun_ = true;

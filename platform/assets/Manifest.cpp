@@ -1,6 +1,8 @@
 #include "platform/assets/Manifest.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -39,16 +41,6 @@ bool IsPlainName(std::string_view s) {
   return s != "." && s != "..";
 }
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void PutU64(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 std::uint64_t GetLE(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
   std::uint64_t v = 0;
   for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(b[at + static_cast<std::size_t>(i)]) << (8 * i);
@@ -160,26 +152,36 @@ const BundleInfo* PackageManifest::FindBundle(std::string_view name) const {
 std::vector<std::uint8_t> WriteBundle(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets,
                                       std::size_t minSize) {
   std::size_t headerSize = 20;
+  std::size_t dataSize = 0;
   for (const auto& [key, bytes] : assets) {
     if (key.size() > 0xFFFF) throw AssetError("asset key too long for a bundle: " + key.substr(0, 80));
     headerSize += 2 + key.size() + 1 + 16;
+    dataSize += bytes.size();
   }
-  std::vector<std::uint8_t> out;
-  out.insert(out.end(), kMagic.begin(), kMagic.end());
-  PutU32(out, 1);
-  PutU32(out, static_cast<std::uint32_t>(assets.size()));
-  PutU32(out, static_cast<std::uint32_t>(headerSize));
+  // Sized up front and filled in place (growing inserts trip a false overflow warning of GCC 12).
+  std::vector<std::uint8_t> out(std::max(headerSize + dataSize, minSize), 0);
+  std::size_t at = 0;
+  auto put = [&](std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at++] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  auto putBytes = [&](const void* p, std::size_t n) {
+    if (n > 0) std::memcpy(out.data() + at, p, n);
+    at += n;
+  };
+  putBytes(kMagic.data(), kMagic.size());
+  put(1, 4);
+  put(assets.size(), 4);
+  put(headerSize, 4);
   std::uint64_t offset = 0;
   for (const auto& [key, bytes] : assets) {
-    PutU16(out, static_cast<std::uint16_t>(key.size()));
-    out.insert(out.end(), key.begin(), key.end());
-    out.push_back(static_cast<std::uint8_t>(AssetTypeFromKey(key)));
-    PutU64(out, offset);
-    PutU64(out, bytes.size());
+    put(key.size(), 2);
+    putBytes(key.data(), key.size());
+    put(static_cast<std::uint8_t>(AssetTypeFromKey(key)), 1);
+    put(offset, 8);
+    put(bytes.size(), 8);
     offset += bytes.size();
   }
-  for (const auto& entry : assets) out.insert(out.end(), entry.second.begin(), entry.second.end());
-  if (out.size() < minSize) out.resize(minSize, 0);
+  for (const auto& entry : assets) putBytes(entry.second.data(), entry.second.size());
   return out;
 }
 

@@ -150,14 +150,15 @@ std::shared_ptr<LoadedBundle> PackageState::LoadBundle(const BundleInfo& b) {
     case EBundleLoadMethod::LoadFromStream: {
       std::unique_ptr<FileStream> stream = hook->LoadFromStream(info);
       if (!stream) throw AssetError("bundle " + b.Name + ": the decryption hook gave no stream");
-      std::uint32_t chunk = hook->GetManagedReadBufferSize();
-      if (chunk == 0) chunk = 64 * 1024;
-      bytes->resize(static_cast<std::size_t>(std::max<std::int64_t>(stream->Length(), 0)));
+      // The manager's own buffer is the whole file: one read where the hook leaves it at 0.
+      std::size_t length = static_cast<std::size_t>(std::max<std::int64_t>(stream->Length(), 0));
+      std::size_t chunk = hook->GetManagedReadBufferSize();
+      if (chunk == 0) chunk = std::max<std::size_t>(length, 1);
+      chunk = std::min<std::size_t>(chunk, 1u << 30);
+      bytes->resize(length);
       std::size_t have = 0;
-      while (true) {
-        if (have == bytes->size()) bytes->resize(have + chunk);
-        int want = static_cast<int>(std::min<std::size_t>(chunk, bytes->size() - have));
-        int n = stream->Read(bytes->data(), static_cast<int>(have), want);
+      while (have < length) {
+        int n = stream->Read(bytes->data(), static_cast<int>(have), static_cast<int>(std::min(chunk, length - have)));
         if (n <= 0) break;
         have += static_cast<std::size_t>(n);
       }

@@ -86,6 +86,7 @@ TEST_F(HostPackage, DownloadsTheNewestVersionThenReadsTheCache) {
     EXPECT_EQ(totalBytes, bytes);
     progress.push_back(current);
   });
+  EXPECT_THROW(downloader->WaitForCompletion(), host::AssetError);  // would never end
   downloader->BeginDownload();
   downloader->WaitForCompletion();
   ASSERT_EQ(downloader->Status(), EOperationStatus::Succeed) << downloader->Error();
