@@ -50,12 +50,18 @@ int main(int argc, char** argv) {
       return true;
     };
     bool ok = true;
-    if (arg == "--content") ok = value(content);
-    else if (arg == "--out") ok = value(out);
-    else if (arg == "--package") ok = value(options.PackageName);
-    else if (arg == "--version") ok = value(options.PackageVersion);
-    else if (arg == "--plain") plain = true;
-    else return Usage(("unknown argument " + std::string(arg)).c_str());
+    if (arg == "--content")
+      ok = value(content);
+    else if (arg == "--out")
+      ok = value(out);
+    else if (arg == "--package")
+      ok = value(options.PackageName);
+    else if (arg == "--version")
+      ok = value(options.PackageVersion);
+    else if (arg == "--plain")
+      plain = true;
+    else
+      return Usage(("unknown argument " + std::string(arg)).c_str());
     if (!ok) return Usage(("missing value after " + std::string(arg)).c_str());
   }
   if (content.empty() || out.empty()) return Usage("--content and --out are required");

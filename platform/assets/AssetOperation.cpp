@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/assets/PackageState.h"
 #include "platform/assets/PackageBuilder.h"
+#include "platform/assets/PackageState.h"
 #include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"
 
@@ -94,12 +94,14 @@ void InitializationOperation::OnUpdate() {
   const InitializeParameters& p = s.params;
   s.mode = p.PlayMode;
   AssetSettings& settings = AssetSettings::Current();
-  s.installDir = (fs::path(p.InstallRoot.empty() ? settings.ResolvedInstallRoot() : p.InstallRoot) / s.name).string();
+  s.installDir =
+      (fs::path(p.InstallRoot.empty() ? settings.ResolvedInstallRoot() : p.InstallRoot) / s.name).string();
   s.cacheDir = (fs::path(p.CacheRoot.empty() ? settings.ResolvedCacheRoot() : p.CacheRoot) / s.name).string();
   try {
     switch (p.PlayMode) {
       case EPlayMode::EditorSimulateMode: {
-        s.simulateRoot = p.SimulateManifestPath.empty() ? AssetSystem::SimulateBuild(s.name) : p.SimulateManifestPath;
+        s.simulateRoot =
+            p.SimulateManifestPath.empty() ? AssetSystem::SimulateBuild(s.name) : p.SimulateManifestPath;
         auto m = std::make_shared<PackageManifest>();
         m->PackageName = s.name;
         m->PackageVersion = "Simulate";
@@ -114,8 +116,10 @@ void InitializationOperation::OnUpdate() {
         break;
       }
       case EPlayMode::OfflinePlayMode: {
-        std::string version(detail::Trimmed(ReadFileBytes((fs::path(s.installDir) / VersionFileName(s.name)).string())));
-        s.active = std::make_shared<PackageManifest>(detail::ReadManifestFiles(s.installDir, s.name, version));
+        std::string version(
+            detail::Trimmed(ReadFileBytes((fs::path(s.installDir) / VersionFileName(s.name)).string())));
+        s.active =
+            std::make_shared<PackageManifest>(detail::ReadManifestFiles(s.installDir, s.name, version));
         break;
       }
       case EPlayMode::HostPlayMode: {
@@ -126,15 +130,18 @@ void InitializationOperation::OnUpdate() {
         if (fs::exists(activeFile, ec)) {
           try {
             std::string version(detail::Trimmed(ReadFileBytes(activeFile.string())));
-            auto m = std::make_shared<PackageManifest>(detail::ReadManifestFiles(s.cacheDir, s.name, version));
+            auto m =
+                std::make_shared<PackageManifest>(detail::ReadManifestFiles(s.cacheDir, s.name, version));
             if (s.Missing(*m).empty()) s.active = m;
           } catch (const AssetError& e) {
             Debug::LogWarning("package " + s.name + ": the cached version is not usable: " + e.what());
           }
         }
         if (!s.active && fs::exists(fs::path(s.installDir) / VersionFileName(s.name), ec)) {
-          std::string version(detail::Trimmed(ReadFileBytes((fs::path(s.installDir) / VersionFileName(s.name)).string())));
-          s.active = std::make_shared<PackageManifest>(detail::ReadManifestFiles(s.installDir, s.name, version));
+          std::string version(
+              detail::Trimmed(ReadFileBytes((fs::path(s.installDir) / VersionFileName(s.name)).string())));
+          s.active =
+              std::make_shared<PackageManifest>(detail::ReadManifestFiles(s.installDir, s.name, version));
         }
         break;
       }
@@ -191,7 +198,8 @@ void AssetHandle::OnUpdate() {
       if (it == bundle->entries.end()) {
         throw AssetError("bundle " + b->Name + " does not hold it, though the manifest says so");
       }
-      asset_ = std::make_shared<AssetData>(key_, type, b->Name, bundle->bytes, it->second.Offset, it->second.Length);
+      asset_ = std::make_shared<AssetData>(key_, type, b->Name, bundle->bytes, it->second.Offset,
+                                           it->second.Length);
     }
   } catch (const std::exception& e) {
     Fail("package " + s.name + ": cannot load asset \"" + key_ + "\": " + e.what());

@@ -55,7 +55,9 @@ class AsyncOperationBase : public std::enable_shared_from_this<AsyncOperationBas
   void Succeed();
   void Fail(std::string error);
   void SetProgress(float p) { progress_ = p; }
-  bool Finished() const { return status_ == EOperationStatus::Succeed || status_ == EOperationStatus::Failed; }
+  bool Finished() const {
+    return status_ == EOperationStatus::Succeed || status_ == EOperationStatus::Failed;
+  }
 
  private:
   void RunCallbacks();
@@ -96,7 +98,8 @@ class InitializationOperation final : public AsyncOperationBase {
 // --------------------------------------------------------------------------------------- version
 class UpdatePackageVersionOperation final : public AsyncOperationBase {
  public:
-  UpdatePackageVersionOperation(std::shared_ptr<detail::PackageState> state, bool appendTimeTicks, int timeoutSeconds);
+  UpdatePackageVersionOperation(std::shared_ptr<detail::PackageState> state, bool appendTimeTicks,
+                                int timeoutSeconds);
   ~UpdatePackageVersionOperation() override;
   // The server's newest version once Succeed.
   const std::string& PackageVersion() const { return version_; }
@@ -117,7 +120,8 @@ class UpdatePackageVersionOperation final : public AsyncOperationBase {
 // when a downloader made afterwards has fetched them; until then the previous version stays in use.
 class UpdatePackageManifestOperation final : public AsyncOperationBase {
  public:
-  UpdatePackageManifestOperation(std::shared_ptr<detail::PackageState> state, std::string version, int timeoutSeconds);
+  UpdatePackageManifestOperation(std::shared_ptr<detail::PackageState> state, std::string version,
+                                 int timeoutSeconds);
   ~UpdatePackageManifestOperation() override;
 
  protected:
@@ -141,8 +145,8 @@ class ResourceDownloaderOperation final : public AsyncOperationBase {
                                               std::int64_t currentBytes)>;
   using ErrorCallback = std::function<void(const std::string& fileName, const std::string& error)>;
 
-  ResourceDownloaderOperation(std::shared_ptr<detail::PackageState> state, int maxConcurrent, int failedTryAgain,
-                              int timeoutSeconds);
+  ResourceDownloaderOperation(std::shared_ptr<detail::PackageState> state, int maxConcurrent,
+                              int failedTryAgain, int timeoutSeconds);
   ~ResourceDownloaderOperation() override;
 
   int TotalDownloadCount() const { return static_cast<int>(files_.size()); }

@@ -1,7 +1,5 @@
 #include "platform/assets/AssetTypes.h"
 
-#include <openssl/evp.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -10,12 +8,15 @@
 #include <fstream>
 #include <thread>
 
+#include <openssl/evp.h>
+
 namespace host {
 
 AssetType AssetTypeFromKey(std::string_view key) {
   auto dot = key.rfind('.');
   auto slash = key.rfind('/');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return AssetType::Unknown;
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+    return AssetType::Unknown;
   std::string ext(key.substr(dot + 1));
   for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (ext == "json" || ext == "txt" || ext == "csv" || ext == "xml") return AssetType::Text;
@@ -29,13 +30,20 @@ AssetType AssetTypeFromKey(std::string_view key) {
 
 const char* AssetTypeName(AssetType type) {
   switch (type) {
-    case AssetType::Text: return "text";
-    case AssetType::Binary: return "binary";
-    case AssetType::Texture: return "texture";
-    case AssetType::Audio: return "audio";
-    case AssetType::Prefab: return "prefab";
-    case AssetType::Scene: return "scene";
-    case AssetType::Unknown: break;
+    case AssetType::Text:
+      return "text";
+    case AssetType::Binary:
+      return "binary";
+    case AssetType::Texture:
+      return "texture";
+    case AssetType::Audio:
+      return "audio";
+    case AssetType::Prefab:
+      return "prefab";
+    case AssetType::Scene:
+      return "scene";
+    case AssetType::Unknown:
+      break;
   }
   return "unknown";
 }
@@ -55,7 +63,8 @@ std::string AssetKeyProblem(std::string_view key) {
     if (part.empty()) return "an empty path segment is not allowed";
     start = end + 1;
   }
-  if (!key.starts_with(kAssetRoot) || key.size() == kAssetRoot.size()) return "the key is outside \"Assets/Res/\"";
+  if (!key.starts_with(kAssetRoot) || key.size() == kAssetRoot.size())
+    return "the key is outside \"Assets/Res/\"";
   return {};
 }
 
@@ -83,7 +92,8 @@ std::string Md5Hex(std::span<const std::uint8_t> bytes) {
 }
 
 std::string Md5Hex(std::string_view bytes) {
-  return Md5Hex(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return Md5Hex(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
@@ -108,7 +118,8 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
   std::string tmp = path + "." + std::to_string(counter++) + "." +
-                    std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 100000) + ".tmp";
+                    std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 100000) +
+                    ".tmp";
   {
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (f == nullptr) throw AssetError("cannot write file " + tmp + ": " + std::strerror(errno));

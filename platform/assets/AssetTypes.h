@@ -19,7 +19,12 @@ enum class EPlayMode { EditorSimulateMode = 0, OfflinePlayMode = 1, HostPlayMode
 enum class EOperationStatus { None, Processing, Succeed, Failed };
 
 // How a bundle's stored file is turned back into bundle bytes; recorded per bundle in the manifest.
-enum class EBundleLoadMethod : int { Normal = 0, LoadFromFileOffset = 1, LoadFromMemory = 2, LoadFromStream = 3 };
+enum class EBundleLoadMethod : int {
+  Normal = 0,
+  LoadFromFileOffset = 1,
+  LoadFromMemory = 2,
+  LoadFromStream = 3
+};
 
 // What a key names, from its extension. Decoding the bytes is the caller's business.
 enum class AssetType { Unknown, Text, Binary, Texture, Audio, Prefab, Scene };
@@ -82,7 +87,9 @@ class AssetData {
   AssetType Type() const { return type_; }
   const std::string& BundleName() const { return bundleName_; }
   std::span<const std::uint8_t> Bytes() const { return {buffer_->data() + offset_, length_}; }
-  std::string_view Text() const { return {reinterpret_cast<const char*>(buffer_->data()) + offset_, length_}; }
+  std::string_view Text() const {
+    return {reinterpret_cast<const char*>(buffer_->data()) + offset_, length_};
+  }
   // The name the host gives the asset: the file name without folder and extension.
   std::string Name() const;
 

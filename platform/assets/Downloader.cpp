@@ -21,7 +21,8 @@ struct DownloadShared {
 }  // namespace detail
 
 ResourceDownloaderOperation::ResourceDownloaderOperation(std::shared_ptr<detail::PackageState> state,
-                                                         int maxConcurrent, int failedTryAgain, int timeoutSeconds)
+                                                         int maxConcurrent, int failedTryAgain,
+                                                         int timeoutSeconds)
     : state_(std::move(state)),
       shared_(std::make_shared<detail::DownloadShared>()),
       maxConcurrent_(maxConcurrent > 0 ? maxConcurrent : 1),
@@ -71,30 +72,31 @@ void ResourceDownloaderOperation::Launch(std::size_t index) {
   HttpOptions options;
   options.timeout = std::chrono::seconds(timeoutSeconds_);
   std::string target = (fs::path(state_->cacheDir) / f.fileName).string();
-  HttpGetTextAsync(url, options,
-                   [shared = shared_, index, url, target, size = f.size, md5 = f.md5, name = f.name](HttpResult r) {
-                     detail::DownloadShared::Outcome out{index, false, {}};
-                     if (!r.Ok()) {
-                       out.error = url + ": " + r.error;
-                     } else if (static_cast<std::int64_t>(r.body.size()) != size) {
-                       out.error = url + ": " + std::to_string(r.body.size()) + " bytes, the manifest says " +
-                                   std::to_string(size) + "; bundle " + name + " is rejected";
-                     } else if (std::string got = Md5Hex(r.body); got != md5) {
-                       out.error = url + ": MD5 " + got + ", the manifest says " + md5 + "; bundle " + name +
-                                   " is rejected";
-                     } else {
-                       try {
-                         WriteFileAtomically(target, std::span<const std::uint8_t>(
-                                                         reinterpret_cast<const std::uint8_t*>(r.body.data()),
-                                                         r.body.size()));
-                         out.ok = true;
-                       } catch (const std::exception& e) {
-                         out.error = e.what();
-                       }
-                     }
-                     std::lock_guard lock(shared->mutex);
-                     shared->outcomes.push_back(std::move(out));
-                   });
+  HttpGetTextAsync(
+      url, options,
+      [shared = shared_, index, url, target, size = f.size, md5 = f.md5, name = f.name](HttpResult r) {
+        detail::DownloadShared::Outcome out{index, false, {}};
+        if (!r.Ok()) {
+          out.error = url + ": " + r.error;
+        } else if (static_cast<std::int64_t>(r.body.size()) != size) {
+          out.error = url + ": " + std::to_string(r.body.size()) + " bytes, the manifest says " +
+                      std::to_string(size) + "; bundle " + name + " is rejected";
+        } else if (std::string got = Md5Hex(r.body); got != md5) {
+          out.error =
+              url + ": MD5 " + got + ", the manifest says " + md5 + "; bundle " + name + " is rejected";
+        } else {
+          try {
+            WriteFileAtomically(
+                target, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(r.body.data()),
+                                                      r.body.size()));
+            out.ok = true;
+          } catch (const std::exception& e) {
+            out.error = e.what();
+          }
+        }
+        std::lock_guard lock(shared->mutex);
+        shared->outcomes.push_back(std::move(out));
+      });
 }
 
 void ResourceDownloaderOperation::OnUpdate() {
@@ -110,14 +112,16 @@ void ResourceDownloaderOperation::OnUpdate() {
     if (o.ok) {
       ++doneCount_;
       doneBytes_ += f.size;
-      SetProgress(totalBytes_ > 0 ? static_cast<float>(static_cast<double>(doneBytes_) / static_cast<double>(totalBytes_))
-                                  : 1.0f);
+      SetProgress(totalBytes_ > 0
+                      ? static_cast<float>(static_cast<double>(doneBytes_) / static_cast<double>(totalBytes_))
+                      : 1.0f);
       if (onProgress_) onProgress_(TotalDownloadCount(), doneCount_, totalBytes_, doneBytes_);
     } else if (f.attempts <= failedTryAgain_ && firstError_.empty()) {
       queue_.insert(queue_.begin(), o.index);
     } else {
       if (firstError_.empty()) {
-        firstError_ = "package " + state_->name + ": bundle " + f.name + " could not be downloaded: " + o.error;
+        firstError_ =
+            "package " + state_->name + ": bundle " + f.name + " could not be downloaded: " + o.error;
       }
       if (onError_) onError_(f.fileName, o.error);
     }
@@ -134,7 +138,8 @@ void ResourceDownloaderOperation::OnUpdate() {
     return;
   }
   detail::PackageState& s = *state_;
-  if (target_ && s.pending && static_cast<const void*>(s.pending.get()) == target_.get()) s.Activate(s.pending);
+  if (target_ && s.pending && static_cast<const void*>(s.pending.get()) == target_.get())
+    s.Activate(s.pending);
   Succeed();
 }
 

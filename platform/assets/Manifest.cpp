@@ -43,7 +43,8 @@ bool IsPlainName(std::string_view s) {
 
 std::uint64_t GetLE(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
   std::uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(b[at + static_cast<std::size_t>(i)]) << (8 * i);
+  for (int i = 0; i < bytes; ++i)
+    v |= static_cast<std::uint64_t>(b[at + static_cast<std::size_t>(i)]) << (8 * i);
   return v;
 }
 
@@ -80,14 +81,16 @@ PackageManifest PackageManifest::Parse(std::string_view text, const std::string&
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t nl = text.find('\n', pos);
-    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    std::string_view line =
+        text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() : nl + 1;
     ++lineNo;
     if (line.empty()) continue;
     if (sawEnd) throw fail("text after the end line");
     auto f = SplitTabs(line);
     if (lineNo == 1) {
-      if (f.size() != 2 || f[0] != "DGMANIFEST" || f[1] != "1") throw fail("not a package manifest (format 1)");
+      if (f.size() != 2 || f[0] != "DGMANIFEST" || f[1] != "1")
+        throw fail("not a package manifest (format 1)");
       continue;
     }
     if (f[0] == "package" && f.size() == 2 && IsPlainName(f[1])) {
@@ -98,9 +101,11 @@ PackageManifest PackageManifest::Parse(std::string_view text, const std::string&
       BundleInfo b;
       int method = 0;
       if (!IsPlainName(f[1])) throw fail("bad bundle name \"" + std::string(f[1]) + "\"");
-      if (!ParseNumber(f[2], b.Size) || b.Size < 0) throw fail("bad bundle size \"" + std::string(f[2]) + "\"");
+      if (!ParseNumber(f[2], b.Size) || b.Size < 0)
+        throw fail("bad bundle size \"" + std::string(f[2]) + "\"");
       if (!IsMd5(f[3])) throw fail("bad MD5 \"" + std::string(f[3]) + "\"");
-      if (!ParseNumber(f[4], method) || method < 0 || method > 3) throw fail("bad load method \"" + std::string(f[4]) + "\"");
+      if (!ParseNumber(f[4], method) || method < 0 || method > 3)
+        throw fail("bad load method \"" + std::string(f[4]) + "\"");
       b.Name = std::string(f[1]);
       b.Md5 = std::string(f[3]);
       b.LoadMethod = static_cast<EBundleLoadMethod>(method);
@@ -108,7 +113,8 @@ PackageManifest PackageManifest::Parse(std::string_view text, const std::string&
       m.Bundles.push_back(std::move(b));
     } else if (f[0] == "asset" && f.size() == 2) {
       if (m.Bundles.empty()) throw fail("asset before any bundle");
-      if (std::string why = AssetKeyProblem(f[1]); !why.empty()) throw fail("asset key \"" + std::string(f[1]) + "\": " + why);
+      if (std::string why = AssetKeyProblem(f[1]); !why.empty())
+        throw fail("asset key \"" + std::string(f[1]) + "\": " + why);
       m.Bundles.back().Assets.emplace_back(f[1]);
     } else if (f[0] == "end" && f.size() == 2) {
       std::size_t count = 0;
@@ -149,8 +155,8 @@ const BundleInfo* PackageManifest::FindBundle(std::string_view name) const {
   return nullptr;
 }
 
-std::vector<std::uint8_t> WriteBundle(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets,
-                                      std::size_t minSize) {
+std::vector<std::uint8_t> WriteBundle(
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::size_t minSize) {
   std::size_t headerSize = 20;
   std::size_t dataSize = 0;
   for (const auto& [key, bytes] : assets) {
@@ -186,7 +192,9 @@ std::vector<std::uint8_t> WriteBundle(const std::vector<std::pair<std::string, s
 }
 
 std::vector<BundleEntry> ReadBundleTable(std::span<const std::uint8_t> b, const std::string& bundleName) {
-  auto fail = [&](const std::string& why) { return AssetError("bundle " + bundleName + " is damaged: " + why); };
+  auto fail = [&](const std::string& why) {
+    return AssetError("bundle " + bundleName + " is damaged: " + why);
+  };
   if (b.size() < 20 || std::string_view(reinterpret_cast<const char*>(b.data()), 8) != kMagic) {
     throw fail("not a bundle (bad header; is it scrambled without its decryption hook?)");
   }

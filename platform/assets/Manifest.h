@@ -80,8 +80,8 @@ struct BundleEntry {
 };
 
 // Writes a bundle; `minSize` pads the result to at least that many bytes.
-std::vector<std::uint8_t> WriteBundle(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets,
-                                      std::size_t minSize);
+std::vector<std::uint8_t> WriteBundle(
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::size_t minSize);
 // Reads a bundle's table; AssetError naming `bundleName` when the bytes are not a whole bundle.
 std::vector<BundleEntry> ReadBundleTable(std::span<const std::uint8_t> bytes, const std::string& bundleName);
 

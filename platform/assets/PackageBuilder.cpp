@@ -34,12 +34,14 @@ std::vector<ContentGroup> GroupContent(const std::string& contentRoot) {
     if (!it->is_regular_file()) continue;
     fs::path rel = fs::relative(p, res);
     std::string key = std::string(kAssetRoot) + rel.generic_string();
-    if (std::string why = AssetKeyProblem(key); !why.empty() || key.find_first_of("\t\n\r") != std::string::npos) {
+    if (std::string why = AssetKeyProblem(key);
+        !why.empty() || key.find_first_of("\t\n\r") != std::string::npos) {
       throw AssetError("content file " + p.string() + " cannot be a package key: " +
                        (why.empty() ? "tabs and line breaks are not allowed" : why));
     }
     auto first = rel.begin();
-    std::string bundle = std::next(first) == rel.end() ? "assets_res" : "assets_res_" + Lower(first->string());
+    std::string bundle =
+        std::next(first) == rel.end() ? "assets_res" : "assets_res_" + Lower(first->string());
     ContentGroup& g = groups[bundle];
     g.BundleName = bundle;
     g.Keys.push_back(key);
@@ -52,7 +54,8 @@ std::vector<ContentGroup> GroupContent(const std::string& contentRoot) {
   return out;
 }
 
-PackageManifest BuildPackage(const std::string& contentRoot, const std::string& outputDir, const BuildOptions& options) {
+PackageManifest BuildPackage(const std::string& contentRoot, const std::string& outputDir,
+                             const BuildOptions& options) {
   std::vector<ContentGroup> groups = GroupContent(contentRoot);
   fs::path out(outputDir);
   fs::create_directories(out);
@@ -66,7 +69,8 @@ PackageManifest BuildPackage(const std::string& contentRoot, const std::string& 
     }
     // Longer than any scrambled head (at most max(100, name length) bytes), so no bundle is
     // short enough to be stored plain while a reader expects it scrambled.
-    std::vector<std::uint8_t> plain = WriteBundle(assets, std::max<std::size_t>(100, g.BundleName.size()) + 156);
+    std::vector<std::uint8_t> plain =
+        WriteBundle(assets, std::max<std::size_t>(100, g.BundleName.size()) + 156);
     BundleInfo b;
     b.Name = g.BundleName;
     b.Assets = g.Keys;
@@ -89,7 +93,8 @@ PackageManifest BuildPackage(const std::string& contentRoot, const std::string& 
   }
   if (options.PackageVersion.empty()) {
     std::string all;
-    for (const BundleInfo& b : m.Bundles) all += b.Name + ":" + b.Md5 + ":" + std::to_string(static_cast<int>(b.LoadMethod)) + ";";
+    for (const BundleInfo& b : m.Bundles)
+      all += b.Name + ":" + b.Md5 + ":" + std::to_string(static_cast<int>(b.LoadMethod)) + ";";
     m.PackageVersion = "c" + Md5Hex(all).substr(0, 12);
   } else {
     m.PackageVersion = options.PackageVersion;
@@ -106,7 +111,8 @@ PackageManifest BuildPackage(const std::string& contentRoot, const std::string& 
   std::string prefix = m.PackageName + "_";
   for (const auto& entry : fs::directory_iterator(out)) {
     std::string name = entry.path().filename().string();
-    bool ours = name.ends_with(".bundle") || (name.starts_with(prefix) && (name.ends_with(".manifest") || name.ends_with(".hash")));
+    bool ours = name.ends_with(".bundle") ||
+                (name.starts_with(prefix) && (name.ends_with(".manifest") || name.ends_with(".hash")));
     if (ours && !written.contains(name)) fs::remove(entry.path());
   }
   m.Index();

@@ -32,6 +32,7 @@ struct BuildOptions {
 
 // Writes <outputDir>/<package>.version, the hash and manifest files and every bundle, and removes
 // package files of earlier builds from <outputDir>. Returns the manifest.
-PackageManifest BuildPackage(const std::string& contentRoot, const std::string& outputDir, const BuildOptions& options);
+PackageManifest BuildPackage(const std::string& contentRoot, const std::string& outputDir,
+                             const BuildOptions& options);
 
 }  // namespace host

@@ -3,10 +3,10 @@
 // Internal state of a package, shared by the package and its operations. Only platform/assets'
 // own .cpp files use this header.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,7 +31,7 @@ struct PackageState {
   std::string cacheDir;    // <CacheRoot>/<name>
   std::string simulateRoot;
   std::shared_ptr<const PackageManifest> active;
-  std::shared_ptr<const PackageManifest> pending;  // host mode: fetched, bundles still missing
+  std::shared_ptr<const PackageManifest> pending;               // host mode: fetched, bundles still missing
   std::map<std::string, std::shared_ptr<LoadedBundle>> loaded;  // by stored file name
 
   bool Ready() const { return initStatus == EOperationStatus::Succeed; }
@@ -52,7 +52,8 @@ struct PackageState {
 };
 
 // Reads a manifest file pair from `dir`, checking the hash; AssetError naming the file on any fault.
-PackageManifest ReadManifestFiles(const std::string& dir, const std::string& package, const std::string& version);
+PackageManifest ReadManifestFiles(const std::string& dir, const std::string& package,
+                                  const std::string& version);
 
 // The text of a small file (version, hash) without surrounding white space.
 std::string Trimmed(std::string_view text);

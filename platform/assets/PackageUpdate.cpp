@@ -106,7 +106,8 @@ void UpdatePackageVersionOperation::OnUpdate() {
     return;
   }
   std::string v = detail::Trimmed(fetch_->job->first);
-  bool plain = !v.empty() && v.size() < 128 && v.find_first_of("/\\\t\n\r ") == std::string::npos && v != "." && v != "..";
+  bool plain = !v.empty() && v.size() < 128 && v.find_first_of("/\\\t\n\r ") == std::string::npos &&
+               v != "." && v != "..";
   if (!plain) {
     Fail("package " + state_->name + ": " + fetch_->job->source + " does not hold a version text");
     return;
@@ -133,7 +134,8 @@ UpdatePackageManifestOperation::UpdatePackageManifestOperation(std::shared_ptr<d
     return;
   }
   if (version_.empty() || version_.find_first_of("/\\\t\n\r ") != std::string::npos || version_ == "..") {
-    Fail("package " + s.name + ": cannot update the manifest: the version \"" + version_ + "\" is not usable");
+    Fail("package " + s.name + ": cannot update the manifest: the version \"" + version_ +
+         "\" is not usable");
     return;
   }
   if (s.active && s.active->PackageVersion == version_) {
@@ -144,8 +146,10 @@ UpdatePackageManifestOperation::UpdatePackageManifestOperation(std::shared_ptr<d
   // A manifest fetched earlier (its bundles perhaps half downloaded) is taken from the cache.
   try {
     auto m = std::make_shared<PackageManifest>(detail::ReadManifestFiles(s.cacheDir, s.name, version_));
-    if (s.Missing(*m).empty()) s.Activate(m);
-    else s.pending = m;
+    if (s.Missing(*m).empty())
+      s.Activate(m);
+    else
+      s.pending = m;
     Succeed();
     return;
   } catch (const AssetError&) {
@@ -160,34 +164,35 @@ UpdatePackageManifestOperation::UpdatePackageManifestOperation(std::shared_ptr<d
   std::string manifestName = ManifestFileName(s.name, version_);
   HttpOptions options = Options(timeoutSeconds);
   fetch_ = std::make_shared<Fetch>();
-  fetch_->job = detail::RunInBackground([servers, hashName, manifestName, options](detail::BackgroundJob& out) {
-    std::string errors;
-    for (const std::string& base : servers) {
-      HttpResult hash = HttpGetText(Join(base, hashName), options);
-      if (!hash.Ok()) {
-        errors += (errors.empty() ? "" : "; ") + Join(base, hashName) + ": " + hash.error;
-        continue;
-      }
-      HttpResult manifest = HttpGetText(Join(base, manifestName), options);
-      if (!manifest.Ok()) {
-        errors += (errors.empty() ? "" : "; ") + Join(base, manifestName) + ": " + manifest.error;
-        continue;
-      }
-      std::string want = detail::Trimmed(hash.body);
-      std::string got = Md5Hex(manifest.body);
-      if (want != got) {
-        errors += (errors.empty() ? "" : "; ") + Join(base, manifestName) + ": fails its check (MD5 " + got +
-                  ", the hash file says " + want + ")";
-        continue;
-      }
-      out.ok = true;
-      out.first = std::move(manifest.body);
-      out.second = std::move(want);
-      out.source = Join(base, manifestName);
-      return;
-    }
-    out.error = errors;
-  });
+  fetch_->job =
+      detail::RunInBackground([servers, hashName, manifestName, options](detail::BackgroundJob& out) {
+        std::string errors;
+        for (const std::string& base : servers) {
+          HttpResult hash = HttpGetText(Join(base, hashName), options);
+          if (!hash.Ok()) {
+            errors += (errors.empty() ? "" : "; ") + Join(base, hashName) + ": " + hash.error;
+            continue;
+          }
+          HttpResult manifest = HttpGetText(Join(base, manifestName), options);
+          if (!manifest.Ok()) {
+            errors += (errors.empty() ? "" : "; ") + Join(base, manifestName) + ": " + manifest.error;
+            continue;
+          }
+          std::string want = detail::Trimmed(hash.body);
+          std::string got = Md5Hex(manifest.body);
+          if (want != got) {
+            errors += (errors.empty() ? "" : "; ") + Join(base, manifestName) + ": fails its check (MD5 " +
+                      got + ", the hash file says " + want + ")";
+            continue;
+          }
+          out.ok = true;
+          out.first = std::move(manifest.body);
+          out.second = std::move(want);
+          out.source = Join(base, manifestName);
+          return;
+        }
+        out.error = errors;
+      });
 }
 
 UpdatePackageManifestOperation::~UpdatePackageManifestOperation() = default;
@@ -199,8 +204,8 @@ void UpdatePackageManifestOperation::OnUpdate() {
     std::lock_guard lock(fetch_->job->mutex);
     if (!fetch_->job->done) return;
     if (!fetch_->job->ok) {
-      Fail("package " + state_->name + ": cannot get the manifest of version " + version_ + ": " + fetch_->job->error +
-           "; it is not used");
+      Fail("package " + state_->name + ": cannot get the manifest of version " + version_ + ": " +
+           fetch_->job->error + "; it is not used");
       return;
     }
     text = fetch_->job->first;
@@ -220,8 +225,10 @@ void UpdatePackageManifestOperation::OnUpdate() {
   // The manifest goes in before its hash, so a cut-short write is never taken for a whole one.
   WriteFileAtomically((fs::path(s.cacheDir) / ManifestFileName(s.name, version_)).string(), bytes(text));
   WriteFileAtomically((fs::path(s.cacheDir) / HashFileName(s.name, version_)).string(), bytes(hash));
-  if (s.Missing(*m).empty()) s.Activate(m);
-  else s.pending = m;
+  if (s.Missing(*m).empty())
+    s.Activate(m);
+  else
+    s.pending = m;
   Succeed();
 }
 

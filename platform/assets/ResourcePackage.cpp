@@ -43,20 +43,21 @@ std::string Trimmed(std::string_view text) {
   return std::string(text);
 }
 
-PackageManifest ReadManifestFiles(const std::string& dir, const std::string& package, const std::string& version) {
+PackageManifest ReadManifestFiles(const std::string& dir, const std::string& package,
+                                  const std::string& version) {
   std::string manifestPath = (fs::path(dir) / ManifestFileName(package, version)).string();
   std::vector<std::uint8_t> manifest = ReadFileBytes(manifestPath);
   std::string want = Trimmed(ReadFileBytes((fs::path(dir) / HashFileName(package, version)).string()));
   std::string got = Md5Hex(manifest);
   if (want != got) {
-    throw AssetError("manifest " + manifestPath + " fails its check (MD5 " + got + ", the hash file says " + want +
-                     "); it is not used");
+    throw AssetError("manifest " + manifestPath + " fails its check (MD5 " + got + ", the hash file says " +
+                     want + "); it is not used");
   }
   PackageManifest m = PackageManifest::Parse(
       std::string_view(reinterpret_cast<const char*>(manifest.data()), manifest.size()), manifestPath);
   if (m.PackageName != package || m.PackageVersion != version) {
-    throw AssetError("manifest " + manifestPath + " is of " + m.PackageName + " " + m.PackageVersion + ", not of " +
-                     package + " " + version);
+    throw AssetError("manifest " + manifestPath + " is of " + m.PackageName + " " + m.PackageVersion +
+                     ", not of " + package + " " + version);
   }
   return m;
 }
@@ -109,8 +110,9 @@ void PackageState::Activate(std::shared_ptr<const PackageManifest> m) {
   pending.reset();
   if (mode != EPlayMode::HostPlayMode) return;
   const std::string& v = active->PackageVersion;
-  WriteFileAtomically((fs::path(cacheDir) / "ActiveVersion").string(),
-                      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(v.data()), v.size()));
+  WriteFileAtomically(
+      (fs::path(cacheDir) / "ActiveVersion").string(),
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(v.data()), v.size()));
 }
 
 std::shared_ptr<LoadedBundle> PackageState::LoadBundle(const BundleInfo& b) {
@@ -121,8 +123,9 @@ std::shared_ptr<LoadedBundle> PackageState::LoadBundle(const BundleInfo& b) {
     std::error_code ec;
     fs::path where = fs::path(mode == EPlayMode::HostPlayMode ? cacheDir : installDir) / fileName;
     if (fs::exists(where, ec)) {
-      throw AssetError("bundle " + b.Name + " (" + where.string() + ") is not of the size the manifest gives (" +
-                       std::to_string(b.Size) + " bytes); it is rejected");
+      throw AssetError("bundle " + b.Name + " (" + where.string() +
+                       ") is not of the size the manifest gives (" + std::to_string(b.Size) +
+                       " bytes); it is rejected");
     }
     throw AssetError("bundle " + b.Name + " is not on the device (" + fileName +
                      (mode == EPlayMode::HostPlayMode ? "; download it first)" : ")"));
@@ -140,7 +143,8 @@ std::shared_ptr<LoadedBundle> PackageState::LoadBundle(const BundleInfo& b) {
     case EBundleLoadMethod::LoadFromFileOffset: {
       std::uint64_t offset = hook->LoadFromFileOffset(info);
       std::vector<std::uint8_t> all = ReadFileBytes(path);
-      if (offset > all.size()) throw AssetError("bundle " + b.Name + ": the decryption hook's offset is past the end");
+      if (offset > all.size())
+        throw AssetError("bundle " + b.Name + ": the decryption hook's offset is past the end");
       bytes->assign(all.begin() + static_cast<std::ptrdiff_t>(offset), all.end());
       break;
     }
@@ -158,7 +162,8 @@ std::shared_ptr<LoadedBundle> PackageState::LoadBundle(const BundleInfo& b) {
       bytes->resize(length);
       std::size_t have = 0;
       while (have < length) {
-        int n = stream->Read(bytes->data(), static_cast<int>(have), static_cast<int>(std::min(chunk, length - have)));
+        int n = stream->Read(bytes->data(), static_cast<int>(have),
+                             static_cast<int>(std::min(chunk, length - have)));
         if (n <= 0) break;
         have += static_cast<std::size_t>(n);
       }
@@ -215,21 +220,21 @@ std::shared_ptr<InitializationOperation> ResourcePackage::InitializeAsync(Initia
   return Started(std::make_shared<InitializationOperation>(state_));
 }
 
-std::shared_ptr<UpdatePackageVersionOperation> ResourcePackage::UpdatePackageVersionAsync(bool appendTimeTicks,
-                                                                                           int timeoutSeconds) {
+std::shared_ptr<UpdatePackageVersionOperation> ResourcePackage::UpdatePackageVersionAsync(
+    bool appendTimeTicks, int timeoutSeconds) {
   return Started(std::make_shared<UpdatePackageVersionOperation>(state_, appendTimeTicks, timeoutSeconds));
 }
 
-std::shared_ptr<UpdatePackageManifestOperation> ResourcePackage::UpdatePackageManifestAsync(std::string version,
-                                                                                             int timeoutSeconds) {
-  return Started(std::make_shared<UpdatePackageManifestOperation>(state_, std::move(version), timeoutSeconds));
+std::shared_ptr<UpdatePackageManifestOperation> ResourcePackage::UpdatePackageManifestAsync(
+    std::string version, int timeoutSeconds) {
+  return Started(
+      std::make_shared<UpdatePackageManifestOperation>(state_, std::move(version), timeoutSeconds));
 }
 
-std::shared_ptr<ResourceDownloaderOperation> ResourcePackage::CreateResourceDownloader(int downloadingMaxNumber,
-                                                                                       int failedTryAgain,
-                                                                                       int timeoutSeconds) {
-  return Started(
-      std::make_shared<ResourceDownloaderOperation>(state_, downloadingMaxNumber, failedTryAgain, timeoutSeconds));
+std::shared_ptr<ResourceDownloaderOperation> ResourcePackage::CreateResourceDownloader(
+    int downloadingMaxNumber, int failedTryAgain, int timeoutSeconds) {
+  return Started(std::make_shared<ResourceDownloaderOperation>(state_, downloadingMaxNumber, failedTryAgain,
+                                                               timeoutSeconds));
 }
 
 std::shared_ptr<AssetHandle> ResourcePackage::LoadAssetAsync(std::string key, AssetType expected) {
@@ -269,7 +274,8 @@ void AssetSystem::Initialize() { Sys().initialized = true; }
 bool AssetSystem::Initialized() { return Sys().initialized; }
 
 ResourcePackage& AssetSystem::CreatePackage(const std::string& name) {
-  if (!Sys().initialized) throw AssetError("the asset system is not initialised; cannot create package " + name);
+  if (!Sys().initialized)
+    throw AssetError("the asset system is not initialised; cannot create package " + name);
   if (name.empty()) throw AssetError("a package needs a name");
   auto [it, added] = Sys().packages.try_emplace(name);
   if (!added) throw AssetError("package " + name + " exists already");

@@ -53,11 +53,12 @@ class ResourcePackage {
 
   // Host mode only; other modes fail saying so.
   std::shared_ptr<UpdatePackageVersionOperation> UpdatePackageVersionAsync(bool appendTimeTicks = true,
-                                                                            int timeoutSeconds = 60);
+                                                                           int timeoutSeconds = 60);
   std::shared_ptr<UpdatePackageManifestOperation> UpdatePackageManifestAsync(std::string version,
-                                                                              int timeoutSeconds = 60);
+                                                                             int timeoutSeconds = 60);
   // In offline and editor modes the downloader has nothing to do.
-  std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(int downloadingMaxNumber, int failedTryAgain,
+  std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(int downloadingMaxNumber,
+                                                                        int failedTryAgain,
                                                                         int timeoutSeconds = 60);
 
   // `expected` Unknown accepts any type.

@@ -1,12 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Application.h"
@@ -53,11 +53,14 @@ bool TryOpen(const char* driver) {
   return true;
 }
 
-std::uint32_t U32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
+std::uint32_t U32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // Length of a RIFF WAV from its header alone; false when the bytes are not a WAV.
-bool WavInfo(std::span<const std::uint8_t> b, float& length, int& frequency, int& channels, std::string& problem) {
+bool WavInfo(std::span<const std::uint8_t> b, float& length, int& frequency, int& channels,
+             std::string& problem) {
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
     return false;
   }
@@ -135,7 +138,8 @@ std::vector<unsigned>& Owners() {
 unsigned nextTicket = 1;
 bool Owns(int channel, unsigned ticket) {
   auto& o = Owners();
-  return D().mixer && channel >= 0 && static_cast<std::size_t>(channel) < o.size() && o[static_cast<std::size_t>(channel)] == ticket;
+  return D().mixer && channel >= 0 && static_cast<std::size_t>(channel) < o.size() &&
+         o[static_cast<std::size_t>(channel)] == ticket;
 }
 }  // namespace
 
@@ -167,8 +171,10 @@ void SetChannelVolume(int channel, unsigned ticket, float volume) {
 
 void PauseChannel(int channel, unsigned ticket, bool pause) {
   if (!Owns(channel, ticket)) return;
-  if (pause) Mix_Pause(channel);
-  else Mix_Resume(channel);
+  if (pause)
+    Mix_Pause(channel);
+  else
+    Mix_Resume(channel);
 }
 
 }  // namespace audio_detail
@@ -196,7 +202,8 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<cons
       clip->channels_ = d.channels;
     }
   } else if (!isWav) {
-    throw AudioError("audio clip \"" + clip->name_ + "\" cannot be decoded: without an audio device only WAV is read");
+    throw AudioError("audio clip \"" + clip->name_ +
+                     "\" cannot be decoded: without an audio device only WAV is read");
   }
   return clip;
 }
@@ -205,7 +212,8 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw AudioError("audio clip file " + path + " cannot be opened");
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  std::string name =
+      path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
   if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
   return FromBytes(std::move(name), bytes);
 }

@@ -85,7 +85,8 @@ void AudioSource::StopVoice(Voice& v) {
 }
 
 void AudioSource::ApplyVolume(Voice& v) {
-  audio_detail::SetChannelVolume(v.channel, v.ticket, mute_ ? 0.0f : std::clamp(volume_ * v.scale, 0.0f, 1.0f));
+  audio_detail::SetChannelVolume(v.channel, v.ticket,
+                                 mute_ ? 0.0f : std::clamp(volume_ * v.scale, 0.0f, 1.0f));
 }
 
 void AudioSource::Play() {

@@ -58,7 +58,7 @@ class AudioSource : public Cloneable<AudioSource> {
  private:
   struct Voice {
     std::shared_ptr<AudioClip> clip;
-    double start = 0;   // frame-loop time it started
+    double start = 0;  // frame-loop time it started
     double pausedAt = -1;
     float scale = 1.0f;
     bool loop = false;

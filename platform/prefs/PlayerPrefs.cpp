@@ -1,10 +1,10 @@
 #include "platform/prefs/PlayerPrefs.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <mutex>
 #include <optional>
+
+#include <sqlite3.h>
 
 #include "platform/core/Application.h"
 
@@ -69,8 +69,8 @@ class Store {
     std::filesystem::path parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       sqlite3_close(db);
@@ -80,12 +80,15 @@ class Store {
     sqlite3_busy_timeout(db_, 2000);
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
-    Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+        "WITHOUT ROWID");
   }
 
   sqlite3_stmt* Prepared(sqlite3_stmt*& slot, const char* sql) {
     sqlite3* db = Db();
-    if (slot == nullptr && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+    if (slot == nullptr &&
+        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
       Fail("cannot prepare a statement", sqlite3_errmsg(db));
     }
     sqlite3_reset(slot);
@@ -113,7 +116,8 @@ void BindKey(sqlite3_stmt* s, std::string_view key) {
 void Step(Store& store, sqlite3_stmt* s, std::string_view key) {
   int rc = sqlite3_step(s);
   sqlite3_reset(s);
-  if (rc != SQLITE_DONE) store.Fail("cannot write key \"" + std::string(key) + "\"", sqlite3_errmsg(store.Db()));
+  if (rc != SQLITE_DONE)
+    store.Fail("cannot write key \"" + std::string(key) + "\"", sqlite3_errmsg(store.Db()));
 }
 
 template <typename Read>
@@ -124,7 +128,8 @@ auto ReadKind(std::string_view key, int kind, Read read) -> std::optional<declty
   BindKey(s, key);
   std::optional<decltype(read(nullptr))> out;
   int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW && sqlite3_column_int(s, 0) == kind) out = read(s);
+  if (rc == SQLITE_ROW && sqlite3_column_int(s, 0) == kind)
+    out = read(s);
   else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     std::string reason = sqlite3_errmsg(store.Db());
     sqlite3_reset(s);
@@ -171,7 +176,8 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
-  auto v = ReadKind(key, kFloat, [](sqlite3_stmt* s) { return static_cast<float>(sqlite3_column_double(s, 1)); });
+  auto v =
+      ReadKind(key, kFloat, [](sqlite3_stmt* s) { return static_cast<float>(sqlite3_column_double(s, 1)); });
   return v.value_or(defaultValue);
 }
 

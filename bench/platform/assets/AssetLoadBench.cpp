@@ -2,13 +2,13 @@
 // reading the same bytes from a plain file, side by side in one run. Each load reads the bundle
 // again: the loaded bundle is dropped after every iteration.
 
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "framework/res/BundleScramble.h"
 #include "framework/res/PackageBundleStream.h"

@@ -2,12 +2,12 @@
 // same connection settings (WAL, synchronous=NORMAL), side by side in one run. The text has the
 // length of an encrypted, Base64-encoded saved-state entry.
 
+#include <filesystem>
+#include <string>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <string>
 
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -44,12 +44,12 @@ void BM_BareSqliteUpsert(benchmark::State& state) {
   sqlite3_open((Dir() / "bare.sqlite").c_str(), &db);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", nullptr, nullptr,
-               nullptr);
+  sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+               nullptr, nullptr, nullptr);
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                     -1, &stmt, nullptr);
+  sqlite3_prepare_v2(
+      db, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+      -1, &stmt, nullptr);
   int i = 0;
   for (auto _ : state) {
     std::string v = Value(i++);

@@ -2,15 +2,15 @@
 
 // Content folders, a scrambling hook pair and loopback content servers for the package tests.
 
-#include <httplib.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+
+#include <httplib.h>
+#include <unistd.h>
 
 #include "platform/assets/PackageBuilder.h"
 #include "platform/assets/ResourcePackage.h"
@@ -71,7 +71,9 @@ class Scrambler : public host::IEncryptionServices, public host::IDecryptionServ
     }
     return r;
   }
-  std::uint64_t LoadFromFileOffset(const host::DecryptFileInfo& info) override { return info.BundleName.size(); }
+  std::uint64_t LoadFromFileOffset(const host::DecryptFileInfo& info) override {
+    return info.BundleName.size();
+  }
   std::vector<std::uint8_t> LoadFromMemory(const host::DecryptFileInfo&) override {
     throw std::logic_error("not implemented");
   }
@@ -89,18 +91,19 @@ class ContentServer {
  public:
   using Alter = std::function<void(const std::string& file, std::string& body)>;
   explicit ContentServer(fs::path root, Alter alter = {}) : root_(std::move(root)), alter_(std::move(alter)) {
-    server_.Get(R"(/CDN/LinuxPlayer/v1\.0/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::string file = req.matches[1];
-      ++requests;
-      fs::path p = root_ / file;
-      if (!fs::exists(p)) {
-        res.status = 404;
-        return;
-      }
-      std::string body = ReadFile(p);
-      if (alter_) alter_(file, body);
-      res.set_content(body, "application/octet-stream");
-    });
+    server_.Get(R"(/CDN/LinuxPlayer/v1\.0/([^/]+))",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                  std::string file = req.matches[1];
+                  ++requests;
+                  fs::path p = root_ / file;
+                  if (!fs::exists(p)) {
+                    res.status = 404;
+                    return;
+                  }
+                  std::string body = ReadFile(p);
+                  if (alter_) alter_(file, body);
+                  res.set_content(body, "application/octet-stream");
+                });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

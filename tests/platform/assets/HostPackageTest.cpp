@@ -49,7 +49,8 @@ class HostPackage : public ::testing::Test {
   }
 
   // Version, manifest and downloader, as the game's update does; returns the downloader.
-  std::shared_ptr<host::ResourceDownloaderOperation> Update(host::ResourcePackage& p, bool expectManifest = true) {
+  std::shared_ptr<host::ResourceDownloaderOperation> Update(host::ResourcePackage& p,
+                                                            bool expectManifest = true) {
     auto version = p.UpdatePackageVersionAsync(true, 10);
     version->WaitForCompletion();
     EXPECT_EQ(version->Status(), EOperationStatus::Succeed) << version->Error();
@@ -61,7 +62,8 @@ class HostPackage : public ::testing::Test {
 
   std::string Text(host::ResourcePackage& p, const std::string& key) {
     auto h = p.LoadAssetSync(key);
-    return h->Status() == EOperationStatus::Succeed ? std::string(h->AssetObject()->Text()) : "error: " + h->Error();
+    return h->Status() == EOperationStatus::Succeed ? std::string(h->AssetObject()->Text())
+                                                    : "error: " + h->Error();
   }
 
   Scrambler scrambler_;
@@ -130,7 +132,8 @@ TEST_F(HostPackage, CorruptBundleIsRejectedAndThePreviousVersionStaysInUse) {
   ASSERT_EQ(p.GetPackageVersion(), "v1");
   auto downloader = Update(p);
   std::vector<std::string> failedFiles;
-  downloader->SetDownloadErrorCallback([&](const std::string& file, const std::string&) { failedFiles.push_back(file); });
+  downloader->SetDownloadErrorCallback(
+      [&](const std::string& file, const std::string&) { failedFiles.push_back(file); });
   downloader->BeginDownload();
   downloader->WaitForCompletion();
   ASSERT_EQ(downloader->Status(), EOperationStatus::Failed);

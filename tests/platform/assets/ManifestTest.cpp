@@ -34,9 +34,13 @@ TEST(Manifest, RoundTripsAndFindsAssets) {
   host::PackageManifest m;
   m.PackageName = "DefaultPackage";
   m.PackageVersion = "v7";
-  m.Bundles.push_back({"assets_res_config", 300, std::string(32, 'a'), host::EBundleLoadMethod::LoadFromStream,
+  m.Bundles.push_back({"assets_res_config",
+                       300,
+                       std::string(32, 'a'),
+                       host::EBundleLoadMethod::LoadFromStream,
                        {"Assets/Res/Config/A.json", "Assets/Res/Config/B.json"}});
-  m.Bundles.push_back({"assets_res", 200, std::string(32, 'b'), host::EBundleLoadMethod::Normal, {"Assets/Res/x.txt"}});
+  m.Bundles.push_back(
+      {"assets_res", 200, std::string(32, 'b'), host::EBundleLoadMethod::Normal, {"Assets/Res/x.txt"}});
   host::PackageManifest back = host::PackageManifest::Parse(m.Serialize(), "test");
   EXPECT_EQ(back.Serialize(), m.Serialize());
   ASSERT_NE(back.FindBundleOfAsset("Assets/Res/Config/B.json"), nullptr);
@@ -58,7 +62,8 @@ TEST(Manifest, DamagedTextIsRejectedNamingTheFault) {
       {head + "bundle\tb\t10\tXYZ\t3\nend\t1\n", "bad MD5"},
       {head + "bundle\tb\t10\t" + md5 + "\t9\nend\t1\n", "bad load method"},
       {head + "bundle\tb\t10\t" + md5 + "\t0\nasset\tAssets/Res/../x\nend\t1\n", "\"..\""},
-      {head + "bundle\tb\t10\t" + md5 + "\t0\nasset\tAssets/Res/a\nasset\tAssets/Res/a\nend\t1\n", "listed twice"},
+      {head + "bundle\tb\t10\t" + md5 + "\t0\nasset\tAssets/Res/a\nasset\tAssets/Res/a\nend\t1\n",
+       "listed twice"},
       {head + "bundle\tb\t10\t" + md5 + "\t0\nend\t2\n", "count does not match"},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,8 @@ class OfflinePackage : public ::testing::Test {
   }
   void TearDown() override { AssetSystem::Destroy(); }
 
-  host::ResourcePackage& Init(std::shared_ptr<host::IDecryptionServices> hook, EOperationStatus want = EOperationStatus::Succeed) {
+  host::ResourcePackage& Init(std::shared_ptr<host::IDecryptionServices> hook,
+                              EOperationStatus want = EOperationStatus::Succeed) {
     host::ResourcePackage& p = AssetSystem::CreatePackage("DefaultPackage");
     host::InitializeParameters params;
     params.PlayMode = EPlayMode::OfflinePlayMode;
@@ -38,7 +39,8 @@ class OfflinePackage : public ::testing::Test {
   std::string Build(host::IEncryptionServices* enc) {
     host::BuildOptions o;
     o.Encryption = enc;
-    return host::BuildPackage(content_.string(), (root_ / "install/DefaultPackage").string(), o).PackageVersion;
+    return host::BuildPackage(content_.string(), (root_ / "install/DefaultPackage").string(), o)
+        .PackageVersion;
   }
 
   fs::path root_, content_;
@@ -84,7 +86,8 @@ TEST_F(OfflinePackage, FailedLoadsNameTheKeyAndWhy) {
     std::string fault;
   };
   const Case cases[] = {
-      {"Assets/Res/Config/Missing.json", host::AssetType::Unknown, "has no asset \"Assets/Res/Config/Missing.json\""},
+      {"Assets/Res/Config/Missing.json", host::AssetType::Unknown,
+       "has no asset \"Assets/Res/Config/Missing.json\""},
       {"Assets/Res/Config/BrushData.json", host::AssetType::Audio, "is text, not audio"},
       {"Assets/Res/../outside.txt", host::AssetType::Unknown, "is refused"},
       {"/etc/passwd", host::AssetType::Unknown, "is refused"},
@@ -124,7 +127,8 @@ TEST_F(OfflinePackage, FailedInitialisationNamesThePackageAndLoadsSayWhy) {
   host::ResourcePackage& p = Init(nullptr, EOperationStatus::Failed);
   auto h = p.LoadAssetSync("Assets/Res/Top.txt");
   EXPECT_EQ(h->Status(), EOperationStatus::Failed);
-  EXPECT_NE(h->Error().find("package DefaultPackage: initialisation failed"), std::string::npos) << h->Error();
+  EXPECT_NE(h->Error().find("package DefaultPackage: initialisation failed"), std::string::npos)
+      << h->Error();
 
   // A manifest that does not match its hash is never used.
   AssetSystem::Destroy();

@@ -1,14 +1,14 @@
-#include "platform/prefs/PlayerPrefs.h"
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "platform/prefs/PlayerPrefs.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ using host::PlayerPrefs;
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("prefs-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("prefs-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     PlayerPrefs::SetStorePath((dir_ / "store" / "prefs.sqlite").string());
   }
@@ -101,14 +101,16 @@ TEST_F(PrefsTest, ConfirmedWritesSurviveAKill) {
   ::close(fds[1]);
   std::vector<int> confirmed;
   int value = 0;
-  while (confirmed.size() < 200 && ::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
+  while (confirmed.size() < 200 &&
+         ::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
     confirmed.push_back(value);
   }
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
   // Confirmations already in the pipe when the kill landed count too.
-  while (::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) confirmed.push_back(value);
+  while (::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+    confirmed.push_back(value);
   ::close(fds[0]);
   ASSERT_TRUE(WIFSIGNALED(status));
   ASSERT_GE(confirmed.size(), 200u);
