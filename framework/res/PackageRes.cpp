@@ -243,6 +243,9 @@ host::Routine PackageRes::LoadRoutine(std::shared_ptr<PackageRes> keep, std::str
   }
   auto handle = package->LoadAssetAsync(key);
   handles_.push_back(handle);
+  // A host load never ends inside the call that starts it; callers rely on that (a result can
+  // still be cancelled before its asset arrives).
+  co_yield nullptr;
   while (handle->IsValid() && !handle->IsDone()) {
     promise->UpdateProgress(handle->Progress());
     co_yield nullptr;
