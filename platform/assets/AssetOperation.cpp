@@ -126,6 +126,12 @@ void InitializationOperation::OnUpdate() {
         // The cached active version when it is whole, else what the app shipped, else nothing
         // until the first update.
         std::error_code ec;
+        // Downloads cut short by a kill leave temporary files; none is in use at start.
+        for (auto it = fs::directory_iterator(s.cacheDir, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+          if (it->path().extension() == ".tmp") fs::remove(it->path(), ec);
+        }
+        ec.clear();
         fs::path activeFile = fs::path(s.cacheDir) / "ActiveVersion";
         if (fs::exists(activeFile, ec)) {
           try {

@@ -36,6 +36,7 @@ class HostPackage : public ::testing::Test {
     AssetSystem::Destroy();
     AssetSystem::Initialize();
     host::ResourcePackage& p = AssetSystem::CreatePackage("DefaultPackage");
+    AssetSystem::SetDefaultPackage(p);
     host::InitializeParameters params;
     params.PlayMode = EPlayMode::HostPlayMode;
     params.DecryptionServices = std::make_shared<Scrambler>();
@@ -102,6 +103,28 @@ TEST_F(HostPackage, DownloadsTheNewestVersionThenReadsTheCache) {
   EXPECT_EQ(Text(again, "Assets/Res/Textures/New.png"), std::string(2000, 'p'));
   // Checking again finds nothing to download.
   EXPECT_EQ(Update(Start(server.Base(), ""))->TotalDownloadCount(), 0);
+}
+
+TEST_F(HostPackage, ShippedBundlesAreNotDownloadedAgain) {
+  fs::create_directories(root_ / "install");
+  fs::copy(root_ / "v1", root_ / "install/DefaultPackage");
+  ContentServer server(root_ / "v2");
+  host::ResourcePackage& p = Start(server.Base(), "");
+  EXPECT_EQ(p.GetPackageVersion(), "v1");  // what the app shipped
+  EXPECT_EQ(Text(p, "Assets/Res/Config/A.json"), "[1]");
+  // A leftover of a download cut short by a kill is cleared at start.
+  WriteFile(root_ / "cache/DefaultPackage/x.bundle.3.1.tmp", "half");
+
+  auto downloader = Update(Start(server.Base(), ""));
+  EXPECT_FALSE(fs::exists(root_ / "cache/DefaultPackage/x.bundle.3.1.tmp"));
+  EXPECT_EQ(downloader->TotalDownloadCount(), 2);  // the audio bundle is unchanged
+  downloader->BeginDownload();
+  downloader->WaitForCompletion();
+  ASSERT_EQ(downloader->Status(), EOperationStatus::Succeed) << downloader->Error();
+  host::ResourcePackage& now = *AssetSystem::GetDefaultPackage();
+  EXPECT_EQ(now.GetPackageVersion(), "v2");
+  EXPECT_EQ(Text(now, "Assets/Res/Audio/Click.wav"), std::string(3000, 'w'));
+  EXPECT_EQ(Text(now, "Assets/Res/Config/A.json"), "[2]");
 }
 
 TEST_F(HostPackage, FallbackServerServesWhenTheMainOneFails) {
