@@ -3,6 +3,12 @@
 set(DG_WARNINGS -Wall -Wextra -Wpedantic -Wshadow)
 if(DRAWGAME_WERROR)
   list(APPEND DG_WARNINGS -Werror)
+  # GCC 12's optimiser-driven flow warnings misfire inside the standard containers at -O2; they stay
+  # visible as warnings but do not fail the build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND DG_WARNINGS -Wno-error=stringop-overflow -Wno-error=array-bounds -Wno-error=restrict
+         -Wno-error=maybe-uninitialized -Wno-error=nonnull)
+  endif()
 endif()
 
 set_property(GLOBAL PROPERTY DG_LIBRARIES "")
