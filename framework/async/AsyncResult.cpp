@@ -162,8 +162,8 @@ void AsyncResult<void>::Clear() {
   if (callbacks) {
     callbacks->Clear();
   }
-  ReferencePool::Free(std::move(sync));
-  ReferencePool::Free(std::move(callbacks));
+  detail::PoolFree(std::move(sync));
+  detail::PoolFree(std::move(callbacks));
 }
 
 }  // namespace fw

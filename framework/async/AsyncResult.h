@@ -87,7 +87,7 @@ class AsyncResult<void> : public virtual IAsyncResult<void>,
 
   template <typename Self>
   static std::shared_ptr<Self> Make(bool isFromPool) {
-    return isFromPool ? ReferencePool::Allocate<Self>() : std::make_shared<Self>();
+    return isFromPool ? detail::PoolAllocate<Self>() : std::make_shared<Self>();
   }
 
   // Stores the outcome under Lock when still pending; true when this call completed it.
@@ -197,8 +197,8 @@ class AsyncResult : public AsyncResult<void>, public virtual IAsyncResult<TResul
     if (callbacks) {
       callbacks->Clear();
     }
-    ReferencePool::Free(std::move(sync));
-    ReferencePool::Free(std::move(callbacks));
+    detail::PoolFree(std::move(sync));
+    detail::PoolFree(std::move(callbacks));
   }
 
   std::shared_ptr<fw::Callbackable<TResult>> typedCallbackable_;

@@ -90,7 +90,7 @@ class Callbackable final : public ICallbackable<TResult> {
   using Callback = typename ICallbackable<TResult>::Callback;
 
   static std::shared_ptr<Callbackable> Create(IAsyncResult<TResult>* result) {
-    auto holder = ReferencePool::Allocate<Callbackable>();
+    auto holder = detail::PoolAllocate<Callbackable>();
     std::lock_guard guard(holder->lock_);
     holder->result_ = result;
     return holder;
@@ -126,7 +126,7 @@ class ProgressCallbackable final : public IProgressCallbackable<TProgress, TResu
   using ProgressCallback = typename IProgressCallbackable<TProgress, TResult>::ProgressCallback;
 
   static std::shared_ptr<ProgressCallbackable> Create(Result* result) {
-    auto holder = ReferencePool::Allocate<ProgressCallbackable>();
+    auto holder = detail::PoolAllocate<ProgressCallbackable>();
     std::lock_guard guard(holder->lock_);
     holder->result_ = result;
     return holder;
@@ -226,7 +226,7 @@ class Synchronizable final : public ISynchronizable<TResult> {
 
  public:
   static std::shared_ptr<Synchronizable> Create(IAsyncResult<TResult>* result, std::shared_ptr<ResultMonitor> lock) {
-    auto holder = ReferencePool::Allocate<Synchronizable>();
+    auto holder = detail::PoolAllocate<Synchronizable>();
     std::lock_guard guard(lock->mutex);
     holder->result_ = result;
     holder->lock_ = std::move(lock);

@@ -71,7 +71,7 @@ class CoroutineBound : public Base, public virtual ICoroutinePromise {
 
   template <typename Self>
   static std::shared_ptr<Self> CreateBound(bool cancelable) {
-    auto result = ReferencePool::Allocate<Self>();
+    auto result = detail::PoolAllocate<Self>();
     result->Cancelable = cancelable;
     return result;
   }

@@ -25,6 +25,11 @@ constexpr int kHiddenAndNeverSaved = 61;
 
 namespace detail {
 void StopHostCoroutine(const host::Coroutine& handle) { Executors::StopCoroutine(handle); }
+
+bool MayUsePool() {
+  const auto id = mainThreadId.load();
+  return id == std::thread::id() || id == std::this_thread::get_id();
+}
 }  // namespace detail
 
 // ------------------------------------------------------------------------------- creation

@@ -180,9 +180,32 @@ class IProgressPromise : public virtual IProgressPromise<TProgress, void>, publi
 // empties the caller's pointer either way. Results that others still hold (the shared completed
 // results included) are simply released, never recycled under their holders.
 template <typename T>
+void FreeFromPool(std::shared_ptr<T>& result);
+
+namespace detail {
+
+// The reference pool has no lock, so only the main thread uses it (any thread while no main
+// thread is known); elsewhere objects are made new and released instead of recycled.
+bool MayUsePool();
+
+template <typename T>
+std::shared_ptr<T> PoolAllocate() {
+  return MayUsePool() ? ReferencePool::Allocate<T>() : std::make_shared<T>();
+}
+
+template <typename T>
+void PoolFree(std::shared_ptr<T> obj) {
+  if (obj && MayUsePool()) {
+    ReferencePool::Free(std::move(obj));
+  }
+}
+
+}  // namespace detail
+
+template <typename T>
 void FreeFromPool(std::shared_ptr<T>& result) {
   if (result) {
-    ReferencePool::Free(std::move(result));
+    detail::PoolFree(std::move(result));
     result.reset();
   }
 }

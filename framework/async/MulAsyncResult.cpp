@@ -124,7 +124,7 @@ bool MulAsyncResult::IsDone() const {
 void MulAsyncResult::Clear() {
   ProgressResult<float>::Clear();
   for (auto& input : allProgress_) {
-    ReferencePool::Free(std::move(input));
+    detail::PoolFree(std::move(input));
   }
   allProgress_.clear();
   progressFinishState_.clear();
@@ -231,7 +231,7 @@ bool MulProgressResult::IsDone() const {
 void MulProgressResult::Clear() {
   ProgressResult<float>::Clear();
   for (auto& input : allProgress_) {
-    ReferencePool::Free(std::move(input));
+    detail::PoolFree(std::move(input));
   }
   allProgress_.clear();
   progressFinishState_.clear();

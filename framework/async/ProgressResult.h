@@ -106,7 +106,7 @@ class ProgressResult<TProgress, void> : public AsyncResult<void>,
     if (holder) {
       holder->Clear();
     }
-    ReferencePool::Free(std::move(holder));
+    detail::PoolFree(std::move(holder));
   }
 
   mutable std::mutex progressMutex_;
@@ -226,9 +226,9 @@ class ProgressResult : public ProgressResult<TProgress, void>,
     if (progress) {
       progress->Clear();
     }
-    ReferencePool::Free(std::move(typed));
-    ReferencePool::Free(std::move(sync));
-    ReferencePool::Free(std::move(progress));
+    detail::PoolFree(std::move(typed));
+    detail::PoolFree(std::move(sync));
+    detail::PoolFree(std::move(progress));
   }
 
   std::shared_ptr<fw::Callbackable<TResult>> typedCallbackable_;

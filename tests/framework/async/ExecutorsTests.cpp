@@ -236,3 +236,21 @@ TEST_F(ExecutorsTest, CoroutineResultFromThePoolIsFresh) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reference pool has no lock: results made or freed off the main thread bypass it.
+TEST_F(ExecutorsTest, WorkersNeverTouchTheReferencePool) {
+  const auto before = fw::ReferencePool::SpareCount<fw::AsyncResult<>>();
+  OnWorker([] {
+    auto made = fw::AsyncResult<>::Create("Worker", true, true);
+    made->Callbackable();
+    fw::FreeFromPool(made);
+  });
+  EXPECT_EQ(fw::ReferencePool::SpareCount<fw::AsyncResult<>>(), before);
+  auto onMain = fw::AsyncResult<>::Create("Main", true, true);
+  fw::FreeFromPool(onMain);
+  EXPECT_EQ(fw::ReferencePool::SpareCount<fw::AsyncResult<>>(), before + 1);
+}
+
+}  // namespace
