@@ -254,3 +254,21 @@ TEST_F(ExecutorsTest, WorkersNeverTouchTheReferencePool) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExecutorsTest, SlowDrainIsReported) {
+  async_test::LogCapture log;
+  host::ManualClock clock;
+  host::Time::SetClock(clock.Function());
+  OnWorker([&] { Executors::RunOnMainThread([&] { clock.Advance(0.2); }); });
+  Frame();
+  bool reported = false;
+  for (const auto& entry : log.Of(fw::LogLevel::Message)) {
+    reported = reported || entry.find("The running time of tasks in the main thread executor is too long.these tasks take 200 "
+                                      "milliseconds.") != std::string::npos;
+  }
+  EXPECT_TRUE(reported);
+}
+
+}  // namespace
