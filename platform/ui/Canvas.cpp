@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/Camera.h"
+#include "platform/ui/UIKinds.h"
 
 namespace host {
 
@@ -116,8 +117,9 @@ GroupState GroupStateOf(const Node* node) {
   GroupState s;
   for (const Node* n = node; n != nullptr; n = n->parent()) {
     bool stop = false;
-    for (auto* g : n->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : n->components()) {
+      if ((UIKindOf(c.get()) & kCanvasGroupKind) == 0 || c->IsDestroyed() || !c->enabled()) continue;
+      auto* g = static_cast<const CanvasGroup*>(c.get());
       s.alpha *= g->alpha;
       s.interactable = s.interactable && g->interactable;
       s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;

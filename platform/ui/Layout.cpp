@@ -7,14 +7,15 @@
 #include <fmt/format.h>
 
 #include "platform/core/Application.h"
+#include "platform/ui/UIKinds.h"
 
 namespace host {
 
 namespace {
 
 bool Ignored(const Component* c) {
-  auto* ig = dynamic_cast<const ILayoutIgnorer*>(c);
-  return ig != nullptr && ig->ignoreLayout();
+  if ((UIKindOf(c) & kLayoutIgnorerKind) == 0) return false;
+  return dynamic_cast<const ILayoutIgnorer*>(c)->ignoreLayout();
 }
 
 bool NodeIgnoresLayout(const Node* n) {
@@ -30,7 +31,7 @@ float LayoutProperty(const RectTransform* rect, Get get, float fallback) {
   float result = fallback;
   int maxPriority = INT_MIN;
   for (const auto& c : rect->node()->components()) {
-    if (c->IsDestroyed() || !c->enabled()) continue;
+    if (c->IsDestroyed() || !c->enabled() || (UIKindOf(c.get()) & kLayoutElementKind) == 0) continue;
     auto* e = dynamic_cast<const ILayoutElement*>(c.get());
     if (e == nullptr || Ignored(c.get())) continue;
     float value = get(*e);
@@ -355,9 +356,12 @@ void Gather(Node* n, std::vector<LayoutNode>& out) {
   std::vector<ILayoutController*> groups;
   for (const auto& c : n->components()) {
     if (c->IsDestroyed() || !c->enabled()) continue;
-    if (auto* e = dynamic_cast<ILayoutElement*>(c.get())) ln.elements.push_back(e);
-    if (auto* ctl = dynamic_cast<ILayoutController*>(c.get())) {
-      if (dynamic_cast<ContentSizeFitter*>(c.get()) != nullptr) ln.controllers.push_back(ctl);
+    const std::uint32_t kind = UIKindOf(c.get());
+    if ((kind & (kLayoutElementKind | kLayoutControllerKind)) == 0) continue;
+    if (kind & kLayoutElementKind) ln.elements.push_back(dynamic_cast<ILayoutElement*>(c.get()));
+    if (kind & kLayoutControllerKind) {
+      auto* ctl = dynamic_cast<ILayoutController*>(c.get());
+      if (kind & kFitterKind) ln.controllers.push_back(ctl);
       else groups.push_back(ctl);
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/UIKinds.h"
 #include "platform/ui/UIRegistry.h"
 
 namespace host {
@@ -83,12 +84,26 @@ void UISystem::Uninstall() {
   s.batches_.clear();
 }
 
-void UISystem::UpdateCanvases() {
+namespace {
+
+// Enabled root canvases of the loaded scenes; their subtrees are not walked for more roots.
+std::vector<Canvas*> RootCanvases() {
   std::vector<Canvas*> roots;
   ForEachActiveNode([&](Node& n) {
-    auto* c = n.GetComponent<Canvas>();
-    if (c != nullptr && c->enabled() && c->isRootCanvas()) roots.push_back(c);
+    for (const auto& c : n.components()) {
+      if ((UIKindOf(c.get()) & kCanvasKind) == 0 || c->IsDestroyed()) continue;
+      auto* canvas = static_cast<Canvas*>(c.get());
+      if (canvas->enabled() && canvas->isRootCanvas()) roots.push_back(canvas);
+      break;
+    }
   });
+  return roots;
+}
+
+}  // namespace
+
+void UISystem::UpdateCanvases() {
+  std::vector<Canvas*> roots = RootCanvases();
   const int w = Screen::width(), h = Screen::height();
   for (Canvas* c : roots) {
     if (c->renderMode != RenderMode::WorldSpace) {
@@ -99,17 +114,12 @@ void UISystem::UpdateCanvases() {
     }
     LayoutRebuilder::Rebuild(c->node());
   }
-  Collect();
+  Collect(roots);
 }
 
-void UISystem::Collect() {
+void UISystem::Collect(const std::vector<Canvas*>& roots) {
   batches_.clear();
   int seq = 0;
-  std::vector<Canvas*> roots;
-  ForEachActiveNode([&](Node& n) {
-    auto* c = n.GetComponent<Canvas>();
-    if (c != nullptr && c->enabled() && c->isRootCanvas()) roots.push_back(c);
-  });
   auto newBatch = [&](Canvas* c) {
     Batch b;
     b.canvas = std::static_pointer_cast<Canvas>(c->shared_from_this());
@@ -122,23 +132,34 @@ void UISystem::Collect() {
   // Recursive walk; batches are addressed by index since the vector grows.
   auto walk = [&](auto&& self, Node* n, std::size_t batch, WalkState st) -> void {
     if (!n->activeSelf() || n->IsDestroyed()) return;
-    if (auto* c = n->GetComponent<Canvas>(); c != nullptr && !c->isRootCanvas()) {
-      if (!c->enabled()) return;
-      if (c->overrideSorting) batch = newBatch(c);
-      st.raycastable = n->GetComponent<GraphicRaycaster>() != nullptr;
+    Canvas* canvas = nullptr;
+    Graphic* graphic = nullptr;
+    Mask* mask = nullptr;
+    RectMask2D* rmask = nullptr;
+    bool raycaster = false;
+    for (const auto& c : n->components()) {
+      const std::uint32_t kind = UIKindOf(c.get());
+      if (kind == 0 || c->IsDestroyed()) continue;
+      if ((kind & kCanvasKind) && canvas == nullptr) canvas = static_cast<Canvas*>(c.get());
+      if ((kind & kGraphicKind) && graphic == nullptr) graphic = static_cast<Graphic*>(c.get());
+      if ((kind & kMaskKind) && mask == nullptr) mask = static_cast<Mask*>(c.get());
+      if ((kind & kRectMaskKind) && rmask == nullptr) rmask = static_cast<RectMask2D*>(c.get());
+      if (kind & kRaycasterKind) raycaster = true;
+      if ((kind & kCanvasGroupKind) && c->enabled()) {
+        auto* g = static_cast<CanvasGroup*>(c.get());
+        st.alpha = g->ignoreParentGroups ? g->alpha : st.alpha * g->alpha;
+        st.blocks = g->ignoreParentGroups ? g->blocksRaycasts : st.blocks && g->blocksRaycasts;
+      }
     }
-    for (auto* g : n->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      st.alpha = g->ignoreParentGroups ? g->alpha : st.alpha * g->alpha;
-      st.blocks = g->ignoreParentGroups ? g->blocksRaycasts : st.blocks && g->blocksRaycasts;
+    if (canvas != nullptr && !canvas->isRootCanvas()) {
+      if (!canvas->enabled()) return;
+      if (canvas->overrideSorting) batch = newBatch(canvas);
+      st.raycastable = raycaster;
     }
-    Graphic* graphic = n->GetComponent<Graphic>();
     bool drawn = true;
     std::optional<Rect> childClip = st.clip;
     RectTransform* rt = n->rectTransform();
     if (rt != nullptr) {
-      auto* mask = n->GetComponent<Mask>();
-      auto* rmask = n->GetComponent<RectMask2D>();
       if (mask != nullptr && mask->enabled()) {
         drawn = mask->showMaskGraphic;
         Rect r = ScreenBounds(rt, st.camera);
@@ -192,6 +213,16 @@ void UISystem::BuildDrawList(const DrawContext& ctx, DrawList& out) {
       Color tint = g->tint();
       tint.a *= e.alpha;
       if (tint.a <= 0.0f) continue;
+      // Graphics wholly outside their mask are culled, as rect masks do.
+      if (e.clip) {
+        if (RectTransform* rt = g->rectTransform()) {
+          Rect r = ScreenBounds(rt, cam);
+          if (r.xMax() < e.clip->xMin() || r.xMin() > e.clip->xMax() || r.yMax() < e.clip->yMin() ||
+              r.yMin() > e.clip->yMax()) {
+            continue;
+          }
+        }
+      }
       if (g->verticesDirty()) ++meshesRebuilt;
       const VertexHelper& mesh = g->GetMesh();
       if (mesh.currentIndexCount() == 0) continue;

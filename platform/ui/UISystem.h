@@ -58,7 +58,7 @@ class UISystem {
   int meshesRebuilt = 0;
 
  private:
-  void Collect();
+  void Collect(const std::vector<Canvas*>& roots);
   std::vector<Batch> batches_;
   HookToken update_;
   HookToken late_;
