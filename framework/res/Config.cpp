@@ -78,8 +78,7 @@ void ConfigComponent::LoadAsync() {
   struct Runner {
     static KTask<> Run(ConfigComponent* self, std::shared_ptr<ProgressResult<float>> promise,
                        std::shared_ptr<IRes> res) {
-      self->allConfig_.clear();
-      self->order_.clear();
+      self->Empty();
       const auto tables = Tables();
       const auto total = static_cast<float>(tables.size());
       for (const Entry& entry : tables) {
@@ -108,9 +107,16 @@ void ConfigComponent::LoadAsync() {
   Runner::Run(this, progress, res_).Coroutine();
 }
 
-void ConfigComponent::Load() {
+void ConfigComponent::Empty() {
+  for (auto& [type, table] : allConfig_) {
+    retired_.push_back(table);
+  }
   allConfig_.clear();
   order_.clear();
+}
+
+void ConfigComponent::Load() {
+  Empty();
   for (const Entry& entry : Tables()) {
     const std::string& path = entry.attribute->Path;
     auto text = res_->LoadAssetSync<TextAsset>(path);
@@ -129,6 +135,7 @@ std::shared_ptr<IConfigTable> ConfigComponent::LoadOneConfig(std::type_index con
   auto old = allConfig_.find(configType);
   if (old != allConfig_.end()) {
     old->second->Destroy();
+    retired_.push_back(old->second);  // callers may still hold it
   }
   const Entry* found = nullptr;
   const auto tables = Tables();

@@ -138,10 +138,14 @@ class ConfigComponent : public Singleton<ConfigComponent> {
   };
   static std::vector<Entry> Tables();
   void LoadOneInThread(const Entry& entry, const std::string& content);
+  void Empty();
   static std::shared_ptr<IConfigTable> Make(const Entry& entry);
 
   std::recursive_mutex lock_;
   std::unordered_map<std::type_index, std::shared_ptr<IConfigTable>> allConfig_;
+  // Tables dropped from allConfig_ by a new whole load stay registered (as they are not
+  // destroyed), so they are kept alive here rather than leaving Instance() dangling.
+  std::vector<std::shared_ptr<IConfigTable>> retired_;
   std::vector<std::type_index> order_;
   std::shared_ptr<IRes> res_;
   std::shared_ptr<ProgressResult<float>> loadProgress_;
