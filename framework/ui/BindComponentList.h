@@ -58,11 +58,12 @@ class BindList final : public BaseBind {
       };
     }
     // Registers, then announces the present items as Add reports.
-    handle_ = list->AddListener(Guard([this](NotifyCollectionChangedAction type, const TVm& item, int index) {
-      if (bindListFunc_) {
-        bindListFunc_(type, item, index);
-      }
-    }));
+    handle_ = list->AddListener(typename ObservableList<TVm>::ElementCallback(
+        Guard([this](NotifyCollectionChangedAction type, const TVm& item, int index) {
+          if (bindListFunc_) {
+            bindListFunc_(type, item, index);
+          }
+        })));
   }
   using BaseBind::Reset;
 
