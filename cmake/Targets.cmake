@@ -41,11 +41,11 @@ function(dg_test name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${DG_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} dg_test_common GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} dg_test_common)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;DRAWGAME_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      ENVIRONMENT "DRAWGAME_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # A Google Benchmark program; built with the tests, never run by them.

@@ -112,8 +112,9 @@ void Game::LateUpdate(float deltaTime) {
 
 void Game::FrameFinishUpdate() {
   auto& queue = State().frameFinishTask;
-  // The count is read again after every task: waits started by continuations finish here too.
-  while (!queue.empty()) {
+  // Only the waits queued before the drain: a wait started by a continuation here belongs to the
+  // next frame, or a coroutine that waits for the end of every frame would never let this one end.
+  for (std::size_t due = queue.size(); due > 0 && !queue.empty(); --due) {
     KTaskCompleter<> completer = queue.pop_front();
     try {
       completer.TrySetResult();

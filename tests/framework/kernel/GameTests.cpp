@@ -218,13 +218,31 @@ class Waiter : public fw::Singleton<Waiter>, public fw::ISingletonUpdate {
   std::vector<std::string> steps;
 };
 
-TEST_F(GameTest, EndOfFrameWaitsResumeInTheNextDrainIncludingWaitsStartedThere) {
+TEST_F(GameTest, EndOfFrameWaitsResumeInTheNextDrainAndWaitsStartedThereInTheOneAfter) {
   auto& waiter = Game::AddSingleton<Waiter>();
   Game::Update(1);
   Game::LateUpdate(1);
   EXPECT_THAT(waiter.steps, ElementsAre("wait 1"));
   Game::FrameFinishUpdate();
+  EXPECT_THAT(waiter.steps, ElementsAre("wait 1", "frame end 1"));
+  Game::FrameFinishUpdate();
   EXPECT_THAT(waiter.steps, ElementsAre("wait 1", "frame end 1", "frame end 2"));
+}
+
+fw::KTask<> WaitEveryFrame(int& frames) {
+  while (true) {
+    co_await Game::WaitFrameFinish();
+    ++frames;
+  }
+}
+
+TEST_F(GameTest, CoroutineWaitingForEveryFrameEndLetsEachFrameEnd) {
+  int frames = 0;
+  auto task = WaitEveryFrame(frames);
+  for (int i = 0; i < 3; ++i) {
+    Game::FrameFinishUpdate();
+  }
+  EXPECT_EQ(frames, 3);
 }
 
 TEST_F(GameTest, DroppedEndOfFrameWaitIsSkipped) {
