@@ -89,16 +89,15 @@ constexpr PrimitiveKind PrimitiveOf() {
 template <typename T>
 const ValueType& ValueType::Of() {
   static const ValueType type = [] {
-    ValueType t{typeid(T), std::string(TypeName<T>())};
+    ValueType t{typeid(T), std::string(TypeName<T>()), PrimitiveKind::None, false, {}, {}, {}};
     t.primitive = detail::PrimitiveOf<T>();
     t.isVersion = std::is_same_v<T, Version>;
     if constexpr (std::is_default_constructible_v<T>) {
       t.makeDefault = [] { return std::any(T{}); };
     }
-    if constexpr (requires(const T& v, T& out, JsonWriter& w, JsonReader& r) {
-                    json::Write(w, v);
-                    json::Read(r, out);
-                  }) {
+    // Plain values and versions never reach the JSON encoder; every other type must have a JSON
+    // form (FW_RECORD or a JsonAdapter), which the compiler checks here.
+    if constexpr (detail::PrimitiveOf<T>() == PrimitiveKind::None && !std::is_same_v<T, Version>) {
       t.toJson = [](const std::any& v) { return WriteJson(std::any_cast<const T&>(v), false); };
       t.fromJson = [](std::string_view text) {
         T value{};

@@ -1,0 +1,394 @@
+#include "framework/res/Preferences.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <fmt/format.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "framework/kernel/Log.h"
+#include "platform/core/Application.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace fw {
+
+// -------------------------------------------------------------------------------- Preferences
+namespace {
+
+struct Registry {
+  std::map<std::string, std::shared_ptr<Preferences>> cache;
+  std::shared_ptr<Preferences::IFactory> factory;
+  std::shared_ptr<Preferences::IFactory> defaultFactory;
+};
+
+Registry& Get() {
+  static Registry r;
+  return r;
+}
+
+std::vector<std::uint8_t> Utf8(const std::string& s) { return {s.begin(), s.end()}; }
+std::string Text(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+
+}  // namespace
+
+std::shared_ptr<Preferences> Preferences::GetGlobalPreferences() { return GetPreferences(GLOBAL_NAME); }
+
+std::shared_ptr<Preferences> Preferences::GetPreferences(const std::string& name) {
+  auto& r = Get();
+  auto it = r.cache.find(name);
+  if (it != r.cache.end()) {
+    return it->second;
+  }
+  std::shared_ptr<IFactory> factory = r.factory;
+  if (!factory) {
+    if (!r.defaultFactory) {
+      r.defaultFactory = std::make_shared<HostStorePreferencesFactory>();
+    }
+    factory = r.defaultFactory;
+  }
+  auto store = factory->Create(name);
+  r.cache[name] = store;
+  return store;
+}
+
+void Preferences::SaveAll() {
+  for (auto& [name, store] : Get().cache) {
+    store->Save();
+  }
+}
+
+void Preferences::DeleteAll() {
+  auto cache = std::move(Get().cache);
+  Get().cache.clear();
+  for (auto& [name, store] : cache) {
+    store->Delete();
+  }
+}
+
+std::shared_ptr<Preferences::IFactory> Preferences::Factory() { return Get().factory; }
+
+void Preferences::SetFactory(std::shared_ptr<IFactory> factory) { Get().factory = std::move(factory); }
+
+void Preferences::ResetForTests() {
+  Get().cache.clear();
+  Get().factory.reset();
+  Get().defaultFactory.reset();
+}
+
+std::string Preferences::JoinArray(ISerializer& serializer, const std::vector<std::any>& values, const ValueType& type) {
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) {
+      text += ARRAY_SEPARATOR;
+    }
+    if (values[i].has_value()) {
+      text += serializer.Serialize(values[i], type);
+    }
+  }
+  return text;
+}
+
+std::vector<std::any> Preferences::SplitArray(ISerializer& serializer, const std::string& text, const ValueType& type) {
+  std::vector<std::any> out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t bar = text.find(ARRAY_SEPARATOR, start);
+    const std::string part = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    out.push_back(part.empty() ? std::any() : serializer.Deserialize(part, type));
+    if (bar == std::string::npos) {
+      break;
+    }
+    start = bar + 1;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------- factories
+AbstractFactory::AbstractFactory(std::shared_ptr<ISerializer> serializer, std::shared_ptr<IEncryptor> encryptor)
+    : serializer_(serializer ? std::move(serializer) : std::make_shared<DefaultSerializer>()),
+      encryptor_(encryptor ? std::move(encryptor) : std::make_shared<DefaultEncryptor>()) {}
+
+std::shared_ptr<Preferences> HostStorePreferencesFactory::Create(const std::string& name) {
+  return std::make_shared<HostStorePreferences>(name, Serializer(), Encryptor());
+}
+
+std::shared_ptr<Preferences> BinaryFilePreferencesFactory::Create(const std::string& name) {
+  return std::make_shared<BinaryFilePreferences>(name, Serializer(), Encryptor());
+}
+
+// ----------------------------------------------------------------------- HostStorePreferences
+HostStorePreferences::HostStorePreferences(const std::string& name, std::shared_ptr<ISerializer> serializer,
+                                           std::shared_ptr<IEncryptor> encryptor)
+    : Preferences(name), serializer_(std::move(serializer)), encryptor_(std::move(encryptor)) {
+  Load();
+}
+
+void HostStorePreferences::LoadKeys() {
+  const std::string entry = Key(KEYS);
+  if (!host::PlayerPrefs::HasKey(entry)) {
+    return;
+  }
+  const std::string text = host::PlayerPrefs::GetString(entry);
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = text.find(',', start);
+    const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!part.empty()) {
+      keys_.push_back(part);
+    }
+    if (comma == std::string::npos) {
+      break;
+    }
+    start = comma + 1;
+  }
+}
+
+void HostStorePreferences::SaveKeys() {
+  if (keys_.empty()) {
+    host::PlayerPrefs::DeleteKey(Key(KEYS));
+    return;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (!keys_[i].empty()) {
+      text += keys_[i];
+    }
+    if (i + 1 < keys_.size()) {
+      text += ',';
+    }
+  }
+  host::PlayerPrefs::SetString(Key(KEYS), text);
+}
+
+std::string HostStorePreferences::Protect(const std::string& text) {
+  return encryptor_ ? Base64Encode(encryptor_->Encode(Utf8(text))) : text;
+}
+
+bool HostStorePreferences::ReadText(const std::string& key, std::string& out) {
+  const std::string entry = Key(key);
+  if (!host::PlayerPrefs::HasKey(entry)) {
+    return false;
+  }
+  std::string stored = host::PlayerPrefs::GetString(entry);
+  if (stored.empty()) {
+    return false;
+  }
+  out = encryptor_ ? Text(encryptor_->Decode(Base64Decode(stored))) : std::move(stored);
+  return true;
+}
+
+void HostStorePreferences::Write(const std::string& key, const std::string& text) {
+  host::PlayerPrefs::SetString(Key(key), Protect(text));
+  if (std::find(keys_.begin(), keys_.end(), key) == keys_.end()) {
+    keys_.push_back(key);
+    SaveKeys();
+  }
+}
+
+std::any HostStorePreferences::GetObject(const std::string& key, const ValueType& type, std::any defaultValue) {
+  std::string text;
+  if (!ReadText(key, text)) {
+    return defaultValue;
+  }
+  return serializer_->Deserialize(text, type);
+}
+
+void HostStorePreferences::SetObject(const std::string& key, const std::any& value, const ValueType& type) {
+  // Serialised before anything is written, so a value that cannot be encoded writes nothing.
+  Write(key, value.has_value() ? serializer_->Serialize(value, type) : std::string());
+}
+
+std::vector<std::any> HostStorePreferences::GetArray(const std::string& key, const ValueType& type,
+                                                     std::vector<std::any> defaultValue) {
+  std::string text;
+  if (!ReadText(key, text)) {
+    return defaultValue;
+  }
+  return SplitArray(*serializer_, text, type);
+}
+
+void HostStorePreferences::SetArray(const std::string& key, const std::vector<std::any>& values,
+                                    const ValueType& type) {
+  Write(key, JoinArray(*serializer_, values, type));
+}
+
+bool HostStorePreferences::ContainsKey(const std::string& key) { return host::PlayerPrefs::HasKey(Key(key)); }
+
+void HostStorePreferences::Remove(const std::string& key) {
+  host::PlayerPrefs::DeleteKey(Key(key));
+  auto it = std::find(keys_.begin(), keys_.end(), key);
+  if (it != keys_.end()) {
+    keys_.erase(it);
+    SaveKeys();
+  }
+}
+
+void HostStorePreferences::RemoveAll() {
+  for (const auto& k : keys_) {
+    host::PlayerPrefs::DeleteKey(Key(k));
+  }
+  host::PlayerPrefs::DeleteKey(Key(KEYS));
+  keys_.clear();
+}
+
+void HostStorePreferences::Save() { host::PlayerPrefs::Save(); }
+
+void HostStorePreferences::Delete() {
+  RemoveAll();
+  host::PlayerPrefs::Save();
+}
+
+// ---------------------------------------------------------------------- BinaryFilePreferences
+namespace {
+
+void WriteString(std::string& out, const std::string& s) {
+  auto n = static_cast<std::uint32_t>(s.size());
+  while (n >= 0x80) {
+    out += static_cast<char>((n & 0x7F) | 0x80);
+    n >>= 7;
+  }
+  out += static_cast<char>(n);
+  out += s;
+}
+
+std::string ReadString(const std::vector<std::uint8_t>& b, std::size_t& pos) {
+  std::uint32_t n = 0;
+  int shift = 0;
+  while (true) {
+    if (pos >= b.size() || shift > 28) {
+      throw std::runtime_error("Unable to read beyond the end of the stream.");
+    }
+    const std::uint8_t byte = b[pos++];
+    n |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) {
+      break;
+    }
+    shift += 7;
+  }
+  if (b.size() - pos < n) {
+    throw std::runtime_error("Unable to read beyond the end of the stream.");
+  }
+  std::string s(b.begin() + static_cast<std::ptrdiff_t>(pos), b.begin() + static_cast<std::ptrdiff_t>(pos + n));
+  pos += n;
+  return s;
+}
+
+}  // namespace
+
+BinaryFilePreferences::BinaryFilePreferences(const std::string& name, std::shared_ptr<ISerializer> serializer,
+                                             std::shared_ptr<IEncryptor> encryptor)
+    : Preferences(name),
+      root_(host::Application::persistentDataPath()),
+      serializer_(std::move(serializer)),
+      encryptor_(std::move(encryptor)) {
+  Load();
+}
+
+void BinaryFilePreferences::Load() {
+  try {
+    const std::string path = GetFullFileName();
+    if (!std::filesystem::exists(path)) {
+      return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+      return;
+    }
+    if (encryptor_) {
+      bytes = encryptor_->Decode(bytes);
+    }
+    dict_.clear();
+    if (bytes.size() < 4) {
+      throw std::runtime_error("Unable to read beyond the end of the stream.");
+    }
+    std::int32_t count = 0;
+    for (int i = 0; i < 4; ++i) {
+      count |= static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[static_cast<std::size_t>(i)]) << (8 * i));
+    }
+    std::size_t pos = 4;
+    for (std::int32_t i = 0; i < count; ++i) {
+      std::string key = ReadString(bytes, pos);
+      std::string value = ReadString(bytes, pos);
+      if (!dict_.emplace(std::move(key), std::move(value)).second) {
+        throw std::runtime_error("An item with the same key has already been added.");
+      }
+    }
+  } catch (const std::exception& e) {
+    Log::Warning(fmt::format("Load failed >> {0}", e.what()));
+  }
+}
+
+void BinaryFilePreferences::Save() {
+  if (dict_.empty()) {
+    Delete();
+    return;
+  }
+  std::filesystem::create_directories(GetDirectory());
+  std::string buffer;
+  const auto count = static_cast<std::uint32_t>(dict_.size());
+  for (int i = 0; i < 4; ++i) {
+    buffer += static_cast<char>((count >> (8 * i)) & 0xFF);
+  }
+  for (const auto& [key, value] : dict_) {
+    WriteString(buffer, key);
+    WriteString(buffer, value);
+  }
+  std::vector<std::uint8_t> bytes(buffer.begin(), buffer.end());
+  if (encryptor_) {
+    bytes = encryptor_->Encode(bytes);
+  }
+  std::ofstream out(GetFullFileName(), std::ios::binary | std::ios::trunc);
+  if (!out) {
+    throw std::runtime_error("cannot write " + GetFullFileName());
+  }
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    throw std::runtime_error("cannot write " + GetFullFileName());
+  }
+}
+
+void BinaryFilePreferences::Delete() {
+  dict_.clear();
+  std::error_code ec;
+  std::filesystem::remove(GetFullFileName(), ec);
+}
+
+std::any BinaryFilePreferences::GetObject(const std::string& key, const ValueType& type, std::any defaultValue) {
+  auto it = dict_.find(key);
+  if (it == dict_.end() || it->second.empty()) {
+    return defaultValue;
+  }
+  return serializer_->Deserialize(it->second, type);
+}
+
+void BinaryFilePreferences::SetObject(const std::string& key, const std::any& value, const ValueType& type) {
+  if (!value.has_value()) {
+    dict_.erase(key);
+    return;
+  }
+  dict_[key] = serializer_->Serialize(value, type);
+}
+
+std::vector<std::any> BinaryFilePreferences::GetArray(const std::string& key, const ValueType& type,
+                                                      std::vector<std::any> defaultValue) {
+  auto it = dict_.find(key);
+  if (it == dict_.end() || it->second.empty()) {
+    return defaultValue;
+  }
+  return SplitArray(*serializer_, it->second, type);
+}
+
+void BinaryFilePreferences::SetArray(const std::string& key, const std::vector<std::any>& values,
+                                     const ValueType& type) {
+  if (values.empty()) {
+    dict_.erase(key);
+    return;
+  }
+  dict_[key] = JoinArray(*serializer_, values, type);
+}
+
+}  // namespace fw

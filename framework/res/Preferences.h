@@ -1,0 +1,230 @@
+#pragma once
+
+// Named stores of small persistent values by text key. Sections: Preferences · factories ·
+// HostStorePreferences · BinaryFilePreferences.
+//
+// Every value becomes text through the store's serializer and, with an encryptor, the Base64
+// form of its encryption. The default store kind keeps each value as one entry of the host's
+// key-value store ("<store>.<key>") plus the list of its keys ("<store>._KEYS_"); every set is
+// written through at once. The binary kind keeps all values in memory and writes them to
+// "<data>/<store>/prefs.dat" on Save.
+// Lifetime: stores are cached by name for the process (DeleteAll drops the cache; stores handed
+// out stay usable). Main thread only.
+
+#include <any>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/res/PreferencesEncoding.h"
+
+namespace fw {
+
+// -------------------------------------------------------------------------------- Preferences
+class Preferences {
+ public:
+  static inline const std::string GLOBAL_NAME = "_GLOBAL_";
+  static constexpr char ARRAY_SEPARATOR = '|';
+
+  class IFactory {
+   public:
+    virtual ~IFactory() = default;
+    virtual std::shared_ptr<Preferences> Create(const std::string& name) = 0;
+  };
+
+  virtual ~Preferences() = default;
+
+  static std::shared_ptr<Preferences> GetGlobalPreferences();
+  static std::shared_ptr<Preferences> GetPreferences(const std::string& name);
+  static void SaveAll();
+  static void DeleteAll();
+  // The installed factory (absent by default: a host-store factory with the default serializer
+  // and encryptor is used). Affects only names not yet cached.
+  static std::shared_ptr<IFactory> Factory();
+  static void SetFactory(std::shared_ptr<IFactory> factory);
+  // Forgets the cache and the installed factory (tests, restart).
+  static void ResetForTests();
+
+  const std::string& Name() const { return name_; }
+
+  // ---- overridable
+  virtual void Load() = 0;
+  // An absent value is an empty std::any.
+  virtual std::any GetObject(const std::string& key, const ValueType& type, std::any defaultValue) = 0;
+  virtual void SetObject(const std::string& key, const std::any& value, const ValueType& type) = 0;
+  virtual std::vector<std::any> GetArray(const std::string& key, const ValueType& type,
+                                         std::vector<std::any> defaultValue) = 0;
+  virtual void SetArray(const std::string& key, const std::vector<std::any>& values, const ValueType& type) = 0;
+  virtual bool ContainsKey(const std::string& key) = 0;
+  virtual void Remove(const std::string& key) = 0;
+  virtual void RemoveAll() = 0;
+  virtual void Save() = 0;
+  virtual void Delete() = 0;
+
+  // ---- typed forms
+  std::any GetObject(const std::string& key, const ValueType& type) { return GetObject(key, type, std::any()); }
+
+  template <typename T>
+  T GetObject(const std::string& key, T defaultValue = T{}) {
+    std::any v = GetObject(key, ValueType::Of<T>(), std::any(defaultValue));
+    return v.has_value() ? std::any_cast<T>(v) : T{};
+  }
+  template <typename T>
+  void SetObject(const std::string& key, const T& value) {
+    SetObject(key, std::any(value), ValueType::Of<T>());
+  }
+  // An empty element gives T's default.
+  template <typename T>
+  std::vector<T> GetArray(const std::string& key, std::vector<T> defaultValue = {}) {
+    std::vector<std::any> boxedDefault(defaultValue.begin(), defaultValue.end());
+    std::vector<std::any> boxed = GetArray(key, ValueType::Of<T>(), std::move(boxedDefault));
+    std::vector<T> out;
+    out.reserve(boxed.size());
+    for (auto& v : boxed) {
+      out.push_back(v.has_value() ? std::any_cast<T>(v) : T{});
+    }
+    return out;
+  }
+  template <typename T>
+  void SetArray(const std::string& key, const std::vector<T>& values) {
+    SetArray(key, std::vector<std::any>(values.begin(), values.end()), ValueType::Of<T>());
+  }
+
+  std::string GetString(const std::string& key, std::string defaultValue = {}) {
+    return GetObject<std::string>(key, std::move(defaultValue));
+  }
+  float GetFloat(const std::string& key, float defaultValue = 0) { return GetObject<float>(key, defaultValue); }
+  double GetDouble(const std::string& key, double defaultValue = 0) { return GetObject<double>(key, defaultValue); }
+  bool GetBool(const std::string& key, bool defaultValue = false) { return GetObject<bool>(key, defaultValue); }
+  std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) {
+    return GetObject<std::int32_t>(key, defaultValue);
+  }
+  std::int64_t GetLong(const std::string& key, std::int64_t defaultValue = 0) {
+    return GetObject<std::int64_t>(key, defaultValue);
+  }
+  void SetString(const std::string& key, const std::string& value) { SetObject<std::string>(key, value); }
+  void SetFloat(const std::string& key, float value) { SetObject<float>(key, value); }
+  void SetDouble(const std::string& key, double value) { SetObject<double>(key, value); }
+  void SetBool(const std::string& key, bool value) { SetObject<bool>(key, value); }
+  void SetInt(const std::string& key, std::int32_t value) { SetObject<std::int32_t>(key, value); }
+  void SetLong(const std::string& key, std::int64_t value) { SetObject<std::int64_t>(key, value); }
+
+ protected:
+  explicit Preferences(const std::string& name) : name_(name.empty() ? GLOBAL_NAME : name) {}
+
+  // Element texts joined by '|' (absent elements as the empty text).
+  static std::string JoinArray(ISerializer& serializer, const std::vector<std::any>& values, const ValueType& type);
+  static std::vector<std::any> SplitArray(ISerializer& serializer, const std::string& text, const ValueType& type);
+
+ private:
+  std::string name_;
+};
+
+// ---------------------------------------------------------------------------------- factories
+class AbstractFactory : public Preferences::IFactory {
+ public:
+  // Absent arguments take a new DefaultSerializer, a new DefaultEncryptor with the default key and IV.
+  explicit AbstractFactory(std::shared_ptr<ISerializer> serializer = nullptr,
+                           std::shared_ptr<IEncryptor> encryptor = nullptr);
+
+  const std::shared_ptr<ISerializer>& Serializer() const { return serializer_; }
+  void SetSerializer(std::shared_ptr<ISerializer> s) { serializer_ = std::move(s); }
+  // May be set absent: stores then keep plain text.
+  const std::shared_ptr<IEncryptor>& Encryptor() const { return encryptor_; }
+  void SetEncryptor(std::shared_ptr<IEncryptor> e) { encryptor_ = std::move(e); }
+
+ private:
+  std::shared_ptr<ISerializer> serializer_;
+  std::shared_ptr<IEncryptor> encryptor_;
+};
+
+class HostStorePreferencesFactory final : public AbstractFactory {
+ public:
+  using AbstractFactory::AbstractFactory;
+  std::shared_ptr<Preferences> Create(const std::string& name) override;
+};
+
+class BinaryFilePreferencesFactory final : public AbstractFactory {
+ public:
+  using AbstractFactory::AbstractFactory;
+  std::shared_ptr<Preferences> Create(const std::string& name) override;
+};
+
+// ----------------------------------------------------------------------- HostStorePreferences
+class HostStorePreferences final : public Preferences {
+ public:
+  static inline const std::string KEYS = "_KEYS_";
+
+  HostStorePreferences(const std::string& name, std::shared_ptr<ISerializer> serializer,
+                       std::shared_ptr<IEncryptor> encryptor);
+
+  void Load() override { LoadKeys(); }
+  using Preferences::GetArray;
+  using Preferences::GetObject;
+  using Preferences::SetArray;
+  using Preferences::SetObject;
+  std::any GetObject(const std::string& key, const ValueType& type, std::any defaultValue) override;
+  void SetObject(const std::string& key, const std::any& value, const ValueType& type) override;
+  std::vector<std::any> GetArray(const std::string& key, const ValueType& type,
+                                 std::vector<std::any> defaultValue) override;
+  void SetArray(const std::string& key, const std::vector<std::any>& values, const ValueType& type) override;
+  bool ContainsKey(const std::string& key) override;
+  void Remove(const std::string& key) override;
+  void RemoveAll() override;
+  void Save() override;
+  void Delete() override;
+
+  void LoadKeys();
+  void SaveKeys();
+  // "<store>.<key>".
+  std::string Key(const std::string& key) const { return Name() + "." + key; }
+  const std::vector<std::string>& Keys() const { return keys_; }
+
+ private:
+  // The stored text of `text`: itself, or with an encryptor the Base64 of its encryption.
+  std::string Protect(const std::string& text);
+  // The value text of a stored entry; nullopt when there is none.
+  bool ReadText(const std::string& key, std::string& out);
+  void Write(const std::string& key, const std::string& text);
+
+  std::shared_ptr<ISerializer> serializer_;
+  std::shared_ptr<IEncryptor> encryptor_;
+  std::vector<std::string> keys_;
+};
+
+// ---------------------------------------------------------------------- BinaryFilePreferences
+class BinaryFilePreferences final : public Preferences {
+ public:
+  BinaryFilePreferences(const std::string& name, std::shared_ptr<ISerializer> serializer,
+                        std::shared_ptr<IEncryptor> encryptor);
+
+  void Load() override;
+  using Preferences::GetArray;
+  using Preferences::GetObject;
+  using Preferences::SetArray;
+  using Preferences::SetObject;
+  std::any GetObject(const std::string& key, const ValueType& type, std::any defaultValue) override;
+  void SetObject(const std::string& key, const std::any& value, const ValueType& type) override;
+  std::vector<std::any> GetArray(const std::string& key, const ValueType& type,
+                                 std::vector<std::any> defaultValue) override;
+  void SetArray(const std::string& key, const std::vector<std::any>& values, const ValueType& type) override;
+  bool ContainsKey(const std::string& key) override { return dict_.count(key) != 0; }
+  void Remove(const std::string& key) override { dict_.erase(key); }
+  void RemoveAll() override { dict_.clear(); }
+  void Save() override;
+  void Delete() override;
+
+  std::string GetDirectory() const { return root_ + "/" + Name() + "/"; }
+  std::string GetFullFileName() const { return GetDirectory() + "prefs.dat"; }
+  const std::map<std::string, std::string>& Dict() const { return dict_; }
+
+ private:
+  std::string root_;
+  std::map<std::string, std::string> dict_;
+  std::shared_ptr<ISerializer> serializer_;
+  std::shared_ptr<IEncryptor> encryptor_;
+};
+
+}  // namespace fw
