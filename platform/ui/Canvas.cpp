@@ -5,6 +5,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/ui/UIKinds.h"
+#include "platform/ui/UISystem.h"
 
 namespace host {
 
@@ -42,6 +43,8 @@ Camera* Canvas::eventCamera() const {
   if (Camera* cam = root->worldCamera.Get()) return cam;
   return root->renderMode == RenderMode::WorldSpace ? Camera::main() : nullptr;
 }
+
+void Canvas::ForceUpdateCanvases() { UISystem::Get().UpdateCanvases(); }
 
 int Canvas::effectiveSortingOrder() const { return sortingCanvas()->sortingOrder; }
 

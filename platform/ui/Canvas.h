@@ -46,6 +46,9 @@ class Canvas final : public Cloneable<Canvas, Component> {
   void RemapReferences(const CloneMap& map) override;
   std::string TypeName() const override { return "Canvas"; }
 
+  // Lays out and collects every canvas now instead of at the end of the frame.
+  static void ForceUpdateCanvases();
+
   // Places a root canvas over the screen for this frame (size, position, scale).
   void UpdateRootGeometry(int screenWidth, int screenHeight);
 

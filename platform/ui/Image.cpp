@@ -7,20 +7,23 @@
 
 namespace host {
 
-namespace {
-
-Vector4 OuterUV(const Sprite& s) {
+Vector4 DataUtility::GetOuterUV(const Sprite& s) {
   const Rect& r = s.rect();
   float w = static_cast<float>(s.texture()->width()), h = static_cast<float>(s.texture()->height());
   return {r.x / w, r.y / h, (r.x + r.width) / w, (r.y + r.height) / h};
 }
 
-Vector4 InnerUV(const Sprite& s) {
+Vector4 DataUtility::GetInnerUV(const Sprite& s) {
   const Rect& r = s.rect();
   Vector4 b = s.border();
   float w = static_cast<float>(s.texture()->width()), h = static_cast<float>(s.texture()->height());
   return {(r.x + b.x) / w, (r.y + b.y) / h, (r.x + r.width - b.z) / w, (r.y + r.height - b.w) / h};
 }
+
+namespace {
+
+Vector4 OuterUV(const Sprite& s) { return DataUtility::GetOuterUV(s); }
+Vector4 InnerUV(const Sprite& s) { return DataUtility::GetInnerUV(s); }
 
 void AddQuad(VertexHelper& vh, Vector2 posMin, Vector2 posMax, Color32 c, Vector2 uvMin, Vector2 uvMax) {
   int start = vh.currentVertCount();

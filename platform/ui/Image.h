@@ -7,11 +7,24 @@
 
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
 
 namespace host {
 
+// Texture coordinates and sizes of a sprite as the mesh builders use them.
+struct DataUtility {
+  // (xMin, yMin, xMax, yMax) of the sprite's rectangle in its texture.
+  static Vector4 GetOuterUV(const Sprite& s);
+  // The same inside its borders.
+  static Vector4 GetInnerUV(const Sprite& s);
+  // Transparent margins trimmed from the sprite (left, bottom, right, top); sprites here are never
+  // trimmed, so zero.
+  static Vector4 GetPadding(const Sprite&) { return {}; }
+  static Vector2 GetMinSize(const Sprite& s) { return {s.border().x + s.border().z, s.border().y + s.border().w}; }
+};
+
 // Shows a sprite (none: a plain quad in the colour). The sprite is shared.
-class Image : public Cloneable<Image, MaskableGraphic> {
+class Image : public Cloneable<Image, MaskableGraphic>, public ILayoutElement {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
@@ -51,8 +64,10 @@ class Image : public Cloneable<Image, MaskableGraphic> {
   std::shared_ptr<const Texture> mainTexture() const override;
 
   // Layout input: the sprite's size in canvas units.
-  float preferredWidth() const;
-  float preferredHeight() const;
+  float minWidth() const override { return 0.0f; }
+  float minHeight() const override { return 0.0f; }
+  float preferredWidth() const override;
+  float preferredHeight() const override;
 
   // The mesh builders, for graphics that derive from the image and draw part of it their way.
   void GenerateSimpleSprite(VertexHelper& vh, bool preserveAspect);

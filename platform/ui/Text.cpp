@@ -140,33 +140,33 @@ TextGraphic::TextGraphic() : font_(Font::Default()) {}
 void TextGraphic::SetText(std::string t) {
   if (t == text_) return;
   text_ = std::move(t);
-  SetVerticesDirty();
+  Changed();
 }
 void TextGraphic::SetFontPath(const std::string& path) { SetFont(Font::Load(path)); }
 void TextGraphic::SetFont(FontPtr f) {
-  if (f && f != font_) font_ = std::move(f), SetVerticesDirty();
+  if (f && f != font_) font_ = std::move(f), Changed();
 }
 void TextGraphic::SetFontSize(int s) {
   s = std::clamp(s, 1, 300);
-  if (s != fontSize_) fontSize_ = s, SetVerticesDirty();
+  if (s != fontSize_) fontSize_ = s, Changed();
 }
 void TextGraphic::SetFontStyle(FontStyle s) {
-  if (s != fontStyle_) fontStyle_ = s, SetVerticesDirty();
+  if (s != fontStyle_) fontStyle_ = s, Changed();
 }
 void TextGraphic::SetAlignment(TextAnchor a) {
-  if (a != alignment_) alignment_ = a, SetVerticesDirty();
+  if (a != alignment_) alignment_ = a, Changed();
 }
 void TextGraphic::SetLineSpacing(float s) {
-  if (s != lineSpacing_) lineSpacing_ = s, SetVerticesDirty();
+  if (s != lineSpacing_) lineSpacing_ = s, Changed();
 }
 void TextGraphic::SetSupportRichText(bool v) {
-  if (v != richText_) richText_ = v, SetVerticesDirty();
+  if (v != richText_) richText_ = v, Changed();
 }
 void TextGraphic::SetHorizontalOverflow(HorizontalWrapMode m) {
-  if (m != hOverflow_) hOverflow_ = m, SetVerticesDirty();
+  if (m != hOverflow_) hOverflow_ = m, Changed();
 }
 void TextGraphic::SetVerticalOverflow(VerticalWrapMode m) {
-  if (m != vOverflow_) vOverflow_ = m, SetVerticesDirty();
+  if (m != vOverflow_) vOverflow_ = m, Changed();
 }
 
 std::shared_ptr<const Texture> TextGraphic::mainTexture() const { return Font::Atlas(); }
@@ -249,6 +249,20 @@ std::vector<TextGraphic::PlacedGlyph> TextGraphic::Layout(const Rect& rect, bool
 }
 
 float TextGraphic::preferredWidth() const {
+  if (cachedWidthVersion_ == version_) return cachedWidth_;
+  cachedWidthVersion_ = version_;
+  return cachedWidth_ = MeasureWidth();
+}
+
+float TextGraphic::preferredHeight() const {
+  const float width = GetPixelAdjustedRect().width;
+  if (cachedHeightVersion_ == version_ && cachedHeightFor_ == width) return cachedHeight_;
+  cachedHeightVersion_ = version_;
+  cachedHeightFor_ = width;
+  return cachedHeight_ = MeasureHeight();
+}
+
+float TextGraphic::MeasureWidth() const {
   const bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
   std::vector<Styled> chars = Parse(text_, richText_, Color32(color()), fontSize_, bold);
   float best = 0.0f, w = 0.0f;
@@ -262,7 +276,7 @@ float TextGraphic::preferredWidth() const {
   return std::max(best, w);
 }
 
-float TextGraphic::preferredHeight() const {
+float TextGraphic::MeasureHeight() const {
   Rect r = GetPixelAdjustedRect();
   const bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
   std::vector<Styled> chars = Parse(text_, richText_, Color32(color()), fontSize_, bold);

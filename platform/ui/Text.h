@@ -6,6 +6,7 @@
 // effects for any graphic.
 // Characters the font lacks (the DejaVu faces have no Chinese) draw nothing and take no room.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,14 @@ class TextGraphic : public MaskableGraphic, public ILayoutElement {
   // Draws the glyph quads; the rich text draws underlay and outline copies first.
   virtual void AddGlyphs(VertexHelper& vh, const std::vector<PlacedGlyph>& glyphs);
   static void AddGlyphQuad(VertexHelper& vh, const PlacedGlyph& g, Vector2 offset, Color32 color);
+
+  // Layout asks for sizes many times a frame: measure once per change.
+  void Changed() { ++version_, SetVerticesDirty(); }
+  float MeasureWidth() const;
+  float MeasureHeight() const;
+  std::uint64_t version_ = 1;
+  mutable std::uint64_t cachedWidthVersion_ = 0, cachedHeightVersion_ = 0;
+  mutable float cachedWidth_ = 0, cachedHeight_ = 0, cachedHeightFor_ = -1;
 
   std::string text_;
   FontPtr font_;

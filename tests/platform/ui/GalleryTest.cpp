@@ -213,6 +213,30 @@ TEST_F(GalleryTest, TemplateGalleryDrawsHeadlessAndResponds) {
   EXPECT_GT(list.b, 200);
 }
 
+TEST_F(GalleryTest, ClonedWidgetsPointIntoTheirCloneAndWork) {
+  auto original = InstantiateTemplate(Gallery(), nullptr, ctx);
+  original->SetActive(false);
+  auto copy = Instantiate(*original);
+  copy->SetActive(true);
+  Frame();
+  auto* slider = copy->Find("Slider")->GetComponent<Slider>();
+  EXPECT_EQ(slider->fillRect.Get(), copy->Find("Slider/Fill Area/Fill")->rectTransform());
+  auto* scroll = copy->Find("Scroll View")->GetComponent<ScrollRect>();
+  EXPECT_EQ(scroll->content.Get(), copy->Find("Scroll View/Viewport/Content")->rectTransform());
+  auto* toggle = copy->Find("Toggle")->GetComponent<Toggle>();
+  EXPECT_EQ(toggle->graphic.Get(), copy->Find("Toggle/Box/Check")->GetComponent<Graphic>());
+  EXPECT_TRUE(toggle->isOn());
+  Click({43, 600 - 140});  // on the check box (the label takes no rays)
+  EXPECT_FALSE(toggle->isOn()) << "the clone's toggle takes the click";
+  EXPECT_TRUE(original->Find("Toggle")->GetComponent<Toggle>()->isOn());
+  // Destroying the original leaves the clone's references alone.
+  Destroy(original.get());
+  Frame();
+  EXPECT_EQ(copy->Find("Dropdown/Label")->GetComponent<Text>()->text(), "Hard");
+  Click({200, 600 - 335});
+  EXPECT_TRUE(copy->Find("Dropdown")->GetComponent<Dropdown>()->IsExpanded());
+}
+
 TEST_F(GalleryTest, BadTemplatesNameTheNodeKindAndField) {
   struct Case {
     const char* what;
