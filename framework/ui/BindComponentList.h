@@ -3,6 +3,9 @@
 // The component list bind: one clone of a template widget per list item, kept in list order
 // under the template's parent (or whatever the widget's own list handler does).
 //
+// A widget that handles list changes itself (IBindList) gets them directly; a dropdown gets its
+// option list edited through its wrapper.
+//
 // Lifetime: made, reset and cleared by a bind factory only. The clones belong to the template's
 // parent node; the bind's small clone pool keeps spare clones inactive there and destroys them
 // when the bind is detached. A detached bind gives back every clone it made.
@@ -52,6 +55,11 @@ class BindList final : public BaseBind {
     }
     if (auto* own = detail::As<IBindList<TVm>>(component)) {
       bindListFunc_ = own->GetBindListFunc();
+    } else if (auto wrapper = BindTool::GetDefaultWrapper(Container(), component);
+               dynamic_cast<IBindList<TVm>*>(wrapper.get()) != nullptr) {
+      // A dropdown's options are edited by its wrapper rather than cloned as widgets.
+      bindListFunc_ = dynamic_cast<IBindList<TVm>*>(wrapper.get())->GetBindListFunc();
+      wrapperHandles_ = true;
     } else {
       bindListFunc_ = [this](NotifyCollectionChangedAction type, const TVm& item, int index) {
         DefaultBindListFunc(type, item, index);
@@ -170,6 +178,9 @@ class BindList final : public BaseBind {
   }
   void Detach() {
     std::exchange(handle_, UnRegister()).Invoke();
+    if (std::exchange(wrapperHandles_, false) && bindListFunc_) {
+      bindListFunc_(NotifyCollectionChangedAction::Reset, TVm(), 0);  // the list is no longer shown
+    }
     FreeAll();
     for (const auto& spare : spares_) {
       if (auto* component = spare.Get()) {
@@ -187,6 +198,7 @@ class BindList final : public BaseBind {
   ItemCallback onCreate_;
   ItemCallback onDestroy_;
   UnRegister handle_;
+  bool wrapperHandles_ = false;
 };
 
 }  // namespace fw

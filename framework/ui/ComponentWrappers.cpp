@@ -163,6 +163,44 @@ EventRef<bool> ToggleWrapper::GetComponentEvent(std::type_identity<EventRef<bool
   return EventRef<bool>(&toggle->onValueChanged(), toggle->weak_from_this());
 }
 
+// ----------------------------------------------------------------------------------- dropdown
+BindListFunc<host::Dropdown::OptionData> DropdownWrapper::GetBindListFunc() {
+  return [dropdown = widget_](NotifyCollectionChangedAction type, const host::Dropdown::OptionData& option, int index) {
+    auto* d = dropdown.Get();
+    if (d == nullptr) {
+      return;
+    }
+    auto& options = d->options();
+    auto check = [&](int max) {
+      if (index < 0 || index > max) {
+        throw std::out_of_range("dropdown option index " + std::to_string(index) + " outside 0.." +
+                                std::to_string(max));
+      }
+    };
+    switch (type) {
+      case NotifyCollectionChangedAction::Add:
+        check(static_cast<int>(options.size()));
+        options.insert(options.begin() + index, option);
+        break;
+      case NotifyCollectionChangedAction::Remove:
+        check(static_cast<int>(options.size()) - 1);
+        options.erase(options.begin() + index);
+        break;
+      case NotifyCollectionChangedAction::Replace:
+        check(static_cast<int>(options.size()) - 1);
+        options[static_cast<std::size_t>(index)] = option;
+        break;
+      case NotifyCollectionChangedAction::Move:
+        break;
+      case NotifyCollectionChangedAction::Reset:
+        options.clear();
+        break;
+      default:
+        throw ArgumentOutOfRangeError("type", "unknown list change kind " + std::to_string(static_cast<int>(type)));
+    }
+  };
+}
+
 // ------------------------------------------------------------------------------------ pictures
 FieldSetter<std::string> ImageWrapper::GetFieldChangeCb(std::type_identity<std::string>) {
   return PictureSetter<host::Image, host::SpritePtr>(
@@ -191,12 +229,20 @@ std::shared_ptr<IWrapper> BindTool::GetDefaultWrapper(IBindContainer* container,
     wrapper = ReferencePool::Allocate<TextWrapper>();
   } else if (dynamic_cast<host::Toggle*>(component) != nullptr) {
     wrapper = ReferencePool::Allocate<ToggleWrapper>();
+  } else if (dynamic_cast<host::InputField*>(component) != nullptr) {
+    wrapper = ReferencePool::Allocate<InputFieldWrapper>();
+  } else if (dynamic_cast<host::Slider*>(component) != nullptr) {
+    wrapper = ReferencePool::Allocate<SliderWrapper>();
   } else if (dynamic_cast<host::Button*>(component) != nullptr) {
     wrapper = ReferencePool::Allocate<ButtonWrapper>();
   } else if (dynamic_cast<host::Image*>(component) != nullptr) {
     wrapper = ReferencePool::Allocate<ImageWrapper>();
+  } else if (dynamic_cast<host::Dropdown*>(component) != nullptr) {
+    wrapper = ReferencePool::Allocate<DropdownWrapper>();
   } else if (dynamic_cast<host::RichText*>(component) != nullptr) {
     wrapper = ReferencePool::Allocate<RichWrapper>();
+  } else if (dynamic_cast<host::RichInputField*>(component) != nullptr) {
+    wrapper = ReferencePool::Allocate<RichInputFieldWrapper>();
   } else if (dynamic_cast<host::RawImage*>(component) != nullptr) {
     // A raw image loads its texture by path like an image does.
     wrapper = ReferencePool::Allocate<RawImageWrapper>();

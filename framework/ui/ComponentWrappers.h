@@ -13,10 +13,15 @@
 #include <memory>
 #include <string>
 
+#include "framework/kernel/TypeName.h"
 #include "framework/ui/BindInterfaces.h"
+#include "framework/ui/UIErrors.h"
 #include "platform/core/Node.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace fw {
@@ -146,6 +151,60 @@ class ToggleWrapper final : public BaseWrapper<host::Toggle>, public IComponentE
  public:
   FieldSetter<bool> GetFieldChangeCb(std::type_identity<bool>) override;
   EventRef<bool> GetComponentEvent(std::type_identity<EventRef<bool>>) override;
+};
+
+// A widget with one value of type V, shown with Set and reported by one event.
+template <typename TWidget, typename V>
+class ValueWidgetWrapper : public BaseWrapper<TWidget>, public IFieldChangeCb<V>, public IComponentEvent<V> {
+ public:
+  using BaseWrapper<TWidget>::GetFieldChangeCb;
+  FieldSetter<V> GetFieldChangeCb(std::type_identity<V>) override {
+    return [widget = this->widget_, known = this->Component() != nullptr](const V& value) {
+      if (!known) {
+        throw NullReferenceError("setter: the wrapped widget is not a " + RuntimeTypeName(typeid(TWidget)));
+      }
+      if (auto* w = widget.Get()) {
+        Set(*w, value);
+      }
+    };
+  }
+  EventRef<V> GetComponentEvent(std::type_identity<EventRef<V>>) override {
+    auto* w = this->Component();
+    if (w == nullptr) {
+      throw NullReferenceError("no " + RuntimeTypeName(typeid(TWidget)) + " to take the event from");
+    }
+    return EventRef<V>(&Event(*w), w->weak_from_this());
+  }
+
+ private:
+  static void Set(TWidget& w, const V& value) {
+    if constexpr (std::is_base_of_v<host::InputFieldBase, TWidget>) {
+      w.SetText(value);
+    } else {
+      w.SetValue(value);
+    }
+  }
+  // Input fields report the end of an edit; the others their value change.
+  static host::UIEvent<V>& Event(TWidget& w) {
+    if constexpr (std::is_base_of_v<host::InputFieldBase, TWidget>) {
+      return w.onEndEdit();
+    } else {
+      return w.onValueChanged();
+    }
+  }
+};
+
+class SliderWrapper final : public ValueWidgetWrapper<host::Slider, float> {};
+class InputFieldWrapper final : public ValueWidgetWrapper<host::InputField, std::string> {};
+class RichInputFieldWrapper final : public ValueWidgetWrapper<host::RichInputField, std::string> {};
+
+// A dropdown: its selected index, its value-changed event and an editor of its option list.
+class DropdownWrapper final : public ValueWidgetWrapper<host::Dropdown, int>,
+                              public IBindList<host::Dropdown::OptionData> {
+ public:
+  // Add inserts, Remove removes, Replace replaces at the index; Reset empties; Move does nothing.
+  // The shown caption is not refreshed.
+  BindListFunc<host::Dropdown::OptionData> GetBindListFunc() override;
 };
 
 // Pictures by resource path, loaded through the container. A load that completes after a newer

@@ -11,6 +11,7 @@
 
 #include "framework/ui/BindFactory.h"
 #include "framework/ui/BindViewHost.h"
+#include "framework/ui/ComponentWrappers.h"
 #include "framework/ui/ViewListBinds.h"
 
 namespace fw {
@@ -44,6 +45,12 @@ class UIBindFactory : public BindFactory {
     bind->SetViewType(dynamic_cast<IBindWindow*>(Container()));
     bind->Reset(&list, pattern, root);
     AddClearable(bind);
+  }
+  // The selected index both ways, and the option list (edited through the dropdown's wrapper).
+  void BindDropDown(host::Dropdown* dropdown, ObservableProperty<int>& property,
+                    ObservableList<host::Dropdown::OptionData>& listProperty) {
+    TwoWayBind(dropdown, property);
+    BindList(dropdown, listProperty);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "framework/ui/BindFactory.h"
 #include "framework/ui/ComponentWrappers.h"
+#include "framework/ui/UIBindFactory.h"
 #include "platform/ui/Canvas.h"
 #include "tests/framework/kernel/LogCapture.h"
 #include "tests/platform/core/HostFixture.h"
@@ -15,6 +16,7 @@ namespace {
 using fw::BindFactory;
 using fw::EventRef;
 using fw::FieldSetter;
+using fw::ObservableList;
 using fw::ObservableProperty;
 
 // A widget that offers its own setter and events, as the customised widgets do.
@@ -245,6 +247,9 @@ TEST_F(WrapperTest, ChoosesTheWrapperByWidgetKind) {
       {Widget<host::Button>(), typeid(fw::ButtonWrapper)},  {Widget<FancyButton>(), typeid(fw::ButtonWrapper)},
       {Widget<host::Toggle>(), typeid(fw::ToggleWrapper)},  {Widget<host::Image>(), typeid(fw::ImageWrapper)},
       {Widget<host::RawImage>(), typeid(fw::RawImageWrapper)}, {Widget<host::Canvas>(), typeid(fw::DefaultWrapper)},
+      {Widget<host::Slider>(), typeid(fw::SliderWrapper)},    {Widget<host::InputField>(), typeid(fw::InputFieldWrapper)},
+      {Widget<host::RichInputField>(), typeid(fw::RichInputFieldWrapper)},
+      {Widget<host::Dropdown>(), typeid(fw::DropdownWrapper)},
   };
   for (const auto& c : cases) {
     auto wrapper = fw::BindTool::GetDefaultWrapper(nullptr, c.widget, nullptr);
@@ -301,6 +306,52 @@ TEST_F(WrapperTest, ButtonsAndTogglesDriveCommandsBothWays) {
 
   host::DestroyImmediate(button->node());
   factory->Reset();  // detaching from a widget that went is harmless
+}
+
+TEST_F(WrapperTest, SlidersInputFieldsAndDropdownsBindBothWays) {
+  auto* slider = Widget<host::Slider>();
+  auto* input = Widget<host::InputField>();
+  auto* dropdown = Widget<host::Dropdown>();
+  auto factory = std::make_shared<fw::UIBindFactory>();
+  factory->Init(nullptr);
+
+  ObservableProperty<float> volume(0.5f);
+  factory->TwoWayBind(slider, volume);
+  EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+  slider->SetValue(0.75f);
+  EXPECT_FLOAT_EQ(volume.Value(), 0.75f);
+
+  ObservableProperty<std::string> name("bob");
+  factory->TwoWayBind(input, name);
+  EXPECT_EQ(input->text(), "bob");
+  input->onEndEdit().Invoke("ann");
+  EXPECT_EQ(name.Value(), "ann");
+
+  using Option = host::Dropdown::OptionData;
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (const auto& o : dropdown->options()) out.push_back(o.text);
+    return out;
+  };
+  ObservableProperty<int> choice(0);
+  ObservableList<Option> options{Option{"a", nullptr}, Option{"b", nullptr}};
+  factory->BindDropDown(dropdown, choice, options);
+  EXPECT_EQ(factory->ClearableCount(), 7u);
+  options.Insert(1, Option{"m", nullptr});
+  options.Set(0, Option{"a2", nullptr});
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a2", "m", "b"}));
+  dropdown->SetValue(2);
+  EXPECT_EQ(choice.Value(), 2);
+  options.RemoveAt(2);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a2", "m"}));
+
+  ObservableList<Option> other{Option{"x", nullptr}};
+  factory->Reset();
+  EXPECT_TRUE(texts().empty());  // the old options go with the old list
+  factory->BindDropDown(dropdown, choice, other);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"x"}));
+  other.Clear();
+  EXPECT_TRUE(texts().empty());
 }
 
 // A view stand-in that loads pictures when told to.
