@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "framework/util/CameraExtension.h"
 #include "framework/util/GameObjectExtension.h"
 #include "framework/util/TransformExtension.h"
+#include "framework/util/UiExtension.h"
 #include "framework/util/VectorExtension.h"
 #include "platform/core/Application.h"
+#include "platform/core/Device.h"
+#include "platform/render/Collider2D.h"
 
 namespace fw {
 namespace {
@@ -23,14 +27,24 @@ void ColorExtension::Example() {
 void GameObjectExtension::Example() {
   auto node = host::Node::Create("GameObjectExtensionExample");
   auto* behaviour = node->AddComponent<ExampleBehaviour>();
+  auto* collider = node->AddComponent<host::BoxCollider2D>();
+  host::Transform* transform = node->transform();
   ActiveShow(node.get());
   ActiveHide(node.get());
+  ActiveShow(transform);
+  ActiveHide(transform);
   ActiveShow(behaviour);
   ActiveHide(behaviour);
+  ActiveShow(collider);
+  ActiveHide(collider);
   Layer(node.get(), 0);
   Layer(node.get(), "Default");
+  Layer(transform, 0);
+  Layer(transform, "Default");
   Layer(behaviour, 0);
   Layer(behaviour, "Default");
+  Layer(collider, 0);
+  Layer(collider, "Default");
   DestroyGameObjAfterDelay(behaviour, 1.0f);
 }
 
@@ -59,6 +73,29 @@ void TransformExtension::Example() {
   AsLastSibling(AsFirstSibling(AsRootTransform(t)));
   DestroyAllChild(t);
   host::Destroy(node.get());
+}
+
+void ImageExtension::Example() {
+  auto node = host::Node::CreateUI("ImageExtensionExample");
+  FillAmount(node->AddComponent<host::Image>(), 0.0f);
+}
+
+void GraphicExtension::Example() {
+  auto first = host::Node::CreateUI("GraphicExtensionExample");
+  auto second = host::Node::CreateUI("GraphicExtensionExample");
+  ColorAlpha(first->AddComponent<host::Image>(), 1.0f);
+  ColorAlpha(second->AddComponent<host::Text>(), 1.0f);
+}
+
+void CameraExtension::Example() {
+  host::Camera* camera = host::Camera::main();
+  if (camera == nullptr) {
+    host::Debug::LogWarning("CameraExtension example: no main camera");
+    return;
+  }
+  auto texture = CaptureCamera(
+      camera, host::Rect(0, 0, static_cast<float>(host::Screen::width()), static_cast<float>(host::Screen::height())));
+  host::Debug::Log(fmt::format("{} ({} x {})", texture->name, texture->width(), texture->height()));
 }
 
 }  // namespace fw

@@ -114,8 +114,8 @@ struct GameObjectExtension {
   static void DestroyNode(host::Node* node, float delay);
 
  public:
-  // Demonstration on a node made for it: show, hide, delayed destroy and layers, on the node and
-  // on a behaviour of it. (The host has no box collider here, so only the behaviour is used.)
+  // Demonstration on a node made for it: show, hide, delayed destroy and layers, on the node, its
+  // transform, a behaviour and a box collider of it.
   static void Example();
 };
 
