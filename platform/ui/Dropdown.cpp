@@ -83,17 +83,24 @@ void Dropdown::Show() {
   });
   blocker_ = NodeRef(blocker);
 
-  auto list = Node::Create("Dropdown List", node(), true);
+  // The list hangs under the root canvas (no mask of the dropdown's parents clips it), placed
+  // below the dropdown's lower edge with its width.
+  auto list = Node::Create("Dropdown List", root, true);
   auto* lc = list->AddComponent<Canvas>();
   lc->overrideSorting = true;
   lc->sortingOrder = 30000;
   list->AddComponent<GraphicRaycaster>();
   auto* lrt = list->rectTransform();
-  lrt->SetAnchorMin({0, 0});
-  lrt->SetAnchorMax({1, 0});
+  Vector3 corners[4];
+  node()->rectTransform()->GetWorldCorners(corners);
+  Transform* rootT = root->transform();
+  Vector3 lowLeft = rootT->InverseTransformPoint(corners[0]);
+  Vector3 lowRight = rootT->InverseTransformPoint(corners[3]);
+  lrt->SetAnchorMin({0.5f, 0.5f});
+  lrt->SetAnchorMax({0.5f, 0.5f});
   lrt->SetPivot({0.5f, 1.0f});
-  lrt->SetAnchoredPosition({0, 0});
-  lrt->SetSizeDelta({0, itemHeight * static_cast<float>(options_.size())});
+  lrt->SetSizeDelta({lowRight.x - lowLeft.x, itemHeight * static_cast<float>(options_.size())});
+  lrt->SetLocalPosition((lowLeft + lowRight) * 0.5f);
   list->AddComponent<Image>()->SetColor(listColor);
   for (std::size_t i = 0; i < options_.size(); ++i) {
     auto item = Node::Create("Item " + std::to_string(i) + ": " + options_[i].text, list.get(), true);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "UiFixture.h"
@@ -126,6 +127,29 @@ TEST_F(EventRoutingTest, ClickThatDestroysItsOwnWindowIsSafe) {
   Frame();
   Click(At(0, 0));  // nothing is left to hit
   EXPECT_EQ(std::count(log.begin(), log.end(), "close"), 1);
+}
+
+TEST_F(EventRoutingTest, TwoFingersPressAndClickTwoButtonsIndependently) {
+  Node* canvas = MakeCanvas();
+  int left = 0, right = 0;
+  for (auto [name, x, counter] : {std::tuple{"Left", -100.0f, &left}, std::tuple{"Right", 100.0f, &right}}) {
+    Node* n = Child(canvas, name, {80, 80}, {x, 0});
+    n->AddComponent<Image>();
+    n->AddComponent<Button>()->onClick().AddListener([c = counter] { ++*c; });
+  }
+  Frame();
+  Input::FeedTouch(0, TouchPhase::Began, At(-100, 0));
+  Input::FeedTouch(1, TouchPhase::Began, At(100, 0));
+  Frame();
+  Input::FeedTouch(1, TouchPhase::Ended, At(100, 0));
+  Input::FeedTouch(0, TouchPhase::Stationary, At(-100, 0));
+  Frame();
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 1);
+  Input::FeedTouch(0, TouchPhase::Ended, At(-100, 0));
+  Frame();
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(right, 1);
 }
 
 }  // namespace

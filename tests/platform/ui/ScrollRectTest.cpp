@@ -99,5 +99,17 @@ TEST_F(ScrollRectTest, NormalisedPositionScrollBarAndStopMovement) {
   EXPECT_LT(seen.back().y, 0.25f);
 }
 
+TEST_F(ScrollRectTest, WheelScrollsBySensitivity) {
+  scroll->scrollSensitivity = 30.0f;
+  MoveTo(At(0, 0));
+  Input::FeedScroll({0, -2});  // two notches down
+  Frame();
+  EXPECT_NEAR(Y(), 60.0f, 0.01f);
+  scroll->movementType = ScrollRect::MovementType::Clamped;
+  Input::FeedScroll({0, 10});
+  Frame();
+  EXPECT_NEAR(Y(), 0.0f, 0.01f) << "clamped at the top";
+}
+
 }  // namespace
 }  // namespace host::ui_testing
