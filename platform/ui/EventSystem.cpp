@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/render/Camera.h"
@@ -25,6 +27,12 @@ bool ShouldStartDrag(Vector2 press, Vector2 current, float threshold, bool useTh
 }
 
 }  // namespace
+
+void LogHandlerException(const Component& handler, const std::exception& e) {
+  Node* n = handler.node();
+  Debug::LogError(fmt::format("{} on \"{}\" failed to handle a pointer event: {}", handler.TypeName(),
+                              n != nullptr ? n->GetPath() : std::string("?"), e.what()));
+}
 
 Camera* PointerEventData::enterEventCamera() const { return CameraOf(pointerCurrentRaycast); }
 Camera* PointerEventData::pressEventCamera() const { return CameraOf(pointerPressRaycast); }

@@ -10,6 +10,7 @@
 // (or any node an event still names) leaves the routing safe: a destroyed node gets nothing more.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,7 +147,10 @@ class ISubmitHandler : public virtual IEventSystemHandler {
 // ------------------------------------------------------------------------------- ExecuteEvents
 // Delivery: every live, enabled component of the node that implements H gets the call, in
 // component order (all of them, not only the first). Destroyed nodes and components are skipped,
-// also when a handler destroys them during the delivery.
+// also when a handler destroys them during the delivery. An exception from one handler is
+// logged and the next handler still gets the event.
+void LogHandlerException(const Component& handler, const std::exception& e);
+
 struct ExecuteEvents {
   template <typename H, typename E, typename Call>
   static bool Execute(Node* node, E& data, Call call) {
@@ -158,7 +162,11 @@ struct ExecuteEvents {
     for (const auto& c : targets) {
       if (c->IsDestroyed() || c->node() == nullptr || c->node()->IsDestroyed()) continue;
       if (!c->isActiveAndEnabled()) continue;
-      call(*dynamic_cast<H*>(c.get()), data);
+      try {
+        call(*dynamic_cast<H*>(c.get()), data);
+      } catch (const std::exception& e) {
+        LogHandlerException(*c, e);
+      }
     }
     return !targets.empty();
   }

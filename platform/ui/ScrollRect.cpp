@@ -54,12 +54,20 @@ void ScrollRect::Listen(bool on) {
   if (Scrollbar* h = hBar_.Get()) {
     h->onValueChanged().RemoveListener(hListener_);
     hListener_ = 0;
-    if (on) hListener_ = h->onValueChanged().AddListener([this](float v) { SetNormalizedPosition(v, 0); });
+    if (on) {
+      hListener_ = h->onValueChanged().AddListener([self = ComponentRef<ScrollRect>(this)](float v) {
+        if (ScrollRect* s = self.Get()) s->SetNormalizedPosition(v, 0);
+      });
+    }
   }
   if (Scrollbar* v = vBar_.Get()) {
     v->onValueChanged().RemoveListener(vListener_);
     vListener_ = 0;
-    if (on) vListener_ = v->onValueChanged().AddListener([this](float x) { SetNormalizedPosition(x, 1); });
+    if (on) {
+      vListener_ = v->onValueChanged().AddListener([self = ComponentRef<ScrollRect>(this)](float x) {
+        if (ScrollRect* s = self.Get()) s->SetNormalizedPosition(x, 1);
+      });
+    }
   }
 }
 

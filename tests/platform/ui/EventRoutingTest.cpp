@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -127,6 +128,19 @@ TEST_F(EventRoutingTest, ClickThatDestroysItsOwnWindowIsSafe) {
   Frame();
   Click(At(0, 0));  // nothing is left to hit
   EXPECT_EQ(std::count(log.begin(), log.end(), "close"), 1);
+}
+
+TEST_F(EventRoutingTest, AThrowingHandlerIsLoggedAndTheNextHandlerStillRuns) {
+  Node* canvas = MakeCanvas();
+  Node* box = Child(canvas, "Box", {100, 100});
+  box->AddComponent<Image>();
+  box->AddComponent<Button>()->onClick().AddListener([] { throw std::runtime_error("boom"); });
+  Log log;
+  box->AddComponent<Recorder>(&log, "next");
+  Frame();
+  Click(At(0, 0));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "next:click1"), 1);
+  EXPECT_TRUE(Logged("Button on \"Canvas/Box\" failed to handle a pointer event: boom"));
 }
 
 TEST_F(EventRoutingTest, TwoFingersPressAndClickTwoButtonsIndependently) {
