@@ -74,8 +74,8 @@ void Canvas::UpdateRootGeometry(int screenWidth, int screenHeight) {
     return;
   }
   // Camera mode: the canvas fills the camera's view at planeDistance in front of it.
-  const float worldPerPixel = cam->orthographic ? (cam->orthographicSize * 2.0f) / static_cast<float>(screenHeight)
-                                                : 1.0f / 100.0f;
+  const float worldPerPixel =
+      cam->orthographic ? (cam->orthographicSize * 2.0f) / static_cast<float>(screenHeight) : 1.0f / 100.0f;
   const float k = worldPerPixel * s;
   Transform* ct = cam->transform();
   Vector3 center = ct->position() + ct->forward() * planeDistance;

@@ -123,11 +123,11 @@ struct RectTransformUtility {
   // A world point as a screen point (pixels, origin bottom left); nullptr camera: world is screen.
   static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
   // The screen point on the rectangle's plane, in world space.
-  static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screen, const Camera* camera,
-                                                 Vector3& world);
+  static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                 const Camera* camera, Vector3& world);
   // The screen point in the rectangle's local space.
-  static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen, const Camera* camera,
-                                                 Vector2& local);
+  static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                 const Camera* camera, Vector2& local);
   static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera* camera);
 };
 

@@ -39,7 +39,9 @@ void Dropdown::Set(int v, bool notify) {
 }
 
 void Dropdown::RefreshShownValue() {
-  const OptionData* o = value_ >= 0 && value_ < static_cast<int>(options_.size()) ? &options_[static_cast<std::size_t>(value_)] : nullptr;
+  const OptionData* o = value_ >= 0 && value_ < static_cast<int>(options_.size())
+                            ? &options_[static_cast<std::size_t>(value_)]
+                            : nullptr;
   if (TextGraphic* t = captionText.Get()) t->SetText(o != nullptr ? o->text : std::string());
   if (Image* img = captionImage.Get()) {
     img->SetSprite(o != nullptr ? o->image : nullptr);

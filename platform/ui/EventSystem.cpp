@@ -67,9 +67,13 @@ void EventSystem::SetSelectedGameObject(Node* node) {
   Node* old = selected_.Get();
   if (old == node) return;
   BaseEventData e;
-  if (old != nullptr) ExecuteEvents::Execute<IDeselectHandler>(old, e, [](IDeselectHandler& h, BaseEventData& d) { h.OnDeselect(d); });
+  if (old != nullptr)
+    ExecuteEvents::Execute<IDeselectHandler>(old, e,
+                                             [](IDeselectHandler& h, BaseEventData& d) { h.OnDeselect(d); });
   selected_ = NodeRef(node);
-  if (node != nullptr) ExecuteEvents::Execute<ISelectHandler>(node, e, [](ISelectHandler& h, BaseEventData& d) { h.OnSelect(d); });
+  if (node != nullptr)
+    ExecuteEvents::Execute<ISelectHandler>(node, e,
+                                           [](ISelectHandler& h, BaseEventData& d) { h.OnSelect(d); });
 }
 
 PointerEventData* EventSystem::GetPointerData(int pointerId) {
@@ -102,12 +106,14 @@ void EventSystem::Process() {
   } else {
     Vector3 m = Input::mousePosition();
     PointerState& st = State(-1);
-    ProcessPointer(st, {m.x, m.y}, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), Input::GetMouseButton(0));
+    ProcessPointer(st, {m.x, m.y}, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0),
+                   Input::GetMouseButton(0));
     Vector2 scroll = Input::mouseScrollDelta();
     if (scroll.sqrMagnitude() > 0.0f) {
       st.data.scrollDelta = scroll;
-      ExecuteEvents::ExecuteHierarchy<IScrollHandler>(st.data.pointerCurrentRaycast.gameObject(), st.data,
-                                                      [](IScrollHandler& h, PointerEventData& d) { h.OnScroll(d); });
+      ExecuteEvents::ExecuteHierarchy<IScrollHandler>(
+          st.data.pointerCurrentRaycast.gameObject(), st.data,
+          [](IScrollHandler& h, PointerEventData& d) { h.OnScroll(d); });
     }
   }
   if (Node* sel = selected_.Get()) {
@@ -143,7 +149,8 @@ void EventSystem::ProcessPress(PointerEventData& e, bool pressed, bool released)
     e.useDragThreshold = true;
     e.pressPosition = e.position;
     e.pointerPressRaycast = e.pointerCurrentRaycast;
-    if (ExecuteEvents::GetEventHandler<ISelectHandler>(over) != selected_.Get()) SetSelectedGameObject(nullptr);
+    if (ExecuteEvents::GetEventHandler<ISelectHandler>(over) != selected_.Get())
+      SetSelectedGameObject(nullptr);
     Node* pressedNode = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
         over, e, [](IPointerDownHandler& h, PointerEventData& d) { h.OnPointerDown(d); });
     if (pressedNode == nullptr) pressedNode = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
@@ -160,40 +167,46 @@ void EventSystem::ProcessPress(PointerEventData& e, bool pressed, bool released)
     e.pointerDrag = NodeRef(drag);
     if (drag != nullptr) {
       ExecuteEvents::Execute<IInitializePotentialDragHandler>(
-          drag, e, [](IInitializePotentialDragHandler& h, PointerEventData& d) { h.OnInitializePotentialDrag(d); });
+          drag, e,
+          [](IInitializePotentialDragHandler& h, PointerEventData& d) { h.OnInitializePotentialDrag(d); });
     }
   }
   if (released) {
     Node* press = e.pointerPress.Get();
-    ExecuteEvents::Execute<IPointerUpHandler>(press, e, [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
-    Node* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(e.pointerCurrentRaycast.gameObject());
+    ExecuteEvents::Execute<IPointerUpHandler>(
+        press, e, [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
+    Node* clickHandler =
+        ExecuteEvents::GetEventHandler<IPointerClickHandler>(e.pointerCurrentRaycast.gameObject());
     press = e.pointerPress.Get();  // the up handler may have destroyed it
     if (press != nullptr && press == clickHandler && e.eligibleForClick) {
       e.pointerClick = e.pointerPress;
-      ExecuteEvents::Execute<IPointerClickHandler>(press, e,
-                                                   [](IPointerClickHandler& h, PointerEventData& d) { h.OnPointerClick(d); });
+      ExecuteEvents::Execute<IPointerClickHandler>(
+          press, e, [](IPointerClickHandler& h, PointerEventData& d) { h.OnPointerClick(d); });
     } else if (e.pointerDrag.IsAlive() && e.dragging) {
-      ExecuteEvents::ExecuteHierarchy<IDropHandler>(e.pointerCurrentRaycast.gameObject(), e,
-                                                    [](IDropHandler& h, PointerEventData& d) { h.OnDrop(d); });
+      ExecuteEvents::ExecuteHierarchy<IDropHandler>(
+          e.pointerCurrentRaycast.gameObject(), e, [](IDropHandler& h, PointerEventData& d) { h.OnDrop(d); });
     }
     e.eligibleForClick = false;
     e.lastPress = e.pointerPress;
     e.pointerPress = NodeRef();
     e.rawPointerPress = NodeRef();
     if (e.dragging) {
-      ExecuteEvents::Execute<IEndDragHandler>(e.pointerDrag.Get(), e,
-                                              [](IEndDragHandler& h, PointerEventData& d) { h.OnEndDrag(d); });
+      ExecuteEvents::Execute<IEndDragHandler>(
+          e.pointerDrag.Get(), e, [](IEndDragHandler& h, PointerEventData& d) { h.OnEndDrag(d); });
     }
     e.dragging = false;
     e.pointerDrag = NodeRef();
   }
 }
 
-void EventSystem::ProcessMove(PointerEventData& e) { HandleEnterExit(e, e.pointerCurrentRaycast.gameObject()); }
+void EventSystem::ProcessMove(PointerEventData& e) {
+  HandleEnterExit(e, e.pointerCurrentRaycast.gameObject());
+}
 
 void EventSystem::HandleEnterExit(PointerEventData& e, Node* newEnter) {
   auto sendExit = [&](Node* n) {
-    ExecuteEvents::Execute<IPointerExitHandler>(n, e, [](IPointerExitHandler& h, PointerEventData& d) { h.OnPointerExit(d); });
+    ExecuteEvents::Execute<IPointerExitHandler>(
+        n, e, [](IPointerExitHandler& h, PointerEventData& d) { h.OnPointerExit(d); });
   };
   if (newEnter == nullptr || !e.pointerEnter.IsAlive()) {
     auto hovered = e.hovered;
@@ -223,8 +236,8 @@ void EventSystem::HandleEnterExit(PointerEventData& e, Node* newEnter) {
   e.pointerEnter = NodeRef(newEnter);
   for (Node* n = newEnter; n != nullptr && n != common; n = n->parent()) {
     if (!IsAlive(n)) break;
-    ExecuteEvents::Execute<IPointerEnterHandler>(n, e,
-                                                 [](IPointerEnterHandler& h, PointerEventData& d) { h.OnPointerEnter(d); });
+    ExecuteEvents::Execute<IPointerEnterHandler>(
+        n, e, [](IPointerEnterHandler& h, PointerEventData& d) { h.OnPointerEnter(d); });
     e.hovered.emplace_back(n);
   }
 }
@@ -232,17 +245,18 @@ void EventSystem::HandleEnterExit(PointerEventData& e, Node* newEnter) {
 void EventSystem::ProcessDrag(PointerEventData& e) {
   Node* drag = e.pointerDrag.Get();
   if (drag == nullptr || !e.IsPointerMoving()) return;
-  if (!e.dragging &&
-      ShouldStartDrag(e.pressPosition, e.position, static_cast<float>(pixelDragThreshold), e.useDragThreshold)) {
-    ExecuteEvents::Execute<IBeginDragHandler>(drag, e, [](IBeginDragHandler& h, PointerEventData& d) { h.OnBeginDrag(d); });
+  if (!e.dragging && ShouldStartDrag(e.pressPosition, e.position, static_cast<float>(pixelDragThreshold),
+                                     e.useDragThreshold)) {
+    ExecuteEvents::Execute<IBeginDragHandler>(
+        drag, e, [](IBeginDragHandler& h, PointerEventData& d) { h.OnBeginDrag(d); });
     e.dragging = true;
   }
   if (!e.dragging) return;
   drag = e.pointerDrag.Get();
   if (drag == nullptr) return;
   if (e.pointerPress.Get() != drag) {
-    ExecuteEvents::Execute<IPointerUpHandler>(e.pointerPress.Get(), e,
-                                              [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
+    ExecuteEvents::Execute<IPointerUpHandler>(
+        e.pointerPress.Get(), e, [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
     e.eligibleForClick = false;
     e.pointerPress = NodeRef();
     e.rawPointerPress = NodeRef();

@@ -29,10 +29,10 @@ struct RaycastResult {
   NodeRef node;
   ComponentRef<Graphic> graphic;
   float distance = 0.0f;
-  int index = 0;          // place in the frame's sorted hit list
-  int depth = 0;          // draw order within its canvas; higher is drawn later (on top)
-  int sortingLayer = 0;   // sorting layer value of its canvas
-  int sortingOrder = 0;   // sorting order of its canvas
+  int index = 0;         // place in the frame's sorted hit list
+  int depth = 0;         // draw order within its canvas; higher is drawn later (on top)
+  int sortingLayer = 0;  // sorting layer value of its canvas
+  int sortingOrder = 0;  // sorting order of its canvas
   Vector3 worldPosition;
   Vector2 screenPosition;
   bool isValid() const { return node.IsAlive(); }

@@ -11,16 +11,41 @@
 namespace host {
 
 enum class EventTriggerType {
-  PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, Drag, Drop, Scroll, UpdateSelected, Select,
-  Deselect, Move, InitializePotentialDrag, BeginDrag, EndDrag, Submit, Cancel
+  PointerEnter,
+  PointerExit,
+  PointerDown,
+  PointerUp,
+  PointerClick,
+  Drag,
+  Drop,
+  Scroll,
+  UpdateSelected,
+  Select,
+  Deselect,
+  Move,
+  InitializePotentialDrag,
+  BeginDrag,
+  EndDrag,
+  Submit,
+  Cancel
 };
 
 class EventTrigger : public Component,
-                     public IPointerEnterHandler, public IPointerExitHandler, public IPointerDownHandler,
-                     public IPointerUpHandler, public IPointerClickHandler, public IInitializePotentialDragHandler,
-                     public IBeginDragHandler, public IDragHandler, public IEndDragHandler, public IDropHandler,
-                     public IScrollHandler, public IUpdateSelectedHandler, public ISelectHandler,
-                     public IDeselectHandler, public ISubmitHandler {
+                     public IPointerEnterHandler,
+                     public IPointerExitHandler,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler,
+                     public IInitializePotentialDragHandler,
+                     public IBeginDragHandler,
+                     public IDragHandler,
+                     public IEndDragHandler,
+                     public IDropHandler,
+                     public IScrollHandler,
+                     public IUpdateSelectedHandler,
+                     public ISelectHandler,
+                     public IDeselectHandler,
+                     public ISubmitHandler {
  public:
   struct Entry {
     EventTriggerType eventID;
@@ -35,7 +60,9 @@ class EventTrigger : public Component,
   void OnPointerDown(PointerEventData& e) override { Run(EventTriggerType::PointerDown, e); }
   void OnPointerUp(PointerEventData& e) override { Run(EventTriggerType::PointerUp, e); }
   void OnPointerClick(PointerEventData& e) override { Run(EventTriggerType::PointerClick, e); }
-  void OnInitializePotentialDrag(PointerEventData& e) override { Run(EventTriggerType::InitializePotentialDrag, e); }
+  void OnInitializePotentialDrag(PointerEventData& e) override {
+    Run(EventTriggerType::InitializePotentialDrag, e);
+  }
   void OnBeginDrag(PointerEventData& e) override { Run(EventTriggerType::BeginDrag, e); }
   void OnDrag(PointerEventData& e) override { Run(EventTriggerType::Drag, e); }
   void OnEndDrag(PointerEventData& e) override { Run(EventTriggerType::EndDrag, e); }

@@ -1,11 +1,10 @@
 #include "platform/ui/Font.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <fmt/format.h>
 
 #include "platform/core/Application.h"
@@ -34,7 +33,8 @@ AtlasState& AtlasData() {
 }
 
 void EnsureTtf() {
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) throw UIError(fmt::format("cannot start the font engine: {}", TTF_GetError()));
+  if (TTF_WasInit() == 0 && TTF_Init() != 0)
+    throw UIError(fmt::format("cannot start the font engine: {}", TTF_GetError()));
 }
 
 }  // namespace
@@ -54,7 +54,9 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
 }
 
 std::shared_ptr<Font> Font::Default() { return Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
-std::shared_ptr<Font> Font::DefaultBold() { return Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"); }
+std::shared_ptr<Font> Font::DefaultBold() {
+  return Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+}
 
 Font::~Font() {
   if (TTF_WasInit() == 0) return;
@@ -71,8 +73,12 @@ void* Font::Face(int size) {
   return f;
 }
 
-float Font::LineHeight(int size) { return static_cast<float>(TTF_FontLineSkip(static_cast<TTF_Font*>(Face(size)))); }
-float Font::Ascent(int size) { return static_cast<float>(TTF_FontAscent(static_cast<TTF_Font*>(Face(size)))); }
+float Font::LineHeight(int size) {
+  return static_cast<float>(TTF_FontLineSkip(static_cast<TTF_Font*>(Face(size))));
+}
+float Font::Ascent(int size) {
+  return static_cast<float>(TTF_FontAscent(static_cast<TTF_Font*>(Face(size))));
+}
 
 const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
   size = std::clamp(size, 1, 300);
@@ -109,7 +115,8 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
   SDL_LockSurface(rgba);
   auto* dst = atlas.texture->MutableData();
   for (int y = 0; y < h; ++y) {
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    const auto* src =
+        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
     const int row = topRow - y;
     for (int x = 0; x < w; ++x) {
       std::uint8_t* p = dst + (static_cast<std::ptrdiff_t>(row) * kAtlasSize + atlas.penX + x) * 4;

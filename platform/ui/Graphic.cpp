@@ -85,7 +85,8 @@ Rect Graphic::GetPixelAdjustedRect() const {
   return rt != nullptr ? rt->rect() : Rect();
 }
 
-void Graphic::CrossFadeColor(const Color& target, float /*duration*/, bool /*ignoreTimeScale*/, bool useAlpha) {
+void Graphic::CrossFadeColor(const Color& target, float /*duration*/, bool /*ignoreTimeScale*/,
+                             bool useAlpha) {
   // Transitions are applied at once: the toolkit has no per-frame colour tween of its own.
   tint_ = useAlpha ? target : Color(target.r, target.g, target.b, tint_.a);
 }

@@ -129,8 +129,12 @@ class Graphic : public Component {
  protected:
   Graphic() = default;
   Graphic(const Graphic& o)
-      : Component(o), raycastTarget(o.raycastTarget), raycastPadding(o.raycastPadding), color_(o.color_),
-        material_(o.material_), tint_(o.tint_) {}
+      : Component(o),
+        raycastTarget(o.raycastTarget),
+        raycastPadding(o.raycastPadding),
+        color_(o.color_),
+        material_(o.material_),
+        tint_(o.tint_) {}
   // Builds the mesh; the default is one quad over the rectangle in the colour.
   virtual void OnPopulateMesh(VertexHelper& vh);
   // Whether the graphic draws at all (false skips mesh and draw, e.g. an image without sprite

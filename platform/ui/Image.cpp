@@ -273,8 +273,10 @@ void Image::GenerateSlicedSprite(VertexHelper& vh) {
   Rect rect = GetPixelAdjustedRect();
   float ppu = pixelsPerUnit() * ppuMultiplier_;
   Vector4 border = s.border();
-  Vector4 adj = GetAdjustedBorders(Vector4(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu), rect);
-  Vector2 vert[4] = {{0, 0}, {adj.x, adj.y}, {rect.width - adj.z, rect.height - adj.w}, {rect.width, rect.height}};
+  Vector4 adj =
+      GetAdjustedBorders(Vector4(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu), rect);
+  Vector2 vert[4] = {
+      {0, 0}, {adj.x, adj.y}, {rect.width - adj.z, rect.height - adj.w}, {rect.width, rect.height}};
   for (auto& p : vert) p = p + Vector2(rect.x, rect.y);
   Vector2 uvs[4] = {{outer.x, outer.y}, {inner.x, inner.y}, {inner.z, inner.w}, {outer.z, outer.w}};
   for (int x = 0; x < 3; ++x) {
@@ -341,7 +343,8 @@ void Image::GenerateTiledSprite(VertexHelper& vh) {
   });
   AddQuad(vh, o, o + Vector2(xMin, yMin), c, {outer.x, outer.y}, {inner.x, inner.y});
   AddQuad(vh, o + Vector2(xMax, 0), o + Vector2(rect.width, yMin), c, {inner.z, outer.y}, {outer.z, inner.y});
-  AddQuad(vh, o + Vector2(0, yMax), o + Vector2(xMin, rect.height), c, {outer.x, inner.w}, {inner.x, outer.w});
+  AddQuad(vh, o + Vector2(0, yMax), o + Vector2(xMin, rect.height), c, {outer.x, inner.w},
+          {inner.x, outer.w});
   AddQuad(vh, o + Vector2(xMax, yMax), o + Vector2(rect.width, rect.height), c, {inner.z, inner.w},
           {outer.z, outer.w});
 }
@@ -406,12 +409,16 @@ void Image::GenerateFilledSprite(VertexHelper& vh, bool shouldPreserveAspect) {
         int even = fillOrigin_ > 1 ? 1 : 0;
         if (fillOrigin_ == 0 || fillOrigin_ == 2) {
           fy0 = 0.0f, fy1 = 1.0f;
-          if (side == even) fx0 = 0.0f, fx1 = 0.5f;
-          else fx0 = 0.5f, fx1 = 1.0f;
+          if (side == even)
+            fx0 = 0.0f, fx1 = 0.5f;
+          else
+            fx0 = 0.5f, fx1 = 1.0f;
         } else {
           fx0 = 0.0f, fx1 = 1.0f;
-          if (side == even) fy0 = 0.5f, fy1 = 1.0f;
-          else fy0 = 0.0f, fy1 = 0.5f;
+          if (side == even)
+            fy0 = 0.5f, fy1 = 1.0f;
+          else
+            fy0 = 0.0f, fy1 = 0.5f;
         }
         place(fx0, fx1, fy0, fy1);
         float val = fillClockwise_ ? fillAmount_ * 2.0f - static_cast<float>(side)
@@ -424,7 +431,8 @@ void Image::GenerateFilledSprite(VertexHelper& vh, bool shouldPreserveAspect) {
     }
     for (int corner = 0; corner < 4; ++corner) {
       float fx0 = corner < 2 ? 0.0f : 0.5f, fx1 = corner < 2 ? 0.5f : 1.0f;
-      float fy0 = (corner == 0 || corner == 3) ? 0.0f : 0.5f, fy1 = (corner == 0 || corner == 3) ? 0.5f : 1.0f;
+      float fy0 = (corner == 0 || corner == 3) ? 0.0f : 0.5f,
+            fy1 = (corner == 0 || corner == 3) ? 0.5f : 1.0f;
       place(fx0, fx1, fy0, fy1);
       float val = fillClockwise_ ? fillAmount_ * 4.0f - static_cast<float>((corner + fillOrigin_) % 4)
                                  : fillAmount_ * 4.0f - static_cast<float>(3 - ((corner + fillOrigin_) % 4));

@@ -20,7 +20,9 @@ struct DataUtility {
   // Transparent margins trimmed from the sprite (left, bottom, right, top); sprites here are never
   // trimmed, so zero.
   static Vector4 GetPadding(const Sprite&) { return {}; }
-  static Vector2 GetMinSize(const Sprite& s) { return {s.border().x + s.border().z, s.border().y + s.border().w}; }
+  static Vector2 GetMinSize(const Sprite& s) {
+    return {s.border().x + s.border().z, s.border().y + s.border().w};
+  }
 };
 
 // Shows a sprite (none: a plain quad in the colour). The sprite is shared.

@@ -11,9 +11,23 @@
 
 namespace host {
 
-class InputFieldBase : public Selectable, public IPointerClickHandler, public IUpdateSelectedHandler, public ISubmitHandler {
+class InputFieldBase : public Selectable,
+                       public IPointerClickHandler,
+                       public IUpdateSelectedHandler,
+                       public ISubmitHandler {
  public:
-  enum class ContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin, Custom };
+  enum class ContentType {
+    Standard,
+    Autocorrected,
+    IntegerNumber,
+    DecimalNumber,
+    Alphanumeric,
+    Name,
+    EmailAddress,
+    Password,
+    Pin,
+    Custom
+  };
   enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
 
   ComponentRef<TextGraphic> textComponent;
@@ -44,9 +58,18 @@ class InputFieldBase : public Selectable, public IPointerClickHandler, public IU
  protected:
   InputFieldBase() = default;
   InputFieldBase(const InputFieldBase& o)
-      : IEventSystemHandler(), Selectable(o), IPointerClickHandler(), IUpdateSelectedHandler(), ISubmitHandler(),
-        textComponent(o.textComponent), placeholder(o.placeholder), contentType(o.contentType), lineType(o.lineType),
-        characterLimit(o.characterLimit), asteriskChar(o.asteriskChar), text_(o.text_) {}
+      : IEventSystemHandler(),
+        Selectable(o),
+        IPointerClickHandler(),
+        IUpdateSelectedHandler(),
+        ISubmitHandler(),
+        textComponent(o.textComponent),
+        placeholder(o.placeholder),
+        contentType(o.contentType),
+        lineType(o.lineType),
+        characterLimit(o.characterLimit),
+        asteriskChar(o.asteriskChar),
+        text_(o.text_) {}
 
  private:
   void Set(std::string t, bool notify);

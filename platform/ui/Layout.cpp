@@ -50,19 +50,25 @@ float LayoutProperty(const RectTransform* rect, Get get, float fallback) {
 }  // namespace
 
 float LayoutUtility::GetMinSize(const RectTransform* rect, int axis) {
-  return axis == 0 ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f)
-                   : LayoutProperty(rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
+  return axis == 0 ? LayoutProperty(
+                         rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f)
+                   : LayoutProperty(
+                         rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform* rect, int axis) {
-  float pref = axis == 0 ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
-                         : LayoutProperty(rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
+  float pref = axis == 0 ? LayoutProperty(
+                               rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
+                         : LayoutProperty(
+                               rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
   return std::max(GetMinSize(rect, axis), pref);
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform* rect, int axis) {
-  return axis == 0 ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
-                   : LayoutProperty(rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
+  return axis == 0 ? LayoutProperty(
+                         rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
+                   : LayoutProperty(
+                         rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
 }
 
 // ------------------------------------------------------------------------------- LayoutGroup
@@ -90,7 +96,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-  float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+  float required =
+      requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   float available = rect()->rect().size()[axis];
   float surplus = available - required;
   return static_cast<float>(axis == 0 ? padding.left : padding.top) + surplus * GetAlignmentOnAxis(axis);
@@ -101,21 +108,24 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) c
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) const {
-  child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
+  child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos,
+                                       size);
 }
 
 void LayoutGroup::ReportFit(int axis, float needed, float available) {
   bool misfit = needed > available + 0.5f;
   if (misfit && !misfit_[axis]) {
-    Debug::LogError(fmt::format("layout of \"{}\" cannot fit its children: they need {} on the {} axis, it has {}",
-                                node()->GetPath(), needed, axis == 0 ? "horizontal" : "vertical", available));
+    Debug::LogError(
+        fmt::format("layout of \"{}\" cannot fit its children: they need {} on the {} axis, it has {}",
+                    node()->GetPath(), needed, axis == 0 ? "horizontal" : "vertical", available));
   }
   misfit_[axis] = misfit;
 }
 
 // ----------------------------------------------------------- HorizontalOrVerticalLayoutGroup
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
-                                                    float& min, float& preferred, float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize,
+                                                    bool forceExpand, float& min, float& preferred,
+                                                    float& flexible) const {
   if (!controlSize) {
     min = child->sizeDelta()[axis];
     preferred = min;
@@ -230,8 +240,9 @@ void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
 // ----------------------------------------------------------------------------- GridLayoutGroup
 int GridLayoutGroup::CheckedConstraintCount() const {
   if (constraint != Constraint::Flexible && constraintCount < 1) {
-    throw std::invalid_argument(fmt::format("grid layout of \"{}\" has constraint count {}; it must be at least 1",
-                                            node()->GetPath(), constraintCount));
+    throw std::invalid_argument(
+        fmt::format("grid layout of \"{}\" has constraint count {}; it must be at least 1", node()->GetPath(),
+                    constraintCount));
   }
   return constraintCount;
 }
@@ -243,31 +254,35 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
   if (constraint == Constraint::FixedColumnCount) {
     minColumns = preferredColumns = CheckedConstraintCount();
   } else if (constraint == Constraint::FixedRowCount) {
-    minColumns = preferredColumns =
-        static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(CheckedConstraintCount()) - 0.001f));
+    minColumns = preferredColumns = static_cast<int>(
+        std::ceil(static_cast<float>(count) / static_cast<float>(CheckedConstraintCount()) - 0.001f));
   } else {
     minColumns = 1;
     preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
   }
   float pad = static_cast<float>(padding.horizontal());
   SetLayoutInputForAxis(pad + (cellSize.x + spacing.x) * static_cast<float>(minColumns) - spacing.x,
-                        pad + (cellSize.x + spacing.x) * static_cast<float>(preferredColumns) - spacing.x, -1.0f, 0);
+                        pad + (cellSize.x + spacing.x) * static_cast<float>(preferredColumns) - spacing.x,
+                        -1.0f, 0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
   int count = static_cast<int>(rectChildren().size());
   int minRows = 0;
   if (constraint == Constraint::FixedColumnCount) {
-    minRows = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(CheckedConstraintCount()) - 0.001f));
+    minRows = static_cast<int>(
+        std::ceil(static_cast<float>(count) / static_cast<float>(CheckedConstraintCount()) - 0.001f));
   } else if (constraint == Constraint::FixedRowCount) {
     minRows = CheckedConstraintCount();
   } else {
     float width = rect()->rect().width;
-    int cellCountX = std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
-                                                             (cellSize.x + spacing.x))));
+    int cellCountX =
+        std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
+                                                (cellSize.x + spacing.x))));
     minRows = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellCountX)));
   }
-  float minSpace = static_cast<float>(padding.vertical()) + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
+  float minSpace = static_cast<float>(padding.vertical()) +
+                   (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
   SetLayoutInputForAxis(minSpace, minSpace, -1.0f, 1);
 }
 
@@ -292,14 +307,16 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     cellCountY = CheckedConstraintCount();
     if (count > cellCountY) cellCountX = count / cellCountY + (count % cellCountY > 0 ? 1 : 0);
   } else {
-    cellCountX = cellSize.x + spacing.x <= 0.0f
-                     ? INT_MAX
-                     : std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing.x + 0.001f) /
-                                                               (cellSize.x + spacing.x))));
-    cellCountY = cellSize.y + spacing.y <= 0.0f
-                     ? INT_MAX
-                     : std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing.y + 0.001f) /
-                                                               (cellSize.y + spacing.y))));
+    cellCountX =
+        cellSize.x + spacing.x <= 0.0f
+            ? INT_MAX
+            : std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing.x + 0.001f) /
+                                                      (cellSize.x + spacing.x))));
+    cellCountY =
+        cellSize.y + spacing.y <= 0.0f
+            ? INT_MAX
+            : std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing.y + 0.001f) /
+                                                      (cellSize.y + spacing.y))));
   }
   int cornerX = static_cast<int>(startCorner) % 2;
   int cornerY = static_cast<int>(startCorner) / 2;
@@ -307,13 +324,16 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
   if (startAxis == Axis::Horizontal) {
     cellsPerMainAxis = cellCountX;
     actualX = std::clamp(cellCountX, 1, count);
-    actualY = std::clamp(cellCountY, 1, static_cast<int>(std::ceil(count / static_cast<float>(cellsPerMainAxis))));
+    actualY =
+        std::clamp(cellCountY, 1, static_cast<int>(std::ceil(count / static_cast<float>(cellsPerMainAxis))));
   } else {
     cellsPerMainAxis = cellCountY;
     actualY = std::clamp(cellCountY, 1, count);
-    actualX = std::clamp(cellCountX, 1, static_cast<int>(std::ceil(count / static_cast<float>(cellsPerMainAxis))));
+    actualX =
+        std::clamp(cellCountX, 1, static_cast<int>(std::ceil(count / static_cast<float>(cellsPerMainAxis))));
   }
-  Vector2 required(actualX * cellSize.x + (actualX - 1) * spacing.x, actualY * cellSize.y + (actualY - 1) * spacing.y);
+  Vector2 required(actualX * cellSize.x + (actualX - 1) * spacing.x,
+                   actualY * cellSize.y + (actualY - 1) * spacing.y);
   Vector2 start(GetStartOffset(0, required.x), GetStartOffset(1, required.y));
   for (int i = 0; i < count; ++i) {
     int px, py;
@@ -326,8 +346,10 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     }
     if (cornerX == 1) px = actualX - 1 - px;
     if (cornerY == 1) py = actualY - 1 - py;
-    SetChildAlongAxis(kids[static_cast<std::size_t>(i)], 0, start.x + (cellSize.x + spacing.x) * px, cellSize.x);
-    SetChildAlongAxis(kids[static_cast<std::size_t>(i)], 1, start.y + (cellSize.y + spacing.y) * py, cellSize.y);
+    SetChildAlongAxis(kids[static_cast<std::size_t>(i)], 0, start.x + (cellSize.x + spacing.x) * px,
+                      cellSize.x);
+    SetChildAlongAxis(kids[static_cast<std::size_t>(i)], 1, start.y + (cellSize.y + spacing.y) * py,
+                      cellSize.y);
   }
 }
 
@@ -336,7 +358,8 @@ void ContentSizeFitter::Fit(int axis) {
   FitMode mode = axis == 0 ? horizontalFit : verticalFit;
   RectTransform* rt = node() != nullptr ? node()->rectTransform() : nullptr;
   if (mode == FitMode::Unconstrained || rt == nullptr) return;
-  float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+  float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                        : LayoutUtility::GetPreferredSize(rt, axis);
   auto a = axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical;
   if (std::fabs(rt->rect().size()[axis] - size) > 1e-4f) rt->SetSizeWithCurrentAnchors(a, size);
 }
@@ -361,8 +384,10 @@ void Gather(Node* n, std::vector<LayoutNode>& out) {
     if (kind & kLayoutElementKind) ln.elements.push_back(dynamic_cast<ILayoutElement*>(c.get()));
     if (kind & kLayoutControllerKind) {
       auto* ctl = dynamic_cast<ILayoutController*>(c.get());
-      if (kind & kFitterKind) ln.controllers.push_back(ctl);
-      else groups.push_back(ctl);
+      if (kind & kFitterKind)
+        ln.controllers.push_back(ctl);
+      else
+        groups.push_back(ctl);
     }
   }
   ln.controllers.insert(ln.controllers.end(), groups.begin(), groups.end());

@@ -15,7 +15,17 @@
 
 namespace host {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 // ------------------------------------------------------------------------------ ILayoutElement
 // Sizes a component reports to the layout; negative means "no opinion".
@@ -48,7 +58,9 @@ class ILayoutIgnorer {
 };
 
 // ------------------------------------------------------------------------------- LayoutElement
-class LayoutElement final : public Cloneable<LayoutElement, Component>, public ILayoutElement, public ILayoutIgnorer {
+class LayoutElement final : public Cloneable<LayoutElement, Component>,
+                            public ILayoutElement,
+                            public ILayoutIgnorer {
  public:
   bool ignoreLayout_ = false;
   float minWidth_ = -1, minHeight_ = -1, preferredWidth_ = -1, preferredHeight_ = -1, flexibleWidth_ = -1,
@@ -96,7 +108,12 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
 
  protected:
   LayoutGroup() = default;
-  LayoutGroup(const LayoutGroup& o) : Component(o), ILayoutElement(), ILayoutController(), padding(o.padding), childAlignment(o.childAlignment) {}
+  LayoutGroup(const LayoutGroup& o)
+      : Component(o),
+        ILayoutElement(),
+        ILayoutController(),
+        padding(o.padding),
+        childAlignment(o.childAlignment) {}
   RectTransform* rect() const { return node() != nullptr ? node()->rectTransform() : nullptr; }
   const std::vector<RectTransform*>& rectChildren() const { return children_; }
   void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);
@@ -131,8 +148,8 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   void SetChildrenAlongAxis(int axis, bool isVertical);
 
  private:
-  void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min, float& preferred,
-                     float& flexible) const;
+  void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min,
+                     float& preferred, float& flexible) const;
 };
 
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {

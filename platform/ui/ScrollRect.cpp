@@ -17,7 +17,8 @@ float RubberDelta(float overStretching, float viewSize) {
 
 }  // namespace
 
-float SmoothDampStep(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
+float SmoothDampStep(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                     float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   float omega = 2.0f / smoothTime;
   float x = omega * deltaTime;
@@ -38,12 +39,26 @@ float SmoothDampStep(float current, float target, float& velocity, float smoothT
 }
 
 ScrollRect::ScrollRect(const ScrollRect& o)
-    : IEventSystemHandler(), Component(o), IInitializePotentialDragHandler(), IBeginDragHandler(), IDragHandler(),
-      IEndDragHandler(), IScrollHandler(), content(o.content), viewport(o.viewport), horizontal(o.horizontal),
-      vertical(o.vertical), movementType(o.movementType), elasticity(o.elasticity), inertia(o.inertia),
-      decelerationRate(o.decelerationRate), scrollSensitivity(o.scrollSensitivity),
+    : IEventSystemHandler(),
+      Component(o),
+      IInitializePotentialDragHandler(),
+      IBeginDragHandler(),
+      IDragHandler(),
+      IEndDragHandler(),
+      IScrollHandler(),
+      content(o.content),
+      viewport(o.viewport),
+      horizontal(o.horizontal),
+      vertical(o.vertical),
+      movementType(o.movementType),
+      elasticity(o.elasticity),
+      inertia(o.inertia),
+      decelerationRate(o.decelerationRate),
+      scrollSensitivity(o.scrollSensitivity),
       horizontalScrollbarVisibility(o.horizontalScrollbarVisibility),
-      verticalScrollbarVisibility(o.verticalScrollbarVisibility), hBar_(o.hBar_), vBar_(o.vBar_) {}
+      verticalScrollbarVisibility(o.verticalScrollbarVisibility),
+      hBar_(o.hBar_),
+      vBar_(o.vBar_) {}
 
 RectTransform* ScrollRect::viewRect() const {
   if (RectTransform* v = viewport.Get()) return v;
@@ -146,15 +161,19 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
     mn.x += delta.x;
     mx.x += delta.x;
     float maxOffset = viewBounds_.max.x - mx.x, minOffset = viewBounds_.min.x - mn.x;
-    if (minOffset < -0.001f) offset.x = minOffset;
-    else if (maxOffset > 0.001f) offset.x = maxOffset;
+    if (minOffset < -0.001f)
+      offset.x = minOffset;
+    else if (maxOffset > 0.001f)
+      offset.x = maxOffset;
   }
   if (vertical) {
     mn.y += delta.y;
     mx.y += delta.y;
     float maxOffset = viewBounds_.max.y - mx.y, minOffset = viewBounds_.min.y - mn.y;
-    if (maxOffset > 0.001f) offset.y = maxOffset;
-    else if (minOffset < -0.001f) offset.y = minOffset;
+    if (maxOffset > 0.001f)
+      offset.y = maxOffset;
+    else if (minOffset < -0.001f)
+      offset.y = minOffset;
   }
   return offset;
 }
@@ -180,15 +199,19 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (e.button != InputButton::Left || !isActiveAndEnabled() || content.Get() == nullptr) return;
   UpdateBounds();
   pointerStartLocal_ = {};
-  RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), e.position, e.pressEventCamera(), pointerStartLocal_);
+  RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), e.position, e.pressEventCamera(),
+                                                           pointerStartLocal_);
   contentStartPosition_ = content.Get()->anchoredPosition();
   dragging_ = true;
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
-  if (!dragging_ || e.button != InputButton::Left || !isActiveAndEnabled() || content.Get() == nullptr) return;
+  if (!dragging_ || e.button != InputButton::Left || !isActiveAndEnabled() || content.Get() == nullptr)
+    return;
   Vector2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), e.position, e.pressEventCamera(), local)) return;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), e.position, e.pressEventCamera(),
+                                                                local))
+    return;
   UpdateBounds();
   Vector2 position = contentStartPosition_ + (local - pointerStartLocal_);
   Vector2 offset = CalculateOffset(position - content.Get()->anchoredPosition());
@@ -220,7 +243,8 @@ void ScrollRect::OnScroll(PointerEventData& e) {
   }
   if (e.dragging) scrolling_ = true;
   Vector2 position = content.Get()->anchoredPosition() + delta * scrollSensitivity;
-  if (movementType == MovementType::Clamped) position = position + CalculateOffset(position - content.Get()->anchoredPosition());
+  if (movementType == MovementType::Clamped)
+    position = position + CalculateOffset(position - content.Get()->anchoredPosition());
   SetContentAnchoredPosition(position);
   UpdateBounds();
 }
@@ -237,8 +261,9 @@ void ScrollRect::LateUpdate() {
       if (movementType == MovementType::Elastic && offset[axis] != 0.0f) {
         float speed = velocity_[axis];
         float smooth = scrolling_ ? elasticity * 3.0f : elasticity;
-        position[axis] = SmoothDampStep(c->anchoredPosition()[axis], c->anchoredPosition()[axis] + offset[axis], speed,
-                                        smooth, Mathf::Infinity, dt);
+        position[axis] =
+            SmoothDampStep(c->anchoredPosition()[axis], c->anchoredPosition()[axis] + offset[axis], speed,
+                           smooth, Mathf::Infinity, dt);
         if (std::fabs(speed) < 1.0f) speed = 0.0f;
         velocity_[axis] = speed;
       } else if (inertia) {
@@ -259,7 +284,8 @@ void ScrollRect::LateUpdate() {
     Vector2 newVelocity = (c->anchoredPosition() - prevPosition_) / dt;
     velocity_ = Vector2::Lerp(velocity_, newVelocity, dt * 10.0f);
   }
-  if (!(viewBounds_ == prevViewBounds_) || !(contentBounds_ == prevContentBounds_) || c->anchoredPosition() != prevPosition_) {
+  if (!(viewBounds_ == prevViewBounds_) || !(contentBounds_ == prevContentBounds_) ||
+      c->anchoredPosition() != prevPosition_) {
     UpdateScrollbars(offset);
     onValueChanged_.Invoke(normalizedPosition());
     UpdatePrevData();
@@ -299,7 +325,8 @@ void ScrollRect::UpdateScrollbarVisibility() {
 
 float ScrollRect::horizontalNormalizedPosition() {
   UpdateBounds();
-  if (contentBounds_.size().x <= viewBounds_.size().x || Mathf::Approximately(contentBounds_.size().x, viewBounds_.size().x)) {
+  if (contentBounds_.size().x <= viewBounds_.size().x ||
+      Mathf::Approximately(contentBounds_.size().x, viewBounds_.size().x)) {
     return viewBounds_.min.x > contentBounds_.min.x ? 1.0f : 0.0f;
   }
   return (viewBounds_.min.x - contentBounds_.min.x) / (contentBounds_.size().x - viewBounds_.size().x);
@@ -307,7 +334,8 @@ float ScrollRect::horizontalNormalizedPosition() {
 
 float ScrollRect::verticalNormalizedPosition() {
   UpdateBounds();
-  if (contentBounds_.size().y <= viewBounds_.size().y || Mathf::Approximately(contentBounds_.size().y, viewBounds_.size().y)) {
+  if (contentBounds_.size().y <= viewBounds_.size().y ||
+      Mathf::Approximately(contentBounds_.size().y, viewBounds_.size().y)) {
     return viewBounds_.min.y > contentBounds_.min.y ? 1.0f : 0.0f;
   }
   return (viewBounds_.min.y - contentBounds_.min.y) / (contentBounds_.size().y - viewBounds_.size().y);

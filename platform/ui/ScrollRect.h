@@ -13,7 +13,8 @@ namespace host {
 enum class CanvasUpdate { Prelayout, Layout, PostLayout, PreRender, LatePreRender };
 
 // The host's critically damped step towards a target (velocity is the caller's state).
-float SmoothDampStep(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+float SmoothDampStep(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                     float deltaTime);
 
 class ScrollRect : public Component,
                    public IInitializePotentialDragHandler,

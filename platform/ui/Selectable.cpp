@@ -36,7 +36,8 @@ void Selectable::Select() {
 }
 
 void Selectable::Awake() {
-  if (!targetGraphic && node() != nullptr) targetGraphic = ComponentRef<Graphic>(node()->GetComponent<Graphic>());
+  if (!targetGraphic && node() != nullptr)
+    targetGraphic = ComponentRef<Graphic>(node()->GetComponent<Graphic>());
 }
 
 void Selectable::OnEnable() {
@@ -69,21 +70,41 @@ void Selectable::DoStateTransition(SelectionState state) {
   if (transition == Transition::ColorTint) {
     Color c = colors.normalColor;
     switch (state) {
-      case SelectionState::Normal: c = colors.normalColor; break;
-      case SelectionState::Highlighted: c = colors.highlightedColor; break;
-      case SelectionState::Pressed: c = colors.pressedColor; break;
-      case SelectionState::Selected: c = colors.selectedColor; break;
-      case SelectionState::Disabled: c = colors.disabledColor; break;
+      case SelectionState::Normal:
+        c = colors.normalColor;
+        break;
+      case SelectionState::Highlighted:
+        c = colors.highlightedColor;
+        break;
+      case SelectionState::Pressed:
+        c = colors.pressedColor;
+        break;
+      case SelectionState::Selected:
+        c = colors.selectedColor;
+        break;
+      case SelectionState::Disabled:
+        c = colors.disabledColor;
+        break;
     }
-    if (Graphic* g = targetGraphic.Get()) g->CrossFadeColor(c * colors.colorMultiplier, colors.fadeDuration, true, true);
+    if (Graphic* g = targetGraphic.Get())
+      g->CrossFadeColor(c * colors.colorMultiplier, colors.fadeDuration, true, true);
   } else if (transition == Transition::SpriteSwap) {
     SpritePtr s;
     switch (state) {
-      case SelectionState::Normal: break;
-      case SelectionState::Highlighted: s = spriteState.highlightedSprite; break;
-      case SelectionState::Pressed: s = spriteState.pressedSprite; break;
-      case SelectionState::Selected: s = spriteState.selectedSprite; break;
-      case SelectionState::Disabled: s = spriteState.disabledSprite; break;
+      case SelectionState::Normal:
+        break;
+      case SelectionState::Highlighted:
+        s = spriteState.highlightedSprite;
+        break;
+      case SelectionState::Pressed:
+        s = spriteState.pressedSprite;
+        break;
+      case SelectionState::Selected:
+        s = spriteState.selectedSprite;
+        break;
+      case SelectionState::Disabled:
+        s = spriteState.disabledSprite;
+        break;
     }
     if (Image* img = image()) img->SetOverrideSprite(s);
   }
@@ -214,8 +235,10 @@ void ToggleGroup::NotifyToggleOn(Toggle* t, bool sendCallback) {
   for (const auto& r : toggles) {
     Toggle* other = r.Get();
     if (other == nullptr || other == t) continue;
-    if (sendCallback) other->SetIsOn(false);
-    else other->SetIsOnWithoutNotify(false);
+    if (sendCallback)
+      other->SetIsOn(false);
+    else
+      other->SetIsOnWithoutNotify(false);
   }
 }
 

@@ -77,9 +77,19 @@ class Selectable : public Component,
  protected:
   Selectable() = default;
   Selectable(const Selectable& o)
-      : IEventSystemHandler(), Component(o), IPointerDownHandler(), IPointerUpHandler(), IPointerEnterHandler(),
-        IPointerExitHandler(), ISelectHandler(), IDeselectHandler(), transition(o.transition), colors(o.colors),
-        spriteState(o.spriteState), targetGraphic(o.targetGraphic), interactable_(o.interactable_) {}
+      : IEventSystemHandler(),
+        Component(o),
+        IPointerDownHandler(),
+        IPointerUpHandler(),
+        IPointerEnterHandler(),
+        IPointerExitHandler(),
+        ISelectHandler(),
+        IDeselectHandler(),
+        transition(o.transition),
+        colors(o.colors),
+        spriteState(o.spriteState),
+        targetGraphic(o.targetGraphic),
+        interactable_(o.interactable_) {}
   void EvaluateAndTransition();
   virtual void DoStateTransition(SelectionState state);
 

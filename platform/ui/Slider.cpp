@@ -52,8 +52,10 @@ void Slider::UpdateVisuals() {
   const int a = axis();
   const float n = normalizedValue();
   if (RectTransform* fill = fillRect.Get()) {
-    if (reverse()) SetAxisAnchors(fill, a, 1.0f - n, 1.0f);
-    else SetAxisAnchors(fill, a, 0.0f, n);
+    if (reverse())
+      SetAxisAnchors(fill, a, 1.0f - n, 1.0f);
+    else
+      SetAxisAnchors(fill, a, 0.0f, n);
   }
   if (RectTransform* handle = handleRect.Get()) {
     float p = reverse() ? 1.0f - n : n;
@@ -75,7 +77,9 @@ void Slider::UpdateDrag(const PointerEventData& e) {
   float size = clickRect->rect().size()[a];
   if (size <= 0.0f) return;
   Vector2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(clickRect, e.position, e.pressEventCamera(), local)) return;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(clickRect, e.position, e.pressEventCamera(),
+                                                                local))
+    return;
   local = local - clickRect->rect().position();
   float v = Mathf::Clamp01((local - offset_)[a] / size);
   SetNormalizedValue(reverse() ? 1.0f - v : v);
@@ -86,9 +90,11 @@ void Slider::OnPointerDown(PointerEventData& e) {
   Selectable::OnPointerDown(e);
   offset_ = {};
   RectTransform* handle = handleRect.Get();
-  if (handle != nullptr && RectTransformUtility::RectangleContainsScreenPoint(handle, e.position, e.enterEventCamera())) {
+  if (handle != nullptr &&
+      RectTransformUtility::RectangleContainsScreenPoint(handle, e.position, e.enterEventCamera())) {
     Vector2 local;
-    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, e.position, e.pressEventCamera(), local)) {
+    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, e.position, e.pressEventCamera(),
+                                                                 local)) {
       offset_ = local;
     }
     return;
@@ -128,15 +134,18 @@ void Scrollbar::UpdateVisuals() {
   RectTransform* handle = handleRect.Get();
   if (handle == nullptr) return;
   float movement = Mathf::Clamp01(value_) * (1.0f - size_);
-  if (reverse()) SetAxisAnchors(handle, axis(), 1.0f - movement - size_, 1.0f - movement);
-  else SetAxisAnchors(handle, axis(), movement, movement + size_);
+  if (reverse())
+    SetAxisAnchors(handle, axis(), 1.0f - movement - size_, 1.0f - movement);
+  else
+    SetAxisAnchors(handle, axis(), movement, movement + size_);
 }
 
 void Scrollbar::UpdateDrag(const PointerEventData& e) {
   RectTransform* c = Container();
   if (c == nullptr) return;
   Vector2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(c, e.position, e.pressEventCamera(), local)) return;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(c, e.position, e.pressEventCamera(), local))
+    return;
   const int a = axis();
   Rect r = c->rect();
   Vector2 handleCorner = local - offset_ - r.position();
@@ -154,7 +163,9 @@ void Scrollbar::OnPointerDown(PointerEventData& e) {
   if (RectTransformUtility::RectangleContainsScreenPoint(handle, e.position, e.enterEventCamera())) return;
   // A press beside the handle pages one handle size towards the pointer.
   Vector2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, e.position, e.pressEventCamera(), local)) return;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, e.position, e.pressEventCamera(),
+                                                                local))
+    return;
   float axisCoord = local[axis()];
   float step = size_ > 0.0f ? size_ : 0.1f;
   bool towardsEnd = (axisCoord > 0.0f) != reverse();
@@ -167,7 +178,8 @@ void Scrollbar::OnBeginDrag(PointerEventData& e) {
   if (handle == nullptr) return;
   if (RectTransformUtility::RectangleContainsScreenPoint(handle, e.pressPosition, e.enterEventCamera())) {
     Vector2 local;
-    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, e.pressPosition, e.pressEventCamera(), local)) {
+    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, e.pressPosition,
+                                                                 e.pressEventCamera(), local)) {
       offset_ = local - handle->rect().center();
     }
   }

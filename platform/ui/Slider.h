@@ -42,8 +42,12 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   float ClampValue(float v) const;
   void UpdateVisuals();
   void UpdateDrag(const PointerEventData& e);
-  int axis() const { return direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft ? 0 : 1; }
-  bool reverse() const { return direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom; }
+  int axis() const {
+    return direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft ? 0 : 1;
+  }
+  bool reverse() const {
+    return direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
+  }
 
   SliderDirection direction_ = SliderDirection::LeftToRight;
   float min_ = 0.0f, max_ = 1.0f, value_ = 0.0f;
@@ -52,7 +56,10 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   UIEvent<float> onValueChanged_;
 };
 
-class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandler, public IInitializePotentialDragHandler {
+class Scrollbar : public Selectable,
+                  public IBeginDragHandler,
+                  public IDragHandler,
+                  public IInitializePotentialDragHandler {
  public:
   ComponentRef<RectTransform> handleRect;
   SliderDirection direction = SliderDirection::LeftToRight;
@@ -78,8 +85,12 @@ class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandl
   void UpdateVisuals();
   void UpdateDrag(const PointerEventData& e);
   RectTransform* Container() const;
-  int axis() const { return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1; }
-  bool reverse() const { return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom; }
+  int axis() const {
+    return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
+  }
+  bool reverse() const {
+    return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  }
 
   float value_ = 0.0f, size_ = 0.2f;
   Vector2 offset_;

@@ -25,7 +25,8 @@ bool ReadTag(const std::u32string& s, std::size_t& i, std::string& name, std::st
   auto eq = body.find('=');
   name = body.substr(0, eq);
   value = eq == std::string::npos ? std::string() : body.substr(eq + 1);
-  if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value = value.substr(1, value.size() - 2);
+  if (!value.empty() && (value.front() == '"' || value.front() == '\''))
+    value = value.substr(1, value.size() - 2);
   if (name != "color" && name != "b" && name != "i" && name != "size") return false;
   if (!closing && (name == "color" || name == "size") && value.empty()) return false;
   i = end + 1;
@@ -298,8 +299,8 @@ int TextGraphic::lineCount() {
   auto glyphs = Layout(GetPixelAdjustedRect(), hOverflow_ == HorizontalWrapMode::Wrap);
   std::vector<float> rows;
   for (const auto& g : glyphs) {
-    if (std::find_if(rows.begin(), rows.end(), [&](float y) { return std::fabs(y - (g.y + g.glyph.height)) < 0.5f; }) ==
-        rows.end()) {
+    if (std::find_if(rows.begin(), rows.end(),
+                     [&](float y) { return std::fabs(y - (g.y + g.glyph.height)) < 0.5f; }) == rows.end()) {
       rows.push_back(g.y + static_cast<float>(g.glyph.height));
     }
   }
@@ -309,7 +310,8 @@ int TextGraphic::lineCount() {
 void TextGraphic::AddGlyphQuad(VertexHelper& vh, const PlacedGlyph& g, Vector2 offset, Color32 color) {
   const float inv = 1.0f / static_cast<float>(Font::Atlas()->width());
   float x0 = g.x + offset.x, y0 = g.y + offset.y;
-  float x1 = x0 + static_cast<float>(g.glyph.width) * g.scale, y1 = y0 + static_cast<float>(g.glyph.height) * g.scale;
+  float x1 = x0 + static_cast<float>(g.glyph.width) * g.scale,
+        y1 = y0 + static_cast<float>(g.glyph.height) * g.scale;
   float u0 = static_cast<float>(g.glyph.atlasX) * inv, v0 = static_cast<float>(g.glyph.atlasY) * inv;
   float u1 = static_cast<float>(g.glyph.atlasX + g.glyph.width) * inv;
   float v1 = static_cast<float>(g.glyph.atlasY + g.glyph.height) * inv;
@@ -369,8 +371,14 @@ void RichText::AddGlyphs(VertexHelper& vh, const std::vector<PlacedGlyph>& glyph
   }
   if (outlineWidth_ > 0.0f && outlineColor_.a > 0) {
     const float d = std::max(1.0f, outlineWidth_ * static_cast<float>(fontSize_) * 0.15f);
-    const Vector2 dirs[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {d * 0.7f, d * 0.7f}, {-d * 0.7f, d * 0.7f},
-                             {d * 0.7f, -d * 0.7f}, {-d * 0.7f, -d * 0.7f}};
+    const Vector2 dirs[8] = {{d, 0},
+                             {-d, 0},
+                             {0, d},
+                             {0, -d},
+                             {d * 0.7f, d * 0.7f},
+                             {-d * 0.7f, d * 0.7f},
+                             {d * 0.7f, -d * 0.7f},
+                             {-d * 0.7f, -d * 0.7f}};
     for (const auto& g : glyphs) {
       for (const auto& dir : dirs) AddGlyphQuad(vh, g, dir, withAlpha(outlineColor_, g.color.a));
     }

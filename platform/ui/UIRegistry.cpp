@@ -33,7 +33,8 @@ typename Table<Owner>::Setter RefField(ComponentRef<C> Owner::*member) {
 
 FontPtr ReadFont(const FieldValue& v) {
   std::string name = v.AsString();
-  if (name == "DejaVuSans" || name == "DejaVuSans-Bold") name = "/usr/share/fonts/truetype/dejavu/" + name + ".ttf";
+  if (name == "DejaVuSans" || name == "DejaVuSans-Bold")
+    name = "/usr/share/fonts/truetype/dejavu/" + name + ".ttf";
   try {
     return Font::Load(name);
   } catch (const UIError& e) {
@@ -42,10 +43,14 @@ FontPtr ReadFont(const FieldValue& v) {
 }
 
 TextAnchor ReadAnchor(const FieldValue& v) {
-  return v.AsEnum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter},
-                               {"UpperRight", TextAnchor::UpperRight}, {"MiddleLeft", TextAnchor::MiddleLeft},
-                               {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-                               {"LowerLeft", TextAnchor::LowerLeft}, {"LowerCenter", TextAnchor::LowerCenter},
+  return v.AsEnum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
+                               {"UpperCenter", TextAnchor::UpperCenter},
+                               {"UpperRight", TextAnchor::UpperRight},
+                               {"MiddleLeft", TextAnchor::MiddleLeft},
+                               {"MiddleCenter", TextAnchor::MiddleCenter},
+                               {"MiddleRight", TextAnchor::MiddleRight},
+                               {"LowerLeft", TextAnchor::LowerLeft},
+                               {"LowerCenter", TextAnchor::LowerCenter},
                                {"LowerRight", TextAnchor::LowerRight}});
 }
 
@@ -60,10 +65,12 @@ template <typename T>
 void GraphicFields(Table<T>& t) {
   t.Add("color", [](T& g, const FieldValue& v, TemplateContext&) { g.SetColor(v.AsColor()); })
       .Add("raycastTarget", [](T& g, const FieldValue& v, TemplateContext&) { g.raycastTarget = v.AsBool(); })
-      .Add("raycastPadding", [](T& g, const FieldValue& v, TemplateContext&) { g.raycastPadding = v.AsVector4(); })
+      .Add("raycastPadding",
+           [](T& g, const FieldValue& v, TemplateContext&) { g.raycastPadding = v.AsVector4(); })
       .Add("maskable", [](T& g, const FieldValue& v, TemplateContext&) { g.maskable = v.AsBool(); })
       .Add("enabled", [](T& g, const FieldValue& v, TemplateContext&) { g.SetEnabled(v.AsBool()); })
-      .Add("material", [](T& g, const FieldValue& v, TemplateContext& ctx) { g.SetMaterial(ctx.Asset<Material>(v)); });
+      .Add("material",
+           [](T& g, const FieldValue& v, TemplateContext& ctx) { g.SetMaterial(ctx.Asset<Material>(v)); });
 }
 
 template <typename T>
@@ -74,7 +81,8 @@ void TextFields(Table<T>& t) {
       .Add("fontSize", [](T& x, const FieldValue& v, TemplateContext&) { x.SetFontSize(v.AsInt()); })
       .Add("fontStyle",
            [](T& x, const FieldValue& v, TemplateContext&) {
-             x.SetFontStyle(v.AsEnum<FontStyle>({{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold},
+             x.SetFontStyle(v.AsEnum<FontStyle>({{"Normal", FontStyle::Normal},
+                                                 {"Bold", FontStyle::Bold},
                                                  {"Italic", FontStyle::Italic},
                                                  {"BoldAndItalic", FontStyle::BoldAndItalic}}));
            })
@@ -87,21 +95,29 @@ void TextFields(Table<T>& t) {
                  {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}));
            })
       .Add("verticalOverflow", [](T& x, const FieldValue& v, TemplateContext&) {
-        x.SetVerticalOverflow(
-            v.AsEnum<VerticalWrapMode>({{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}));
+        x.SetVerticalOverflow(v.AsEnum<VerticalWrapMode>(
+            {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}));
       });
 }
 
 ColorBlock ReadColors(const FieldValue& v, ColorBlock c) {
   for (const auto& m : v.AsObject()) {
-    if (m.key == "normalColor") c.normalColor = m.value.AsColor();
-    else if (m.key == "highlightedColor") c.highlightedColor = m.value.AsColor();
-    else if (m.key == "pressedColor") c.pressedColor = m.value.AsColor();
-    else if (m.key == "selectedColor") c.selectedColor = m.value.AsColor();
-    else if (m.key == "disabledColor") c.disabledColor = m.value.AsColor();
-    else if (m.key == "colorMultiplier") c.colorMultiplier = m.value.AsFloat();
-    else if (m.key == "fadeDuration") c.fadeDuration = m.value.AsFloat();
-    else throw FieldError(fmt::format("unknown field '{}' in colors", m.key));
+    if (m.key == "normalColor")
+      c.normalColor = m.value.AsColor();
+    else if (m.key == "highlightedColor")
+      c.highlightedColor = m.value.AsColor();
+    else if (m.key == "pressedColor")
+      c.pressedColor = m.value.AsColor();
+    else if (m.key == "selectedColor")
+      c.selectedColor = m.value.AsColor();
+    else if (m.key == "disabledColor")
+      c.disabledColor = m.value.AsColor();
+    else if (m.key == "colorMultiplier")
+      c.colorMultiplier = m.value.AsFloat();
+    else if (m.key == "fadeDuration")
+      c.fadeDuration = m.value.AsFloat();
+    else
+      throw FieldError(fmt::format("unknown field '{}' in colors", m.key));
   }
   return c;
 }
@@ -111,29 +127,37 @@ void SelectableFields(Table<T>& t) {
   t.Add("interactable", [](T& s, const FieldValue& v, TemplateContext&) { s.SetInteractable(v.AsBool()); })
       .Add("transition",
            [](T& s, const FieldValue& v, TemplateContext&) {
-             s.transition = v.AsEnum<Selectable::Transition>({{"None", Selectable::Transition::None},
-                                                              {"ColorTint", Selectable::Transition::ColorTint},
-                                                              {"SpriteSwap", Selectable::Transition::SpriteSwap},
-                                                              {"Animation", Selectable::Transition::Animation}});
+             s.transition =
+                 v.AsEnum<Selectable::Transition>({{"None", Selectable::Transition::None},
+                                                   {"ColorTint", Selectable::Transition::ColorTint},
+                                                   {"SpriteSwap", Selectable::Transition::SpriteSwap},
+                                                   {"Animation", Selectable::Transition::Animation}});
            })
       .Add("colors", [](T& s, const FieldValue& v, TemplateContext&) { s.colors = ReadColors(v, s.colors); })
       .Add("spriteState",
            [](T& s, const FieldValue& v, TemplateContext& ctx) {
              for (const auto& m : v.AsObject()) {
                auto sprite = ctx.Asset<Sprite>(m.value);
-               if (m.key == "highlightedSprite") s.spriteState.highlightedSprite = sprite;
-               else if (m.key == "pressedSprite") s.spriteState.pressedSprite = sprite;
-               else if (m.key == "selectedSprite") s.spriteState.selectedSprite = sprite;
-               else if (m.key == "disabledSprite") s.spriteState.disabledSprite = sprite;
-               else throw FieldError(fmt::format("unknown field '{}' in spriteState", m.key));
+               if (m.key == "highlightedSprite")
+                 s.spriteState.highlightedSprite = sprite;
+               else if (m.key == "pressedSprite")
+                 s.spriteState.pressedSprite = sprite;
+               else if (m.key == "selectedSprite")
+                 s.spriteState.selectedSprite = sprite;
+               else if (m.key == "disabledSprite")
+                 s.spriteState.disabledSprite = sprite;
+               else
+                 throw FieldError(fmt::format("unknown field '{}' in spriteState", m.key));
              }
            })
       .Add("targetGraphic", RefField<T, Graphic>(&T::targetGraphic));
 }
 
 Image::Type ReadImageType(const FieldValue& v) {
-  return v.AsEnum<Image::Type>({{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced},
-                                {"Tiled", Image::Type::Tiled}, {"Filled", Image::Type::Filled}});
+  return v.AsEnum<Image::Type>({{"Simple", Image::Type::Simple},
+                                {"Sliced", Image::Type::Sliced},
+                                {"Tiled", Image::Type::Tiled},
+                                {"Filled", Image::Type::Filled}});
 }
 
 template <typename T>
@@ -143,46 +167,61 @@ void ImageFields(Table<T>& t) {
       .Add("type", [](T& i, const FieldValue& v, TemplateContext&) { i.SetType(ReadImageType(v)); })
       .Add("fillMethod",
            [](T& i, const FieldValue& v, TemplateContext&) {
-             i.SetFillMethod(v.AsEnum<Image::FillMethod>(
-                 {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical},
-                  {"Radial90", Image::FillMethod::Radial90}, {"Radial180", Image::FillMethod::Radial180},
-                  {"Radial360", Image::FillMethod::Radial360}}));
+             i.SetFillMethod(v.AsEnum<Image::FillMethod>({{"Horizontal", Image::FillMethod::Horizontal},
+                                                          {"Vertical", Image::FillMethod::Vertical},
+                                                          {"Radial90", Image::FillMethod::Radial90},
+                                                          {"Radial180", Image::FillMethod::Radial180},
+                                                          {"Radial360", Image::FillMethod::Radial360}}));
            })
       .Add("fillAmount", [](T& i, const FieldValue& v, TemplateContext&) { i.SetFillAmount(v.AsFloat()); })
       .Add("fillOrigin", [](T& i, const FieldValue& v, TemplateContext&) { i.SetFillOrigin(v.AsInt()); })
-      .Add("fillClockwise", [](T& i, const FieldValue& v, TemplateContext&) { i.SetFillClockwise(v.AsBool()); })
+      .Add("fillClockwise",
+           [](T& i, const FieldValue& v, TemplateContext&) { i.SetFillClockwise(v.AsBool()); })
       .Add("fillCenter", [](T& i, const FieldValue& v, TemplateContext&) { i.SetFillCenter(v.AsBool()); })
-      .Add("preserveAspect", [](T& i, const FieldValue& v, TemplateContext&) { i.SetPreserveAspect(v.AsBool()); })
+      .Add("preserveAspect",
+           [](T& i, const FieldValue& v, TemplateContext&) { i.SetPreserveAspect(v.AsBool()); })
       .Add("pixelsPerUnitMultiplier",
            [](T& i, const FieldValue& v, TemplateContext&) { i.SetPixelsPerUnitMultiplier(v.AsFloat()); });
 }
 
 template <typename T>
 void LayoutGroupFields(Table<T>& t) {
-  t.Add("padding",
-        [](T& g, const FieldValue& v, TemplateContext&) {
-          for (const auto& m : v.AsObject()) {
-            if (m.key == "left") g.padding.left = m.value.AsInt();
-            else if (m.key == "right") g.padding.right = m.value.AsInt();
-            else if (m.key == "top") g.padding.top = m.value.AsInt();
-            else if (m.key == "bottom") g.padding.bottom = m.value.AsInt();
-            else throw FieldError(fmt::format("unknown field '{}' in padding", m.key));
-          }
-        })
-      .Add("childAlignment", [](T& g, const FieldValue& v, TemplateContext&) { g.childAlignment = ReadAnchor(v); });
+  t.Add("padding", [](T& g, const FieldValue& v, TemplateContext&) {
+     for (const auto& m : v.AsObject()) {
+       if (m.key == "left")
+         g.padding.left = m.value.AsInt();
+       else if (m.key == "right")
+         g.padding.right = m.value.AsInt();
+       else if (m.key == "top")
+         g.padding.top = m.value.AsInt();
+       else if (m.key == "bottom")
+         g.padding.bottom = m.value.AsInt();
+       else
+         throw FieldError(fmt::format("unknown field '{}' in padding", m.key));
+     }
+   }).Add("childAlignment", [](T& g, const FieldValue& v, TemplateContext&) {
+    g.childAlignment = ReadAnchor(v);
+  });
 }
 
 template <typename T>
 void HvFields(Table<T>& t) {
   LayoutGroupFields(t);
   t.Add("spacing", [](T& g, const FieldValue& v, TemplateContext&) { g.spacing = v.AsFloat(); })
-      .Add("childForceExpandWidth", [](T& g, const FieldValue& v, TemplateContext&) { g.childForceExpandWidth = v.AsBool(); })
-      .Add("childForceExpandHeight", [](T& g, const FieldValue& v, TemplateContext&) { g.childForceExpandHeight = v.AsBool(); })
-      .Add("childControlWidth", [](T& g, const FieldValue& v, TemplateContext&) { g.childControlWidth = v.AsBool(); })
-      .Add("childControlHeight", [](T& g, const FieldValue& v, TemplateContext&) { g.childControlHeight = v.AsBool(); })
-      .Add("childScaleWidth", [](T& g, const FieldValue& v, TemplateContext&) { g.childScaleWidth = v.AsBool(); })
-      .Add("childScaleHeight", [](T& g, const FieldValue& v, TemplateContext&) { g.childScaleHeight = v.AsBool(); })
-      .Add("reverseArrangement", [](T& g, const FieldValue& v, TemplateContext&) { g.reverseArrangement = v.AsBool(); });
+      .Add("childForceExpandWidth",
+           [](T& g, const FieldValue& v, TemplateContext&) { g.childForceExpandWidth = v.AsBool(); })
+      .Add("childForceExpandHeight",
+           [](T& g, const FieldValue& v, TemplateContext&) { g.childForceExpandHeight = v.AsBool(); })
+      .Add("childControlWidth",
+           [](T& g, const FieldValue& v, TemplateContext&) { g.childControlWidth = v.AsBool(); })
+      .Add("childControlHeight",
+           [](T& g, const FieldValue& v, TemplateContext&) { g.childControlHeight = v.AsBool(); })
+      .Add("childScaleWidth",
+           [](T& g, const FieldValue& v, TemplateContext&) { g.childScaleWidth = v.AsBool(); })
+      .Add("childScaleHeight",
+           [](T& g, const FieldValue& v, TemplateContext&) { g.childScaleHeight = v.AsBool(); })
+      .Add("reverseArrangement",
+           [](T& g, const FieldValue& v, TemplateContext&) { g.reverseArrangement = v.AsBool(); });
 }
 
 template <typename T>
@@ -191,19 +230,26 @@ void InputFields(Table<T>& t) {
   t.Add("text", [](T& f, const FieldValue& v, TemplateContext&) { f.SetTextWithoutNotify(v.AsString()); })
       .Add("textComponent", RefField<T, TextGraphic>(&T::textComponent))
       .Add("placeholder", RefField<T, Graphic>(&T::placeholder))
-      .Add("characterLimit", [](T& f, const FieldValue& v, TemplateContext&) { f.characterLimit = v.AsInt(); })
+      .Add("characterLimit",
+           [](T& f, const FieldValue& v, TemplateContext&) { f.characterLimit = v.AsInt(); })
       .Add("contentType",
            [](T& f, const FieldValue& v, TemplateContext&) {
              using C = InputFieldBase::ContentType;
-             f.contentType = v.AsEnum<C>({{"Standard", C::Standard}, {"Autocorrected", C::Autocorrected},
-                                          {"IntegerNumber", C::IntegerNumber}, {"DecimalNumber", C::DecimalNumber},
-                                          {"Alphanumeric", C::Alphanumeric}, {"Name", C::Name},
-                                          {"EmailAddress", C::EmailAddress}, {"Password", C::Password},
-                                          {"Pin", C::Pin}, {"Custom", C::Custom}});
+             f.contentType = v.AsEnum<C>({{"Standard", C::Standard},
+                                          {"Autocorrected", C::Autocorrected},
+                                          {"IntegerNumber", C::IntegerNumber},
+                                          {"DecimalNumber", C::DecimalNumber},
+                                          {"Alphanumeric", C::Alphanumeric},
+                                          {"Name", C::Name},
+                                          {"EmailAddress", C::EmailAddress},
+                                          {"Password", C::Password},
+                                          {"Pin", C::Pin},
+                                          {"Custom", C::Custom}});
            })
       .Add("lineType", [](T& f, const FieldValue& v, TemplateContext&) {
         using L = InputFieldBase::LineType;
-        f.lineType = v.AsEnum<L>({{"SingleLine", L::SingleLine}, {"MultiLineSubmit", L::MultiLineSubmit},
+        f.lineType = v.AsEnum<L>({{"SingleLine", L::SingleLine},
+                                  {"MultiLineSubmit", L::MultiLineSubmit},
                                   {"MultiLineNewline", L::MultiLineNewline}});
       });
 }
@@ -221,18 +267,24 @@ void RegisterUIComponentKinds() {
   done = true;
 
   Table<Canvas> canvas;
-  canvas.Add("renderMode",
-             [](Canvas& c, const FieldValue& v, TemplateContext&) {
-               c.renderMode = v.AsEnum<RenderMode>({{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
-                                                    {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
-                                                    {"WorldSpace", RenderMode::WorldSpace}});
-             })
+  canvas
+      .Add("renderMode",
+           [](Canvas& c, const FieldValue& v, TemplateContext&) {
+             c.renderMode = v.AsEnum<RenderMode>({{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                                  {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+                                                  {"WorldSpace", RenderMode::WorldSpace}});
+           })
       .Add("worldCamera", RefField<Canvas, Camera>(&Canvas::worldCamera))
-      .Add("planeDistance", [](Canvas& c, const FieldValue& v, TemplateContext&) { c.planeDistance = v.AsFloat(); })
-      .Add("overrideSorting", [](Canvas& c, const FieldValue& v, TemplateContext&) { c.overrideSorting = v.AsBool(); })
-      .Add("sortingOrder", [](Canvas& c, const FieldValue& v, TemplateContext&) { c.sortingOrder = v.AsInt(); })
+      .Add("planeDistance",
+           [](Canvas& c, const FieldValue& v, TemplateContext&) { c.planeDistance = v.AsFloat(); })
+      .Add("overrideSorting",
+           [](Canvas& c, const FieldValue& v, TemplateContext&) { c.overrideSorting = v.AsBool(); })
+      .Add("sortingOrder",
+           [](Canvas& c, const FieldValue& v, TemplateContext&) { c.sortingOrder = v.AsInt(); })
       .Add("sortingLayerName",
-           [](Canvas& c, const FieldValue& v, TemplateContext&) { c.sortingLayerID = SortingLayers::NameToID(v.AsString()); })
+           [](Canvas& c, const FieldValue& v, TemplateContext&) {
+             c.sortingLayerID = SortingLayers::NameToID(v.AsString());
+           })
       .Add("referencePixelsPerUnit",
            [](Canvas& c, const FieldValue& v, TemplateContext&) { c.referencePixelsPerUnit = v.AsFloat(); });
   ComponentRegistry::Register<Canvas>("Canvas", canvas);
@@ -246,35 +298,42 @@ void RegisterUIComponentKinds() {
                                           {"ScaleWithScreenSize", M::ScaleWithScreenSize},
                                           {"ConstantPhysicalSize", M::ConstantPhysicalSize}});
            })
-      .Add("scaleFactor", [](CanvasScaler& s, const FieldValue& v, TemplateContext&) { s.scaleFactor = v.AsFloat(); })
-      .Add("referenceResolution",
-           [](CanvasScaler& s, const FieldValue& v, TemplateContext&) { s.referenceResolution = v.AsVector2(); })
+      .Add("scaleFactor",
+           [](CanvasScaler& s, const FieldValue& v, TemplateContext&) { s.scaleFactor = v.AsFloat(); })
+      .Add("referenceResolution", [](CanvasScaler& s, const FieldValue& v,
+                                     TemplateContext&) { s.referenceResolution = v.AsVector2(); })
       .Add("screenMatchMode",
            [](CanvasScaler& s, const FieldValue& v, TemplateContext&) {
              using M = CanvasScaler::ScreenMatchMode;
-             s.screenMatchMode = v.AsEnum<M>(
-                 {{"MatchWidthOrHeight", M::MatchWidthOrHeight}, {"Expand", M::Expand}, {"Shrink", M::Shrink}});
+             s.screenMatchMode = v.AsEnum<M>({{"MatchWidthOrHeight", M::MatchWidthOrHeight},
+                                              {"Expand", M::Expand},
+                                              {"Shrink", M::Shrink}});
            })
       .Add("matchWidthOrHeight",
            [](CanvasScaler& s, const FieldValue& v, TemplateContext&) { s.matchWidthOrHeight = v.AsFloat(); })
-      .Add("referencePixelsPerUnit",
-           [](CanvasScaler& s, const FieldValue& v, TemplateContext&) { s.referencePixelsPerUnit = v.AsFloat(); });
+      .Add("referencePixelsPerUnit", [](CanvasScaler& s, const FieldValue& v, TemplateContext&) {
+        s.referencePixelsPerUnit = v.AsFloat();
+      });
   ComponentRegistry::Register<CanvasScaler>("CanvasScaler", scaler);
 
   Table<CanvasGroup> group;
   group.Add("alpha", [](CanvasGroup& g, const FieldValue& v, TemplateContext&) { g.alpha = v.AsFloat(); })
-      .Add("interactable", [](CanvasGroup& g, const FieldValue& v, TemplateContext&) { g.interactable = v.AsBool(); })
-      .Add("blocksRaycasts", [](CanvasGroup& g, const FieldValue& v, TemplateContext&) { g.blocksRaycasts = v.AsBool(); })
+      .Add("interactable",
+           [](CanvasGroup& g, const FieldValue& v, TemplateContext&) { g.interactable = v.AsBool(); })
+      .Add("blocksRaycasts",
+           [](CanvasGroup& g, const FieldValue& v, TemplateContext&) { g.blocksRaycasts = v.AsBool(); })
       .Add("ignoreParentGroups",
            [](CanvasGroup& g, const FieldValue& v, TemplateContext&) { g.ignoreParentGroups = v.AsBool(); });
   ComponentRegistry::Register<CanvasGroup>("CanvasGroup", group);
 
   ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster", Empty<GraphicRaycaster>());
   Table<RectMask2D> rmask;
-  rmask.Add("padding", [](RectMask2D& m, const FieldValue& v, TemplateContext&) { m.padding = v.AsVector4(); });
+  rmask.Add("padding",
+            [](RectMask2D& m, const FieldValue& v, TemplateContext&) { m.padding = v.AsVector4(); });
   ComponentRegistry::Register<RectMask2D>("RectMask2D", rmask);
   Table<Mask> mask;
-  mask.Add("showMaskGraphic", [](Mask& m, const FieldValue& v, TemplateContext&) { m.showMaskGraphic = v.AsBool(); });
+  mask.Add("showMaskGraphic",
+           [](Mask& m, const FieldValue& v, TemplateContext&) { m.showMaskGraphic = v.AsBool(); });
   ComponentRegistry::Register<Mask>("Mask", mask);
 
   Table<Image> image;
@@ -283,7 +342,8 @@ void RegisterUIComponentKinds() {
 
   Table<RawImage> raw;
   GraphicFields(raw);
-  raw.Add("texture", [](RawImage& r, const FieldValue& v, TemplateContext& ctx) { r.SetTexture(ctx.Asset<Texture>(v)); })
+  raw.Add("texture",
+          [](RawImage& r, const FieldValue& v, TemplateContext& ctx) { r.SetTexture(ctx.Asset<Texture>(v)); })
       .Add("uvRect", [](RawImage& r, const FieldValue& v, TemplateContext&) {
         Vector4 u = v.AsVector4();
         r.SetUvRect({u.x, u.y, u.z, u.w});
@@ -295,19 +355,29 @@ void RegisterUIComponentKinds() {
   ComponentRegistry::Register<Text>("Text", text);
   Table<RichText> rich;
   TextFields(rich);
-  rich.Add("outlineColor", [](RichText& r, const FieldValue& v, TemplateContext&) { r.SetOutlineColor(v.AsColor()); })
-      .Add("outlineWidth", [](RichText& r, const FieldValue& v, TemplateContext&) { r.SetOutlineWidth(v.AsFloat()); });
+  rich.Add("outlineColor",
+           [](RichText& r, const FieldValue& v, TemplateContext&) { r.SetOutlineColor(v.AsColor()); })
+      .Add("outlineWidth",
+           [](RichText& r, const FieldValue& v, TemplateContext&) { r.SetOutlineWidth(v.AsFloat()); });
   ComponentRegistry::Register<RichText>("RichText", rich);
 
   Table<Shadow> shadow;
-  shadow.Add("effectColor", [](Shadow& s, const FieldValue& v, TemplateContext&) { s.effectColor = v.AsColor(); })
-      .Add("effectDistance", [](Shadow& s, const FieldValue& v, TemplateContext&) { s.effectDistance = v.AsVector2(); })
-      .Add("useGraphicAlpha", [](Shadow& s, const FieldValue& v, TemplateContext&) { s.useGraphicAlpha = v.AsBool(); });
+  shadow
+      .Add("effectColor",
+           [](Shadow& s, const FieldValue& v, TemplateContext&) { s.effectColor = v.AsColor(); })
+      .Add("effectDistance",
+           [](Shadow& s, const FieldValue& v, TemplateContext&) { s.effectDistance = v.AsVector2(); })
+      .Add("useGraphicAlpha",
+           [](Shadow& s, const FieldValue& v, TemplateContext&) { s.useGraphicAlpha = v.AsBool(); });
   ComponentRegistry::Register<Shadow>("Shadow", shadow);
   Table<Outline> outline;
-  outline.Add("effectColor", [](Outline& s, const FieldValue& v, TemplateContext&) { s.effectColor = v.AsColor(); })
-      .Add("effectDistance", [](Outline& s, const FieldValue& v, TemplateContext&) { s.effectDistance = v.AsVector2(); })
-      .Add("useGraphicAlpha", [](Outline& s, const FieldValue& v, TemplateContext&) { s.useGraphicAlpha = v.AsBool(); });
+  outline
+      .Add("effectColor",
+           [](Outline& s, const FieldValue& v, TemplateContext&) { s.effectColor = v.AsColor(); })
+      .Add("effectDistance",
+           [](Outline& s, const FieldValue& v, TemplateContext&) { s.effectDistance = v.AsVector2(); })
+      .Add("useGraphicAlpha",
+           [](Outline& s, const FieldValue& v, TemplateContext&) { s.useGraphicAlpha = v.AsBool(); });
   ComponentRegistry::Register<Outline>("Outline", outline);
 
   Table<Button> button;
@@ -316,7 +386,9 @@ void RegisterUIComponentKinds() {
 
   Table<Toggle> toggle;
   SelectableFields(toggle);
-  toggle.Add("isOn", [](Toggle& t, const FieldValue& v, TemplateContext&) { t.SetIsOnWithoutNotify(v.AsBool()); })
+  toggle
+      .Add("isOn",
+           [](Toggle& t, const FieldValue& v, TemplateContext&) { t.SetIsOnWithoutNotify(v.AsBool()); })
       .Add("graphic", RefField<Toggle, Graphic>(&Toggle::graphic))
       .Add("group",
            [](Toggle& t, const FieldValue& v, TemplateContext& ctx) {
@@ -331,52 +403,69 @@ void RegisterUIComponentKinds() {
       });
   ComponentRegistry::Register<Toggle>("Toggle", toggle);
   Table<ToggleGroup> tgroup;
-  tgroup.Add("allowSwitchOff", [](ToggleGroup& g, const FieldValue& v, TemplateContext&) { g.allowSwitchOff = v.AsBool(); });
+  tgroup.Add("allowSwitchOff",
+             [](ToggleGroup& g, const FieldValue& v, TemplateContext&) { g.allowSwitchOff = v.AsBool(); });
   ComponentRegistry::Register<ToggleGroup>("ToggleGroup", tgroup);
 
   Table<Slider> slider;
   SelectableFields(slider);
   slider.Add("fillRect", RefField<Slider, RectTransform>(&Slider::fillRect))
       .Add("handleRect", RefField<Slider, RectTransform>(&Slider::handleRect))
-      .Add("direction", [](Slider& s, const FieldValue& v, TemplateContext&) { s.SetDirection(ReadDirection(v)); })
+      .Add("direction",
+           [](Slider& s, const FieldValue& v, TemplateContext&) { s.SetDirection(ReadDirection(v)); })
       .Add("minValue", [](Slider& s, const FieldValue& v, TemplateContext&) { s.SetMinValue(v.AsFloat()); })
       .Add("maxValue", [](Slider& s, const FieldValue& v, TemplateContext&) { s.SetMaxValue(v.AsFloat()); })
-      .Add("wholeNumbers", [](Slider& s, const FieldValue& v, TemplateContext&) { s.SetWholeNumbers(v.AsBool()); })
-      .Add("value", [](Slider& s, const FieldValue& v, TemplateContext&) { s.SetValueWithoutNotify(v.AsFloat()); });
+      .Add("wholeNumbers",
+           [](Slider& s, const FieldValue& v, TemplateContext&) { s.SetWholeNumbers(v.AsBool()); })
+      .Add("value",
+           [](Slider& s, const FieldValue& v, TemplateContext&) { s.SetValueWithoutNotify(v.AsFloat()); });
   ComponentRegistry::Register<Slider>("Slider", slider);
 
   Table<Scrollbar> bar;
   SelectableFields(bar);
   bar.Add("handleRect", RefField<Scrollbar, RectTransform>(&Scrollbar::handleRect))
-      .Add("direction", [](Scrollbar& s, const FieldValue& v, TemplateContext&) { s.direction = ReadDirection(v); })
-      .Add("value", [](Scrollbar& s, const FieldValue& v, TemplateContext&) { s.SetValueWithoutNotify(v.AsFloat()); })
+      .Add("direction",
+           [](Scrollbar& s, const FieldValue& v, TemplateContext&) { s.direction = ReadDirection(v); })
+      .Add("value",
+           [](Scrollbar& s, const FieldValue& v, TemplateContext&) { s.SetValueWithoutNotify(v.AsFloat()); })
       .Add("size", [](Scrollbar& s, const FieldValue& v, TemplateContext&) { s.SetSize(v.AsFloat()); })
-      .Add("numberOfSteps", [](Scrollbar& s, const FieldValue& v, TemplateContext&) { s.numberOfSteps = v.AsInt(); });
+      .Add("numberOfSteps",
+           [](Scrollbar& s, const FieldValue& v, TemplateContext&) { s.numberOfSteps = v.AsInt(); });
   ComponentRegistry::Register<Scrollbar>("Scrollbar", bar);
 
   Table<ScrollRect> scroll;
   auto visibility = [](const FieldValue& v) {
     using V = ScrollRect::ScrollbarVisibility;
-    return v.AsEnum<V>({{"Permanent", V::Permanent}, {"AutoHide", V::AutoHide},
+    return v.AsEnum<V>({{"Permanent", V::Permanent},
+                        {"AutoHide", V::AutoHide},
                         {"AutoHideAndExpandViewport", V::AutoHideAndExpandViewport}});
   };
   scroll.Add("content", RefField<ScrollRect, RectTransform>(&ScrollRect::content))
       .Add("viewport", RefField<ScrollRect, RectTransform>(&ScrollRect::viewport))
-      .Add("horizontal", [](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.horizontal = v.AsBool(); })
+      .Add("horizontal",
+           [](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.horizontal = v.AsBool(); })
       .Add("vertical", [](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.vertical = v.AsBool(); })
       .Add("movementType",
            [](ScrollRect& s, const FieldValue& v, TemplateContext&) {
              using M = ScrollRect::MovementType;
-             s.movementType = v.AsEnum<M>({{"Unrestricted", M::Unrestricted}, {"Elastic", M::Elastic}, {"Clamped", M::Clamped}});
+             s.movementType = v.AsEnum<M>(
+                 {{"Unrestricted", M::Unrestricted}, {"Elastic", M::Elastic}, {"Clamped", M::Clamped}});
            })
-      .Add("elasticity", [](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.elasticity = v.AsFloat(); })
+      .Add("elasticity",
+           [](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.elasticity = v.AsFloat(); })
       .Add("inertia", [](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.inertia = v.AsBool(); })
-      .Add("decelerationRate", [](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.decelerationRate = v.AsFloat(); })
-      .Add("scrollSensitivity", [](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.scrollSensitivity = v.AsFloat(); })
+      .Add("decelerationRate",
+           [](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.decelerationRate = v.AsFloat(); })
+      .Add("scrollSensitivity",
+           [](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.scrollSensitivity = v.AsFloat(); })
       .Add("horizontalScrollbarVisibility",
-           [visibility](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.horizontalScrollbarVisibility = visibility(v); })
+           [visibility](ScrollRect& s, const FieldValue& v, TemplateContext&) {
+             s.horizontalScrollbarVisibility = visibility(v);
+           })
       .Add("verticalScrollbarVisibility",
-           [visibility](ScrollRect& s, const FieldValue& v, TemplateContext&) { s.verticalScrollbarVisibility = visibility(v); })
+           [visibility](ScrollRect& s, const FieldValue& v, TemplateContext&) {
+             s.verticalScrollbarVisibility = visibility(v);
+           })
       .Add("horizontalScrollbar",
            [](ScrollRect& s, const FieldValue& v, TemplateContext& ctx) {
              ComponentRef<ScrollRect> self(&s);
@@ -403,9 +492,12 @@ void RegisterUIComponentKinds() {
   SelectableFields(dropdown);
   dropdown.Add("captionText", RefField<Dropdown, TextGraphic>(&Dropdown::captionText))
       .Add("captionImage", RefField<Dropdown, Image>(&Dropdown::captionImage))
-      .Add("itemHeight", [](Dropdown& d, const FieldValue& v, TemplateContext&) { d.itemHeight = v.AsFloat(); })
-      .Add("itemFontSize", [](Dropdown& d, const FieldValue& v, TemplateContext&) { d.itemFontSize = v.AsInt(); })
-      .Add("value", [](Dropdown& d, const FieldValue& v, TemplateContext&) { d.SetValueWithoutNotify(v.AsInt()); })
+      .Add("itemHeight",
+           [](Dropdown& d, const FieldValue& v, TemplateContext&) { d.itemHeight = v.AsFloat(); })
+      .Add("itemFontSize",
+           [](Dropdown& d, const FieldValue& v, TemplateContext&) { d.itemFontSize = v.AsInt(); })
+      .Add("value",
+           [](Dropdown& d, const FieldValue& v, TemplateContext&) { d.SetValueWithoutNotify(v.AsInt()); })
       .Add("options", [](Dropdown& d, const FieldValue& v, TemplateContext& ctx) {
         d.options().clear();
         for (const auto& o : v.AsArray()) {
@@ -415,9 +507,12 @@ void RegisterUIComponentKinds() {
           }
           Dropdown::OptionData data;
           for (const auto& m : o.AsObject()) {
-            if (m.key == "text") data.text = m.value.AsString();
-            else if (m.key == "image") data.image = ctx.Asset<Sprite>(m.value);
-            else throw FieldError(fmt::format("unknown field '{}' in an option", m.key));
+            if (m.key == "text")
+              data.text = m.value.AsString();
+            else if (m.key == "image")
+              data.image = ctx.Asset<Sprite>(m.value);
+            else
+              throw FieldError(fmt::format("unknown field '{}' in an option", m.key));
           }
           d.options().push_back(std::move(data));
         }
@@ -425,14 +520,23 @@ void RegisterUIComponentKinds() {
   ComponentRegistry::Register<Dropdown>("Dropdown", dropdown);
 
   Table<LayoutElement> element;
-  element.Add("ignoreLayout", [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.ignoreLayout_ = v.AsBool(); })
-      .Add("minWidth", [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.minWidth_ = v.AsFloat(); })
-      .Add("minHeight", [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.minHeight_ = v.AsFloat(); })
-      .Add("preferredWidth", [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.preferredWidth_ = v.AsFloat(); })
-      .Add("preferredHeight", [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.preferredHeight_ = v.AsFloat(); })
-      .Add("flexibleWidth", [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.flexibleWidth_ = v.AsFloat(); })
-      .Add("flexibleHeight", [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.flexibleHeight_ = v.AsFloat(); })
-      .Add("layoutPriority", [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.layoutPriority_ = v.AsInt(); });
+  element
+      .Add("ignoreLayout",
+           [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.ignoreLayout_ = v.AsBool(); })
+      .Add("minWidth",
+           [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.minWidth_ = v.AsFloat(); })
+      .Add("minHeight",
+           [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.minHeight_ = v.AsFloat(); })
+      .Add("preferredWidth",
+           [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.preferredWidth_ = v.AsFloat(); })
+      .Add("preferredHeight",
+           [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.preferredHeight_ = v.AsFloat(); })
+      .Add("flexibleWidth",
+           [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.flexibleWidth_ = v.AsFloat(); })
+      .Add("flexibleHeight",
+           [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.flexibleHeight_ = v.AsFloat(); })
+      .Add("layoutPriority",
+           [](LayoutElement& e, const FieldValue& v, TemplateContext&) { e.layoutPriority_ = v.AsInt(); });
   ComponentRegistry::Register<LayoutElement>("LayoutElement", element);
 
   Table<HorizontalLayoutGroup> hlg;
@@ -443,13 +547,17 @@ void RegisterUIComponentKinds() {
   ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup", vlg);
   Table<GridLayoutGroup> grid;
   LayoutGroupFields(grid);
-  grid.Add("cellSize", [](GridLayoutGroup& g, const FieldValue& v, TemplateContext&) { g.cellSize = v.AsVector2(); })
-      .Add("spacing", [](GridLayoutGroup& g, const FieldValue& v, TemplateContext&) { g.spacing = v.AsVector2(); })
+  grid.Add("cellSize",
+           [](GridLayoutGroup& g, const FieldValue& v, TemplateContext&) { g.cellSize = v.AsVector2(); })
+      .Add("spacing",
+           [](GridLayoutGroup& g, const FieldValue& v, TemplateContext&) { g.spacing = v.AsVector2(); })
       .Add("startCorner",
            [](GridLayoutGroup& g, const FieldValue& v, TemplateContext&) {
              using C = GridLayoutGroup::Corner;
-             g.startCorner = v.AsEnum<C>({{"UpperLeft", C::UpperLeft}, {"UpperRight", C::UpperRight},
-                                          {"LowerLeft", C::LowerLeft}, {"LowerRight", C::LowerRight}});
+             g.startCorner = v.AsEnum<C>({{"UpperLeft", C::UpperLeft},
+                                          {"UpperRight", C::UpperRight},
+                                          {"LowerLeft", C::LowerLeft},
+                                          {"LowerRight", C::LowerRight}});
            })
       .Add("startAxis",
            [](GridLayoutGroup& g, const FieldValue& v, TemplateContext&) {
@@ -459,7 +567,8 @@ void RegisterUIComponentKinds() {
       .Add("constraint",
            [](GridLayoutGroup& g, const FieldValue& v, TemplateContext&) {
              using C = GridLayoutGroup::Constraint;
-             g.constraint = v.AsEnum<C>({{"Flexible", C::Flexible}, {"FixedColumnCount", C::FixedColumnCount},
+             g.constraint = v.AsEnum<C>({{"Flexible", C::Flexible},
+                                         {"FixedColumnCount", C::FixedColumnCount},
                                          {"FixedRowCount", C::FixedRowCount}});
            })
       .Add("constraintCount", [](GridLayoutGroup& g, const FieldValue& v, TemplateContext&) {
@@ -472,10 +581,14 @@ void RegisterUIComponentKinds() {
   Table<ContentSizeFitter> fitter;
   auto fit = [](const FieldValue& v) {
     using F = ContentSizeFitter::FitMode;
-    return v.AsEnum<F>({{"Unconstrained", F::Unconstrained}, {"MinSize", F::MinSize}, {"PreferredSize", F::PreferredSize}});
+    return v.AsEnum<F>(
+        {{"Unconstrained", F::Unconstrained}, {"MinSize", F::MinSize}, {"PreferredSize", F::PreferredSize}});
   };
-  fitter.Add("horizontalFit", [fit](ContentSizeFitter& f, const FieldValue& v, TemplateContext&) { f.horizontalFit = fit(v); })
-      .Add("verticalFit", [fit](ContentSizeFitter& f, const FieldValue& v, TemplateContext&) { f.verticalFit = fit(v); });
+  fitter
+      .Add("horizontalFit",
+           [fit](ContentSizeFitter& f, const FieldValue& v, TemplateContext&) { f.horizontalFit = fit(v); })
+      .Add("verticalFit",
+           [fit](ContentSizeFitter& f, const FieldValue& v, TemplateContext&) { f.verticalFit = fit(v); });
   ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter", fitter);
 
   ComponentRegistry::Register<EventTrigger>("EventTrigger", Empty<EventTrigger>());

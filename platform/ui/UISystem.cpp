@@ -30,7 +30,8 @@ Rect ScreenBounds(const RectTransform* rt, const Camera* cam, const Vector4& ins
   Rect r = rt->rect();
   r = Rect::MinMaxRect(r.xMin() + inset.x, r.yMin() + inset.y, r.xMax() - inset.z, r.yMax() - inset.w);
   const Matrix4x4& m = rt->localToWorldMatrix();
-  Vector3 corners[4] = {{r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
+  Vector3 corners[4] = {
+      {r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
   float x0 = Mathf::Infinity, y0 = Mathf::Infinity, x1 = -Mathf::Infinity, y1 = -Mathf::Infinity;
   for (auto& c : corners) {
     Vector2 s = RectTransformUtility::WorldToScreenPoint(cam, m.MultiplyPoint3x4(c));
@@ -47,7 +48,8 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 Color32 Mul(Color32 c, const Color& k) {
   auto ch = [](std::uint8_t v, float f) {
-    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(static_cast<float>(v) / 255.0f * f) * 255.0f));
+    return static_cast<std::uint8_t>(
+        std::lround(Mathf::Clamp01(static_cast<float>(v) / 255.0f * f) * 255.0f));
   };
   return {ch(c.r, k.r), ch(c.g, k.g), ch(c.b, k.b), ch(c.a, k.a)};
 }
@@ -108,7 +110,8 @@ void UISystem::UpdateCanvases() {
   for (Canvas* c : roots) {
     if (c->renderMode != RenderMode::WorldSpace) {
       auto* scaler = c->node()->GetComponent<CanvasScaler>();
-      c->SetScaleFactor(scaler != nullptr && scaler->enabled() ? scaler->ComputeScale(w, h, Screen::dpi()) : 1.0f);
+      c->SetScaleFactor(scaler != nullptr && scaler->enabled() ? scaler->ComputeScale(w, h, Screen::dpi())
+                                                               : 1.0f);
       if (scaler != nullptr) c->referencePixelsPerUnit = scaler->referencePixelsPerUnit;
       c->UpdateRootGeometry(w, h);
     }
@@ -238,8 +241,10 @@ void UISystem::BuildDrawList(const DrawContext& ctx, DrawList& out) {
       if (e.clip) {
         Vector2 a = ctx.ScreenToTarget({e.clip->xMin(), e.clip->yMin()});
         Vector2 c = ctx.ScreenToTarget({e.clip->xMax(), e.clip->yMax()});
-        int x0 = static_cast<int>(std::floor(std::min(a.x, c.x))), y0 = static_cast<int>(std::floor(std::min(a.y, c.y)));
-        int x1 = static_cast<int>(std::ceil(std::max(a.x, c.x))), y1 = static_cast<int>(std::ceil(std::max(a.y, c.y)));
+        int x0 = static_cast<int>(std::floor(std::min(a.x, c.x))),
+            y0 = static_cast<int>(std::floor(std::min(a.y, c.y)));
+        int x1 = static_cast<int>(std::ceil(std::max(a.x, c.x))),
+            y1 = static_cast<int>(std::ceil(std::max(a.y, c.y)));
         if (x1 <= x0 || y1 <= y0) continue;
         clip = ClipRect{x0, y0, x1 - x0, y1 - y0};
       }
@@ -272,8 +277,8 @@ std::vector<RaycastResult> UISystem::Raycast(Vector2 screen) const {
       Graphic* g = e->graphic.get();
       if (!e->blocksRaycasts || !g->raycastTarget || g->IsDestroyed() || g->node() == nullptr) continue;
       if (!g->isActiveAndEnabled()) continue;
-      if (e->clip && !(screen.x >= e->clip->xMin() && screen.x <= e->clip->xMax() && screen.y >= e->clip->yMin() &&
-                       screen.y <= e->clip->yMax())) {
+      if (e->clip && !(screen.x >= e->clip->xMin() && screen.x <= e->clip->xMax() &&
+                       screen.y >= e->clip->yMin() && screen.y <= e->clip->yMax())) {
         continue;
       }
       RectTransform* rt = g->rectTransform();
@@ -282,7 +287,8 @@ std::vector<RaycastResult> UISystem::Raycast(Vector2 screen) const {
       if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, screen, cam, local)) continue;
       Rect r = rt->rect();
       const Vector4& p = g->raycastPadding;
-      if (local.x < r.xMin() + p.x || local.x > r.xMax() - p.z || local.y < r.yMin() + p.y || local.y > r.yMax() - p.w) {
+      if (local.x < r.xMin() + p.x || local.x > r.xMax() - p.z || local.y < r.yMin() + p.y ||
+          local.y > r.yMax() - p.w) {
         continue;
       }
       if (!g->Raycast(screen, cam)) continue;

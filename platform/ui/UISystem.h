@@ -41,7 +41,7 @@ class UISystem {
     std::shared_ptr<Graphic> graphic;
     float alpha = 1.0f;
     bool blocksRaycasts = true;
-    bool drawn = true;  // false for a mask graphic that is hidden but still clips and hits
+    bool drawn = true;         // false for a mask graphic that is hidden but still clips and hits
     std::optional<Rect> clip;  // screen pixels
   };
   struct Batch {

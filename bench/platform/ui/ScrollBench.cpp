@@ -3,9 +3,9 @@
 // its raycast, layout and batches) and builds the draw list; the counters give the cost per
 // frame and its share of a 60 Hz frame.
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"

@@ -24,7 +24,7 @@ TEST_F(CanvasTest, ScalerFitsTheReferenceResolution) {
       {CanvasScaler::ScaleMode::ConstantPixelSize, 0.0f, 400, 600, 1.0f},
       {CanvasScaler::ScaleMode::ScaleWithScreenSize, 0.0f, 1080, 1920, 1080.0f / 540.0f},  // width
       {CanvasScaler::ScaleMode::ScaleWithScreenSize, 1.0f, 1080, 2340, 2340.0f / 960.0f},  // height
-      {CanvasScaler::ScaleMode::ScaleWithScreenSize, 0.5f, 1080, 960, 1.4142135f},          // between
+      {CanvasScaler::ScaleMode::ScaleWithScreenSize, 0.5f, 1080, 960, 1.4142135f},         // between
   };
   for (const auto& c : cases) {
     Screen::SetSize(c.w, c.h);

@@ -35,7 +35,8 @@ FV Place(Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size, Vector2 pivot = 
 FV Top(float y, Vector2 size, float x = 0) { return Place({0.5f, 1}, {0.5f, 1}, {x, -y}, size); }
 FV Fill() { return Place({0, 0}, {1, 1}, {0, 0}, {0, 0}); }
 
-NodeTemplate UI(std::string name, FV rect, std::vector<ComponentTemplate> comps, std::vector<NodeTemplate> kids = {}) {
+NodeTemplate UI(std::string name, FV rect, std::vector<ComponentTemplate> comps,
+                std::vector<NodeTemplate> kids = {}) {
   NodeTemplate t;
   t.name = std::move(name);
   t.rect = true;
@@ -49,7 +50,9 @@ ComponentTemplate C(std::string kind, std::initializer_list<std::pair<std::strin
 }
 ComponentTemplate Label(const std::string& text, int size, const std::string& color = "#202020",
                         const std::string& align = "MiddleCenter") {
-  return C("Text", {{"text", text}, {"fontSize", size}, {"color", color}, {"alignment", align}, {"raycastTarget", false}});
+  return C(
+      "Text",
+      {{"text", text}, {"fontSize", size}, {"color", color}, {"alignment", align}, {"raycastTarget", false}});
 }
 FV Ref(const std::string& path) { return FV::MakeObject({{"node", path}}); }
 
@@ -73,11 +76,12 @@ SpritePtr RoundedSprite() {
 NodeTemplate Gallery() {
   std::vector<NodeTemplate> rows;
   for (int i = 0; i < 8; ++i) {
-    rows.push_back(UI("Row" + std::to_string(i), Place({0, 1}, {1, 1}, {0, 0}, {0, 30}),
-                      {C("Image", {{"sprite", "rounded"}, {"type", "Sliced"},
-                                   {"color", i % 2 == 0 ? "#E8F0FF" : "#D0E0FF"}}),
-                       C("LayoutElement", {{"preferredHeight", 30}})},
-                      {UI("Label", Fill(), {Label("Item " + std::to_string(i + 1), 16, "#203050")})}));
+    rows.push_back(
+        UI("Row" + std::to_string(i), Place({0, 1}, {1, 1}, {0, 0}, {0, 30}),
+           {C("Image",
+              {{"sprite", "rounded"}, {"type", "Sliced"}, {"color", i % 2 == 0 ? "#E8F0FF" : "#D0E0FF"}}),
+            C("LayoutElement", {{"preferredHeight", 30}})},
+           {UI("Label", Fill(), {Label("Item " + std::to_string(i + 1), 16, "#203050")})}));
   }
   std::vector<NodeTemplate> swatches;
   for (const char* c : {"#E53935", "#43A047", "#1E88E5", "#FDD835"}) {
@@ -86,7 +90,8 @@ NodeTemplate Gallery() {
   }
   return UI(
       "Gallery", Fill(),
-      {C("Canvas"), C("CanvasScaler", {{"uiScaleMode", "ScaleWithScreenSize"}, {"referenceResolution", V2(400, 600)}}),
+      {C("Canvas"),
+       C("CanvasScaler", {{"uiScaleMode", "ScaleWithScreenSize"}, {"referenceResolution", V2(400, 600)}}),
        C("GraphicRaycaster")},
       {
           UI("Background", Fill(), {C("Image", {{"color", "#2B3A55"}})}),
@@ -103,16 +108,27 @@ NodeTemplate Gallery() {
              {C("Image", {{"sprite", "rounded"}, {"type", "Sliced"}, {"color", "#4CAF50"}}),
               C("Button", {{"interactable", false}})},
              {UI("Label", Fill(), {Label("Locked", 22, "#FFFFFF")})}),
-          UI("Toggle", Top(140, {160, 36}, -95), {C("Toggle", {{"isOn", true}, {"graphic", Ref("Toggle/Box/Check")}, {"targetGraphic", Ref("Toggle/Box")}})},
+          UI("Toggle", Top(140, {160, 36}, -95),
+             {C("Toggle", {{"isOn", true},
+                           {"graphic", Ref("Toggle/Box/Check")},
+                           {"targetGraphic", Ref("Toggle/Box")}})},
              {UI("Box", Place({0, 0.5f}, {0, 0.5f}, {18, 0}, {30, 30}),
                  {C("Image", {{"sprite", "rounded"}, {"type", "Sliced"}})},
-                 {UI("Check", Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {18, 18}), {C("Image", {{"color", "#1E88E5"}})})}),
-              UI("Label", Place({0, 0}, {1, 1}, {20, 0}, {-40, 0}), {Label("Sound", 20, "#FFFFFF", "MiddleLeft")})}),
+                 {UI("Check", Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {18, 18}),
+                     {C("Image", {{"color", "#1E88E5"}})})}),
+              UI("Label", Place({0, 0}, {1, 1}, {20, 0}, {-40, 0}),
+                 {Label("Sound", 20, "#FFFFFF", "MiddleLeft")})}),
           UI("Radial", Top(140, {44, 44}, 95),
-             {C("Image", {{"sprite", "rounded"}, {"type", "Filled"}, {"fillMethod", "Radial360"}, {"fillAmount", 0.7}, {"color", "#FF7043"}})}),
+             {C("Image", {{"sprite", "rounded"},
+                          {"type", "Filled"},
+                          {"fillMethod", "Radial360"},
+                          {"fillAmount", 0.7},
+                          {"color", "#FF7043"}})}),
           UI("Slider", Top(190, {340, 20}),
              {C("Image", {{"sprite", "rounded"}, {"type", "Sliced"}, {"color", "#90A4AE"}}),
-              C("Slider", {{"fillRect", Ref("Slider/Fill Area/Fill")}, {"handleRect", Ref("Slider/Handle Area/Handle")}, {"value", 0.6}})},
+              C("Slider", {{"fillRect", Ref("Slider/Fill Area/Fill")},
+                           {"handleRect", Ref("Slider/Handle Area/Handle")},
+                           {"value", 0.6}})},
              {UI("Fill Area", Fill(), {},
                  {UI("Fill", Place({0, 0}, {0, 1}, {0, 0}, {0, 0}),
                      {C("Image", {{"sprite", "rounded"}, {"type", "Sliced"}, {"color", "#FFCA28"}})})}),
@@ -123,21 +139,29 @@ NodeTemplate Gallery() {
              {C("HorizontalLayoutGroup", {{"spacing", 10}, {"childForceExpandWidth", true}})}, swatches),
           UI("Input", Top(285, {340, 40}),
              {C("Image", {{"sprite", "rounded"}, {"type", "Sliced"}}),
-              C("InputField", {{"textComponent", Ref("Input/Text")}, {"placeholder", Ref("Input/Placeholder")}})},
-             {UI("Placeholder", Place({0, 0}, {1, 1}, {0, 0}, {-20, 0}), {Label("Your name...", 18, "#9E9E9E", "MiddleLeft")}),
+              C("InputField",
+                {{"textComponent", Ref("Input/Text")}, {"placeholder", Ref("Input/Placeholder")}})},
+             {UI("Placeholder", Place({0, 0}, {1, 1}, {0, 0}, {-20, 0}),
+                 {Label("Your name...", 18, "#9E9E9E", "MiddleLeft")}),
               UI("Text", Place({0, 0}, {1, 1}, {0, 0}, {-20, 0}), {Label("", 18, "#202020", "MiddleLeft")})}),
           UI("Dropdown", Top(335, {340, 40}),
              {C("Image", {{"sprite", "rounded"}, {"type", "Sliced"}}),
-              C("Dropdown", {{"captionText", Ref("Dropdown/Label")}, {"options", FV::MakeArray({"Easy", "Hard"})}, {"value", 1}})},
-             {UI("Label", Place({0, 0}, {1, 1}, {0, 0}, {-20, 0}), {Label("", 18, "#202020", "MiddleLeft")})}),
+              C("Dropdown", {{"captionText", Ref("Dropdown/Label")},
+                             {"options", FV::MakeArray({"Easy", "Hard"})},
+                             {"value", 1}})},
+             {UI("Label", Place({0, 0}, {1, 1}, {0, 0}, {-20, 0}),
+                 {Label("", 18, "#202020", "MiddleLeft")})}),
           UI("Scroll View", Top(470, {340, 200}),
              {C("Image", {{"color", "#FFFFFF30"}}),
-              C("ScrollRect", {{"content", Ref("Scroll View/Viewport/Content")}, {"viewport", Ref("Scroll View/Viewport")}, {"horizontal", false}})},
+              C("ScrollRect", {{"content", Ref("Scroll View/Viewport/Content")},
+                               {"viewport", Ref("Scroll View/Viewport")},
+                               {"horizontal", false}})},
              {UI("Viewport", Fill(), {C("RectMask2D")},
                  {UI("Content", Place({0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}),
-                     {C("VerticalLayoutGroup", {{"spacing", 6},
-                                                {"padding", FV::MakeObject({{"left", 8}, {"right", 8}, {"top", 8}, {"bottom", 8}})},
-                                                {"childForceExpandHeight", false}}),
+                     {C("VerticalLayoutGroup",
+                        {{"spacing", 6},
+                         {"padding", FV::MakeObject({{"left", 8}, {"right", 8}, {"top", 8}, {"bottom", 8}})},
+                         {"childForceExpandHeight", false}}),
                       C("ContentSizeFitter", {{"verticalFit", "PreferredSize"}})},
                      rows)})}),
       });
@@ -148,7 +172,8 @@ class GalleryTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     rounded = RoundedSprite();
-    ctx = TemplateContext("Assets/Res/UI/Gallery.prefab", [this](const std::string& key, const std::type_info& type) {
+    ctx = TemplateContext("Assets/Res/UI/Gallery.prefab", [this](const std::string& key,
+                                                                 const std::type_info& type) {
       return key == "rounded" && type == typeid(Sprite) ? std::static_pointer_cast<void>(rounded) : nullptr;
     });
   }
@@ -243,10 +268,14 @@ TEST_F(GalleryTest, BadTemplatesNameTheNodeKindAndField) {
     NodeTemplate tmpl;
     const char* message;
   };
-  NodeTemplate unknownField = UI("Root", Fill(), {C("Canvas")}, {UI("Play", Fill(), {C("Button", {{"clickSound", 1}})})});
-  NodeTemplate missingSprite = UI("Root", Fill(), {C("Canvas")}, {UI("Icon", Fill(), {C("Image", {{"sprite", "nope.png"}})})});
-  NodeTemplate missingFont = UI("Root", Fill(), {C("Canvas")}, {UI("Title", Fill(), {C("Text", {{"font", "/no/Font.ttf"}})})});
-  NodeTemplate badGrid = UI("Root", Fill(), {C("Canvas")}, {UI("Grid", Fill(), {C("GridLayoutGroup", {{"constraintCount", 0}})})});
+  NodeTemplate unknownField =
+      UI("Root", Fill(), {C("Canvas")}, {UI("Play", Fill(), {C("Button", {{"clickSound", 1}})})});
+  NodeTemplate missingSprite =
+      UI("Root", Fill(), {C("Canvas")}, {UI("Icon", Fill(), {C("Image", {{"sprite", "nope.png"}})})});
+  NodeTemplate missingFont =
+      UI("Root", Fill(), {C("Canvas")}, {UI("Title", Fill(), {C("Text", {{"font", "/no/Font.ttf"}})})});
+  NodeTemplate badGrid = UI("Root", Fill(), {C("Canvas")},
+                            {UI("Grid", Fill(), {C("GridLayoutGroup", {{"constraintCount", 0}})})});
   NodeTemplate badRef = UI("Root", Fill(), {C("Canvas")},
                            {UI("List", Fill(), {C("ScrollRect", {{"content", Ref("Viewport/Content")}})})});
   const Case cases[] = {

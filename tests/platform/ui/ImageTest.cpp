@@ -56,7 +56,8 @@ TEST_F(ImageTest, MeshOfEachTypeCoversWhatItShould) {
       {"simple", Image::Type::Simple, true, 4},
       {"sliced", Image::Type::Sliced, true, 36},
       {"sliced without centre", Image::Type::Sliced, false, 32},
-      {"tiled: 9 x 4 centre tiles of 20 x 20, 2 x 9 + 2 x 4 edges, 4 corners", Image::Type::Tiled, true, (36 + 26 + 4) * 4},
+      {"tiled: 9 x 4 centre tiles of 20 x 20, 2 x 9 + 2 x 4 edges, 4 corners", Image::Type::Tiled, true,
+       (36 + 26 + 4) * 4},
   };
   for (const auto& c : cases) {
     img->SetType(c.type);

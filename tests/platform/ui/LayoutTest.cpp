@@ -77,11 +77,13 @@ TEST_F(LayoutTest, ChildrenThatCannotFitAreReportedOnceNamingTheNode) {
   Node* canvas = MakeCanvas();
   Node* row = Child(canvas, "Toolbar", {100, 40});
   row->AddComponent<HorizontalLayoutGroup>();
-  for (int i = 0; i < 2; ++i) Child(row, "B" + std::to_string(i), {0, 0})->AddComponent<LayoutElement>()->minWidth_ = 80;
+  for (int i = 0; i < 2; ++i)
+    Child(row, "B" + std::to_string(i), {0, 0})->AddComponent<LayoutElement>()->minWidth_ = 80;
   Frame();
   Frame();
   int count = 0;
-  for (const auto& l : logs) count += l.find("layout of \"Canvas/Toolbar\" cannot fit its children") != std::string::npos;
+  for (const auto& l : logs)
+    count += l.find("layout of \"Canvas/Toolbar\" cannot fit its children") != std::string::npos;
   EXPECT_EQ(count, 1);
   EXPECT_TRUE(Logged("they need 160 on the horizontal axis, it has 100"));
 }

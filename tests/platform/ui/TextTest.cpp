@@ -99,7 +99,9 @@ TEST_F(TextTest, RichTextDrawsUnderlayAndOutlineCopiesBehindTheFace) {
 
 TEST_F(TextTest, Utf8RoundTripsAndMalformedBytesBecomeReplacementCharacters) {
   EXPECT_EQ(EncodeUtf8(DecodeUtf8("Aé画😀")), "Aé画😀");
-  EXPECT_EQ(DecodeUtf8("a\xFF" "b"), (std::u32string{U'a', U'\uFFFD', U'b'}));
+  EXPECT_EQ(DecodeUtf8("a\xFF"
+                       "b"),
+            (std::u32string{U'a', U'\uFFFD', U'b'}));
   EXPECT_EQ(DecodeUtf8("\xE7\x94"), (std::u32string{U'\uFFFD', U'\uFFFD'})) << "truncated sequence";
 }
 

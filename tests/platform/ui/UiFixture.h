@@ -1,10 +1,10 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
@@ -73,7 +73,8 @@ class UiTest : public ::testing::Test {
   // Press, move in `steps` frames to `to`, release there.
   static void Drag(Vector2 from, Vector2 to, int steps) {
     Press(from);
-    for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+    for (int i = 1; i <= steps; ++i)
+      MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
     Release(to);
   }
 
@@ -81,7 +82,8 @@ class UiTest : public ::testing::Test {
     auto t = std::make_shared<Texture>(w, h);
     t->Fill(c);
     t->Apply();
-    return Sprite::Create(t, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), {0.5f, 0.5f}, 100.0f, border);
+    return Sprite::Create(t, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), {0.5f, 0.5f}, 100.0f,
+                          border);
   }
 
   bool Logged(std::string_view part) const {
