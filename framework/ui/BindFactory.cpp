@@ -34,6 +34,7 @@ void BindFactory::ReleaseCache() {
 }
 
 void BindFactory::Reset() {
+  ++*pass_;
   ReleaseCache();
   auto clearables = std::move(clearables_);
   clearables_.clear();

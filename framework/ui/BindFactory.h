@@ -137,41 +137,45 @@ class BindFactory : public IReference {
     AddClearable(bind);
   }
 
-  // --- plain subscriptions (no bind object, no place in the queue)
+  // --- plain subscriptions (no bind object, no place in the queue). Their callbacks go quiet at
+  // the next Reset, also for a call still due in a raise that was running then.
   template <typename TData>
   void BindData(ObservableProperty<TData>& property, std::type_identity_t<std::function<void(const TData&)>> cb) {
-    AddClearable(property.AddListener(std::move(cb)));
+    AddClearable(property.AddListener(PassGuard([cb](const TData& value) {
+      if (cb) cb(value);
+    })));
   }
   template <typename TData1, typename TData2>
   void BindData(ObservableProperty<TData1>& property, ObservableProperty<TData2>& property2,
                 std::type_identity_t<std::function<void(const TData1&, const TData2&)>> cb) {
     detail::ObservableRef<ObservableProperty<TData1>> p1(&property);
     detail::ObservableRef<ObservableProperty<TData2>> p2(&property2);
-    AddClearable(property.AddListener([cb, p2](const TData1& value) {
+    AddClearable(property.AddListener(PassGuard([cb, p2](const TData1& value) {
       if (auto* other = p2.Get(); cb && other) cb(value, other->Value());
-    }));
-    AddClearable(property2.AddListener([cb, p1](const TData2& value) {
+    })));
+    AddClearable(property2.AddListener(PassGuard([cb, p1](const TData2& value) {
       if (auto* other = p1.Get(); cb && other) cb(other->Value(), value);
-    }));
+    })));
   }
   template <typename TData1, typename TData2, typename TData3>
   void BindData(ObservableProperty<TData1>& property, ObservableProperty<TData2>& property2,
-                ObservableProperty<TData3>& property3, std::type_identity_t<std::function<void(const TData1&, const TData2&, const TData3&)>> cb) {
+                ObservableProperty<TData3>& property3,
+                std::type_identity_t<std::function<void(const TData1&, const TData2&, const TData3&)>> cb) {
     detail::ObservableRef<ObservableProperty<TData1>> p1(&property);
     detail::ObservableRef<ObservableProperty<TData2>> p2(&property2);
     detail::ObservableRef<ObservableProperty<TData3>> p3(&property3);
-    AddClearable(property.AddListener([cb, p2, p3](const TData1& value) {
+    AddClearable(property.AddListener(PassGuard([cb, p2, p3](const TData1& value) {
       auto *b = p2.Get(), *c = p3.Get();
       if (cb && b && c) cb(value, b->Value(), c->Value());
-    }));
-    AddClearable(property2.AddListener([cb, p1, p3](const TData2& value) {
+    })));
+    AddClearable(property2.AddListener(PassGuard([cb, p1, p3](const TData2& value) {
       auto *a = p1.Get(), *c = p3.Get();
       if (cb && a && c) cb(a->Value(), value, c->Value());
-    }));
-    AddClearable(property3.AddListener([cb, p1, p2](const TData3& value) {
+    })));
+    AddClearable(property3.AddListener(PassGuard([cb, p1, p2](const TData3& value) {
       auto *a = p1.Get(), *b = p2.Get();
       if (cb && a && b) cb(a->Value(), b->Value(), value);
-    }));
+    })));
   }
 
  protected:
@@ -194,6 +198,19 @@ class BindFactory : public IReference {
 
  private:
   void ReleaseCache();
+
+  // `fn` wrapped to run only while this factory lives and no Reset happened since.
+  template <typename F>
+  auto PassGuard(F fn) {
+    return [token = std::weak_ptr<std::uint64_t>(pass_), pass = *pass_, fn = std::move(fn)](const auto& value) {
+      auto live = token.lock();
+      if (live && *live == pass) {
+        fn(value);
+      }
+    };
+  }
+
+  std::shared_ptr<std::uint64_t> pass_ = std::make_shared<std::uint64_t>(0);
 
   std::vector<std::shared_ptr<IResetBind>> clearables_;
   std::deque<std::shared_ptr<BaseBind>> cacheBinds_;

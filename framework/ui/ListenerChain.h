@@ -89,7 +89,7 @@ class ListenerChain {
   ~ListenerChain() = default;
 
   // Appends a listener; the same callable added twice is called twice.
-  ListenerId Add(Fn fn) {
+  [[nodiscard]] ListenerId Add(Fn fn) {
     std::lock_guard lock(state_->mutex);
     ListenerId id = ++state_->nextId;
     if (state_->depth > 0) {

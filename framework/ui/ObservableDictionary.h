@@ -151,8 +151,9 @@ class ObservableDictionary final : public IObservable, public detail::PoolCleare
 
   // --- IObservable: the whole value is the inner map, as std::shared_ptr<Map>.
   void AddRawListener(std::function<void(const std::any&)> listener) override {
-    dicChanged_.Add([this, listener = std::move(listener)](const Map&) {
-      if (listener) {
+    // Reaches the observable only while it exists (a listener may destroy it mid-raise).
+    (void)dicChanged_.Add([this, life = LifeToken(), listener = std::move(listener)](const Map&) {
+      if (listener && !life.expired()) {
         listener(std::any(map_));
       }
     });
@@ -215,8 +216,11 @@ class ObservableDictionary final : public IObservable, public detail::PoolCleare
 
   void Announce(NotifyCollectionChangedAction action, const Pair& newItem, const Pair& oldItem) {
     auto keep = map_;
+    auto life = LifeToken();
     collectionChanged_.Raise(action, newItem, oldItem);
-    dicChanged_.Raise(*keep);
+    if (!life.expired()) {  // a listener may have destroyed the dictionary
+      dicChanged_.Raise(*keep);
+    }
   }
 
   ListenerChain<NotifyCollectionChangedAction, const Pair&, const Pair&> collectionChanged_;

@@ -166,8 +166,9 @@ class ObservableList final : public IObservable, public detail::PoolCleared {
 
   // --- IObservable: the whole value is the inner list, as std::shared_ptr<std::vector<T>>.
   void AddRawListener(std::function<void(const std::any&)> listener) override {
-    listUpdateChanged_.Add([this, listener = std::move(listener)](const List&) {
-      if (listener) {
+    // Reaches the observable only while it exists (a listener may destroy it mid-raise).
+    (void)listUpdateChanged_.Add([this, life = LifeToken(), listener = std::move(listener)](const List&) {
+      if (listener && !life.expired()) {
         listener(std::any(items_));
       }
     });
@@ -210,8 +211,11 @@ class ObservableList final : public IObservable, public detail::PoolCleared {
   }
   void Announce(NotifyCollectionChangedAction type, const T& item, int index) {
     auto keep = items_;  // a listener may replace the inner list
+    auto life = LifeToken();
     collectionChanged_.Raise(type, item, index);
-    listUpdateChanged_.Raise(*keep);
+    if (!life.expired()) {  // a listener may have destroyed the list
+      listUpdateChanged_.Raise(*keep);
+    }
   }
 
   ListenerChain<NotifyCollectionChangedAction, const T&, int> collectionChanged_;

@@ -171,7 +171,7 @@ class ObservableProperty final : public IObservable, public IReference, public I
 
   // --- IObservable
   void AddRawListener(std::function<void(const std::any&)> listener) override {
-    onValueChanged_.Add([listener = std::move(listener)](const T& value) {
+    (void)onValueChanged_.Add([listener = std::move(listener)](const T& value) {
       if (listener) {
         listener(std::any(value));
       }

@@ -212,8 +212,9 @@ TEST(BindFactory, AClearedBindIgnoresACallStillDueInTheSameRaise) {
   });
   FakeWidget widget;
   factory->Bind(&widget, value, FieldSetter<int>([&](const int& v) { shown.push_back(v); }));
+  factory->BindData<int>(value, [&](const int& v) { shown.push_back(100 + v); });
   value.SetValue(1);
-  EXPECT_EQ(shown, (std::vector<int>{0}));
+  EXPECT_EQ(shown, (std::vector<int>{0, 100}));
 
   // The factory going away entirely detaches too.
   ObservableProperty<int> other(0);

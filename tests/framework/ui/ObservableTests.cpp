@@ -300,3 +300,19 @@ TEST(ObservableDictionary, AddRangeReplacesAnEmptyMapAndChecksKeysFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObservableList, AListenerMayDestroyTheListDuringItsAnnouncement) {
+  auto list = std::make_unique<fw::ObservableList<int>>();
+  int wholeCalls = 0;
+  list->AddRawListener([&](const std::any&) { ++wholeCalls; });
+  auto h = list->AddListenerWithoutCall([&](fw::NotifyCollectionChangedAction, const int&, int) { list.reset(); });
+  auto later = list->AddListenerWithoutCall([&](fw::NotifyCollectionChangedAction, const int&, int) {});
+  list->Add(1);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(wholeCalls, 0);
+  h.Invoke();  // handles outlive the list harmlessly
+}
+
+}  // namespace
