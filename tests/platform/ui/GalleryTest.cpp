@@ -238,6 +238,45 @@ TEST_F(GalleryTest, TemplateGalleryDrawsHeadlessAndResponds) {
   EXPECT_GT(list.b, 200);
 }
 
+// Draws the gallery through a back end and returns its screen.
+std::shared_ptr<Texture> DrawGallery(std::unique_ptr<RenderHost>& host, std::unique_ptr<RenderBackend> backend,
+                                     TemplateContext& ctx) {
+  host = std::make_unique<RenderHost>(std::move(backend));
+  UISystem::Install(&host->renderer());
+  auto root = InstantiateTemplate(Gallery(), nullptr, ctx);
+  for (int i = 0; i < 3; ++i) Application::RunFrame(1.0f / 60.0f);
+  auto shot = host->Screenshot();
+  DestroyImmediate(root.get());
+  UISystem::Uninstall();
+  host.reset();
+  return shot;
+}
+
+TEST_F(GalleryTest, BothBackEndsDrawTheSameGallery) {
+  auto headless = DrawGallery(host, CreateHeadlessBackend(400, 600), ctx);
+  std::unique_ptr<RenderBackend> window;
+  try {
+    WindowOptions o;
+    o.width = 400;
+    o.height = 600;
+    o.vsync = false;
+    window = CreateWindowBackend(o);  // the dummy video driver gives it a software surface
+  } catch (const RenderError& e) {
+    GTEST_SKIP() << "no window back end here: " << e.what();
+  }
+  auto windowed = DrawGallery(host, std::move(window), ctx);
+  ASSERT_EQ(windowed->width(), headless->width());
+  ASSERT_EQ(windowed->height(), headless->height());
+  int differing = 0;
+  for (int y = 0; y < headless->height(); ++y) {
+    for (int x = 0; x < headless->width(); ++x) {
+      Color32 a = headless->GetPixel32(x, y), b = windowed->GetPixel32(x, y);
+      if (std::abs(a.r - b.r) > 8 || std::abs(a.g - b.g) > 8 || std::abs(a.b - b.b) > 8) ++differing;
+    }
+  }
+  EXPECT_LT(differing, headless->width() * headless->height() / 200) << "at most half a percent of the pixels differ";
+}
+
 TEST_F(GalleryTest, ClonedWidgetsPointIntoTheirCloneAndWork) {
   auto original = InstantiateTemplate(Gallery(), nullptr, ctx);
   original->SetActive(false);
