@@ -4,6 +4,7 @@
 
 #include "platform/core/Device.h"
 #include "platform/core/Input.h"
+#include "platform/ui/EventSystem.h"
 
 namespace fw {
 
@@ -33,7 +34,8 @@ bool ApplicationHelper::IsMobile() {
 
 bool ApplicationHelper::IsEditor() {
   auto p = host::Application::platform();
-  return p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::OSXEditor;
+  return p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::LinuxEditor ||
+         p == RuntimePlatform::OSXEditor;
 }
 
 bool ApplicationHelper::IsPC() {
@@ -45,7 +47,13 @@ bool ApplicationHelper::IsOnUi() {
   if (host::Input::touchCount() == 0) {
     return false;
   }
-  return pointerOverUi && pointerOverUi(host::Input::GetTouch(0).fingerId);
+  const int fingerId = host::Input::GetTouch(0).fingerId;
+  if (pointerOverUi) {
+    return pointerOverUi(fingerId);
+  }
+  // The toolkit's record of that finger: over UI while it has entered a raycast target.
+  const host::PointerEventData* data = host::EventSystem::current().GetPointerData(fingerId);
+  return data != nullptr && data->pointerEnter.IsAlive();
 }
 
 bool ApplicationHelper::NetAvailable() {
@@ -63,7 +71,9 @@ bool ApplicationHelper::IsPadModel(std::string_view deviceModel) {
   if (end - begin < 3) {
     return false;
   }
-  auto lower = [&](std::size_t i) { return std::tolower(static_cast<unsigned char>(deviceModel[begin + i])); };
+  auto lower = [&](std::size_t i) {
+    return std::tolower(static_cast<unsigned char>(deviceModel[begin + i]));
+  };
   return lower(0) == 'i' && lower(1) == 'p' && lower(2) == 'a';
 }
 
@@ -74,8 +84,6 @@ bool ApplicationHelper::IsPad() {
   return *isIpad;
 }
 
-void ApplicationHelper::SetPointerOverUiTest(PointerOverUiTest test) {
-  pointerOverUi = std::move(test);
-}
+void ApplicationHelper::SetPointerOverUiTest(PointerOverUiTest test) { pointerOverUi = std::move(test); }
 
 }  // namespace fw

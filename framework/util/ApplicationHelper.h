@@ -21,14 +21,15 @@ class ApplicationHelper {
   static bool IsMobile();
   static bool IsEditor();
   static bool IsPC();
-  // False without a touch; otherwise the UI layer's answer for the first touch's finger id.
+  // False without a touch; otherwise whether the UI toolkit's event system has the first touch
+  // (by its finger id) over a raycast target.
   static bool IsOnUi();
   static bool NetAvailable();
   static bool IsWifi();
   static bool IsPad();
 
-  // The UI event system lives above this layer, so the UI layer installs its pointer-over-UI
-  // test here (finger id -> over a UI element). Without one, no touch is over UI.
+  // Replaces the toolkit's pointer-over-UI test (finger id -> over a UI element), e.g. for a
+  // scripted test; an empty test puts the toolkit's back.
   using PointerOverUiTest = std::function<bool(int fingerId)>;
   static void SetPointerOverUiTest(PointerOverUiTest test);
 

@@ -93,8 +93,8 @@ void CameraExtension::Example() {
     host::Debug::LogWarning("CameraExtension example: no main camera");
     return;
   }
-  auto texture = CaptureCamera(
-      camera, host::Rect(0, 0, static_cast<float>(host::Screen::width()), static_cast<float>(host::Screen::height())));
+  auto texture = CaptureCamera(camera, host::Rect(0, 0, static_cast<float>(host::Screen::width()),
+                                                  static_cast<float>(host::Screen::height())));
   host::Debug::Log(fmt::format("{} ({} x {})", texture->name, texture->width(), texture->height()));
 }
 

@@ -5,17 +5,17 @@
 namespace fw {
 
 host::Image* ImageExtension::FillAmount(host::Image* selfImage, float fillamount) {
-  if (host::IsAlive(selfImage)) selfImage->SetFillAmount(fillamount);
+  if (detail::Alive(selfImage)) selfImage->SetFillAmount(fillamount);
   return selfImage;
 }
 
 host::Image* ImageExtension::ChangeColor(host::Image* selfImage, const host::Color& color) {
-  if (host::IsAlive(selfImage)) detail::SetRenderTint(selfImage, color);
+  if (detail::Alive(selfImage)) detail::SetRenderTint(selfImage, color);
   return selfImage;
 }
 
 host::Image* ImageExtension::ColorHide(host::Image* selfImage) {
-  if (host::IsAlive(selfImage)) {
+  if (detail::Alive(selfImage)) {
     host::Color c = selfImage->color();
     detail::SetRenderTint(selfImage, host::Color(c.r, c.g, c.b, 0.0f));
   }
@@ -23,15 +23,16 @@ host::Image* ImageExtension::ColorHide(host::Image* selfImage) {
 }
 
 host::Image* ImageExtension::ColorShow(host::Image* selfImage) {
-  if (host::IsAlive(selfImage)) {
+  if (detail::Alive(selfImage)) {
     host::Color c = selfImage->color();
     detail::SetRenderTint(selfImage, host::Color(c.r, c.g, c.b, 1.0f));
   }
   return selfImage;
 }
 
-void ToggleExtension::RegOnValueChangedEvent(host::Toggle* selfToggle, std::function<void(bool)> onValueChangedEvent) {
-  if (host::IsAlive(selfToggle)) {
+void ToggleExtension::RegOnValueChangedEvent(host::Toggle* selfToggle,
+                                             std::function<void(bool)> onValueChangedEvent) {
+  if (detail::Alive(selfToggle)) {
     (void)selfToggle->onValueChanged().AddListener(std::move(onValueChangedEvent));
   }
 }

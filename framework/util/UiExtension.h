@@ -23,8 +23,12 @@
 namespace fw {
 
 namespace detail {
+// The null test is spelled out so the optimiser sees the null path is dead.
+inline bool Alive(const host::Component* c) { return c != nullptr && host::IsAlive(c); }
 // Sets the tint at once (a zero-length cross-fade that includes alpha).
-inline void SetRenderTint(host::Graphic* g, const host::Color& color) { g->CrossFadeColor(color, 0.0f, true, true); }
+inline void SetRenderTint(host::Graphic* g, const host::Color& color) {
+  g->CrossFadeColor(color, 0.0f, true, true);
+}
 }  // namespace detail
 
 // Stateless; main thread only.
@@ -45,7 +49,7 @@ struct TextExtension {
   // Sets the render tint; the text's own colour stays.
   template <std::derived_from<host::TextGraphic> T>
   static T* ChangeColor(T* selfTxt, const host::Color& color) {
-    if (host::IsAlive(selfTxt)) detail::SetRenderTint(selfTxt, color);
+    if (detail::Alive(selfTxt)) detail::SetRenderTint(selfTxt, color);
     return selfTxt;
   }
 };
@@ -55,7 +59,7 @@ struct GraphicExtension {
   // The graphic's own colour keeps r, g, b and takes `alpha`.
   template <std::derived_from<host::Graphic> T>
   static T* ColorAlpha(T* selfGraphic, float alpha) {
-    if (host::IsAlive(selfGraphic)) {
+    if (detail::Alive(selfGraphic)) {
       host::Color c = selfGraphic->color();
       c.a = alpha;
       selfGraphic->SetColor(c);
@@ -76,18 +80,18 @@ struct ToggleExtension {
 struct SelectableExtension {
   template <std::derived_from<host::Selectable> T>
   static T* EnableInteract(T* selfSelectable) {
-    if (host::IsAlive(selfSelectable)) selfSelectable->SetInteractable(true);
+    if (detail::Alive(selfSelectable)) selfSelectable->SetInteractable(true);
     return selfSelectable;
   }
   template <std::derived_from<host::Selectable> T>
   static T* DisableInteract(T* selfSelectable) {
-    if (host::IsAlive(selfSelectable)) selfSelectable->SetInteractable(false);
+    if (detail::Alive(selfSelectable)) selfSelectable->SetInteractable(false);
     return selfSelectable;
   }
   // No colour, sprite or animation feedback on state changes.
   template <std::derived_from<host::Selectable> T>
   static T* CancalAllTransitions(T* selfSelectable) {
-    if (host::IsAlive(selfSelectable)) selfSelectable->transition = host::Selectable::Transition::None;
+    if (detail::Alive(selfSelectable)) selfSelectable->transition = host::Selectable::Transition::None;
     return selfSelectable;
   }
 };

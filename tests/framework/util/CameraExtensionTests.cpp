@@ -1,11 +1,10 @@
-#include "framework/util/CameraExtension.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "framework/util/CameraExtension.h"
 #include "framework/util/Test.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
@@ -69,7 +68,8 @@ TEST_F(CaptureCameraTest, ReadsTheRectOfTheCamerasPictureOpaqueAndPutsTargetsBac
   struct Probe {
     int x, y;  // texture pixel, row 0 at the bottom = screen pixel (50 + x, 50 + y)
     bool red;
-  } probes[] = {{0, 0, true}, {45, 45, true}, {55, 55, false}, {99, 99, false}, {10, 80, false}, {80, 10, false}};
+  } probes[] = {{0, 0, true},    {45, 45, true},  {55, 55, false},
+                {99, 99, false}, {10, 80, false}, {80, 10, false}};
   for (const auto& p : probes) {
     Color32 got = shot->GetPixel32(p.x, p.y);
     EXPECT_EQ(got, p.red ? kRed : kBlue) << "pixel " << p.x << "," << p.y << " got " << int(got.r) << ","

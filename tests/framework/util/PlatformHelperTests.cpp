@@ -20,6 +20,9 @@
 #include "platform/core/Device.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UISystem.h"
 
 namespace {
 
@@ -85,6 +88,34 @@ TEST_F(PlatformHelperTest, ReachabilityAndPointerOverUi) {
   ASSERT_EQ(host::Input::touchCount(), 1);
   EXPECT_TRUE(ApplicationHelper::IsOnUi());
   EXPECT_EQ(asked, (std::vector<int>{7}));
+}
+
+// A 400 x 600 screen with an overlay canvas whose 100 x 100 image sits at the screen centre.
+TEST_F(PlatformHelperTest, IsOnUiAsksTheToolkitAboutTheFirstTouch) {
+  host::Screen::SetSize(400, 600);
+  host::UISystem::Install();
+  auto canvas = host::Node::CreateUI("Canvas");
+  canvas->AddComponent<host::Canvas>();
+  canvas->AddComponent<host::GraphicRaycaster>();
+  auto image = host::Node::Create("image", canvas.get(), true);
+  image->rectTransform()->SetSizeDelta({100, 100});
+  image->AddComponent<host::Image>();
+  auto frame = [] { host::Application::RunFrame(1 / 60.0f); };
+  frame();
+
+  host::Input::FeedPointerMove({200, 300});  // the mouse over the image is not a touch
+  frame();
+  EXPECT_FALSE(ApplicationHelper::IsOnUi());
+
+  host::Input::FeedTouch(3, host::TouchPhase::Began, {20, 20});
+  frame();
+  EXPECT_FALSE(ApplicationHelper::IsOnUi()) << "touch beside the image";
+  host::Input::FeedTouch(3, host::TouchPhase::Moved, {210, 290});
+  frame();
+  EXPECT_TRUE(ApplicationHelper::IsOnUi()) << "touch on the image";
+  host::Input::FeedTouch(3, host::TouchPhase::Ended, {210, 290});
+  frame();
+  host::UISystem::Uninstall();
 }
 
 TEST_F(PlatformHelperTest, PadModelTextAndCache) {

@@ -1,10 +1,9 @@
-#include "framework/util/UiExtension.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "framework/util/UiExtension.h"
 #include "platform/core/Application.h"
 #include "platform/core/Node.h"
 
