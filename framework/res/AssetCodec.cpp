@@ -9,6 +9,7 @@
 #include "framework/res/IRes.h"
 #include "framework/res/PrefabLoader.h"
 #include "platform/assets/ResourcePackage.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/render/Png.h"
 #include "platform/render/Sprite.h"
 
@@ -143,6 +144,12 @@ void AssetCodec::RegisterDefaults() {
     auto sprite = host::Sprite::FromTexture(texture);
     sprite->name = d.Name();
     return sprite;
+  });
+  Register<host::AudioClip>([](const host::AssetData& d) -> std::shared_ptr<host::AudioClip> {
+    if (d.Type() != host::AssetType::Audio) {
+      return nullptr;
+    }
+    return host::AudioClip::FromBytes(d.Name(), d.Bytes());
   });
 }
 
