@@ -97,7 +97,7 @@ bool Graphic::Raycast(Vector2 /*screenPoint*/, const Camera* /*eventCamera*/) co
 
 const VertexHelper& Graphic::GetMesh() {
   Rect r = GetPixelAdjustedRect();
-  if (!verticesDirty_ && r == meshRect_) return mesh_;
+  if (!verticesDirty_ && r == meshRect_ && !MeshOutdated()) return mesh_;
   meshRect_ = r;
   verticesDirty_ = false;
   mesh_.Clear();

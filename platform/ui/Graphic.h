@@ -140,6 +140,8 @@ class Graphic : public Component {
   // Whether the graphic draws at all (false skips mesh and draw, e.g. an image without sprite
   // that draws nothing).
   virtual bool DrawsNothing() const { return false; }
+  // Whether the cached mesh went stale for a reason the graphic tracks itself.
+  virtual bool MeshOutdated() const { return false; }
 
  private:
   friend class UISystem;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/ui/Canvas.h"
+
 namespace host {
 
 namespace {
@@ -172,9 +174,29 @@ void TextGraphic::SetVerticalOverflow(VerticalWrapMode m) {
 
 std::shared_ptr<const Texture> TextGraphic::mainTexture() const { return Font::Atlas(); }
 
+float TextGraphic::RasterScale() const {
+  Canvas* c = canvas();
+  if (c == nullptr) return 1.0f;
+  Canvas* root = c->rootCanvas();
+  if (root->renderMode == RenderMode::WorldSpace) return 1.0f;
+  // Steps of 1/64 keep a scale that wobbles by rounding from rebuilding every frame.
+  return std::round(std::clamp(root->scaleFactor(), 0.25f, 4.0f) * 64.0f) / 64.0f;
+}
+
+namespace {
+
+int PixelSize(int size, float k) {
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * k)));
+}
+
+}  // namespace
+
 std::vector<TextGraphic::PlacedGlyph> TextGraphic::Layout(const Rect& rect, bool wrap) const {
   const bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
   std::vector<Styled> chars = Parse(text_, richText_, Color32(color()), fontSize_, bold);
+  // Glyphs are drawn at the screen's pixel size and placed in canvas units.
+  const float k = RasterScale();
+  const float inv = 1.0f / k;
   Font& regular = *font_;
   Font& heavy = *Font::DefaultBold();
   struct Line {
@@ -185,12 +207,12 @@ std::vector<TextGraphic::PlacedGlyph> TextGraphic::Layout(const Rect& rect, bool
   std::vector<float> advance(chars.size(), 0.0f);
   for (std::size_t i = 0; i < chars.size(); ++i) {
     Font& f = chars[i].bold ? heavy : regular;
-    advance[i] = f.GetGlyph(chars[i].ch, chars[i].size).advance;
+    advance[i] = f.GetGlyph(chars[i].ch, PixelSize(chars[i].size, k)).advance * inv;
   }
   auto lineHeightOf = [&](std::size_t b, std::size_t e) {
     int size = fontSize_;
-    for (std::size_t k = b; k < e; ++k) size = std::max(size, chars[k].size);
-    return regular.LineHeight(size) * lineSpacing_;
+    for (std::size_t j = b; j < e; ++j) size = std::max(size, chars[j].size);
+    return regular.LineHeight(PixelSize(size, k)) * inv * lineSpacing_;
   };
   std::size_t start = 0;
   float width = 0.0f;
@@ -204,12 +226,12 @@ std::vector<TextGraphic::PlacedGlyph> TextGraphic::Layout(const Rect& rect, bool
     if (wrap && width + advance[i] > rect.width + 0.01f && i > start) {
       std::size_t breakAt = lastSpace != std::string::npos && lastSpace > start ? lastSpace : i;
       float w = 0.0f;
-      for (std::size_t k = start; k < breakAt; ++k) w += advance[k];
+      for (std::size_t j = start; j < breakAt; ++j) w += advance[j];
       lines.push_back({start, breakAt, w, 0});
       start = breakAt;
       if (start < chars.size() && chars[start].ch == U' ') ++start;
       width = 0.0f;
-      for (std::size_t k = start; k <= i; ++k) width += advance[k];
+      for (std::size_t j = start; j <= i; ++j) width += advance[j];
       lastSpace = std::string::npos;
       if (chars[i].ch == U' ') lastSpace = i;
       continue;
@@ -234,15 +256,16 @@ std::vector<TextGraphic::PlacedGlyph> TextGraphic::Layout(const Rect& rect, bool
     if (vOverflow_ == VerticalWrapMode::Truncate && !first && top - l.height < rect.yMin() - 0.5f) break;
     first = false;
     float x = rect.xMin() + (rect.width - l.width) * hAlign;
-    for (std::size_t k = l.begin; k < l.end; ++k) {
-      Font& f = chars[k].bold ? heavy : regular;
-      const Font::Glyph& g = f.GetGlyph(chars[k].ch, chars[k].size);
+    for (std::size_t j = l.begin; j < l.end; ++j) {
+      Font& f = chars[j].bold ? heavy : regular;
+      const Font::Glyph& g = f.GetGlyph(chars[j].ch, PixelSize(chars[j].size, k));
       if (g.present && g.width > 0) {
         // Glyph cells are the face's full height; centre them in a line taller than that.
-        float cellTop = top - std::max(0.0f, (l.height - static_cast<float>(g.height)) * 0.5f);
-        out.push_back({g, x, cellTop - static_cast<float>(g.height), 1.0f, chars[k].color});
+        const float h = static_cast<float>(g.height) * inv;
+        float cellTop = top - std::max(0.0f, (l.height - h) * 0.5f);
+        out.push_back({g, x, cellTop - h, inv, chars[j].color});
       }
-      x += advance[k];
+      x += advance[j];
     }
     top -= l.height;
   }
@@ -250,29 +273,35 @@ std::vector<TextGraphic::PlacedGlyph> TextGraphic::Layout(const Rect& rect, bool
 }
 
 float TextGraphic::preferredWidth() const {
-  if (cachedWidthVersion_ == version_) return cachedWidth_;
+  const float k = RasterScale();
+  if (cachedWidthVersion_ == version_ && cachedWidthScale_ == k) return cachedWidth_;
   cachedWidthVersion_ = version_;
+  cachedWidthScale_ = k;
   return cachedWidth_ = MeasureWidth();
 }
 
 float TextGraphic::preferredHeight() const {
   const float width = GetPixelAdjustedRect().width;
-  if (cachedHeightVersion_ == version_ && cachedHeightFor_ == width) return cachedHeight_;
+  const float k = RasterScale();
+  if (cachedHeightVersion_ == version_ && cachedHeightFor_ == width && cachedHeightScale_ == k)
+    return cachedHeight_;
   cachedHeightVersion_ = version_;
   cachedHeightFor_ = width;
+  cachedHeightScale_ = k;
   return cachedHeight_ = MeasureHeight();
 }
 
 float TextGraphic::MeasureWidth() const {
   const bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
   std::vector<Styled> chars = Parse(text_, richText_, Color32(color()), fontSize_, bold);
+  const float k = RasterScale();
   float best = 0.0f, w = 0.0f;
   for (const auto& c : chars) {
     if (c.ch == U'\n') {
       best = std::max(best, w), w = 0.0f;
       continue;
     }
-    w += (c.bold ? *Font::DefaultBold() : *font_).GetGlyph(c.ch, c.size).advance;
+    w += (c.bold ? *Font::DefaultBold() : *font_).GetGlyph(c.ch, PixelSize(c.size, k)).advance / k;
   }
   return std::max(best, w);
 }
@@ -292,7 +321,9 @@ float TextGraphic::MeasureHeight() const {
   float lowest = 0.0f;
   for (const auto& g : glyphs) lowest = std::min(lowest, g.y);
   float byGlyphs = -lowest;
-  return std::max(byGlyphs, font_->LineHeight(fontSize_) * lineSpacing_ * static_cast<float>(lines));
+  const float k = RasterScale();
+  return std::max(byGlyphs,
+                  font_->LineHeight(PixelSize(fontSize_, k)) / k * lineSpacing_ * static_cast<float>(lines));
 }
 
 int TextGraphic::lineCount() {
@@ -329,6 +360,7 @@ void TextGraphic::AddGlyphs(VertexHelper& vh, const std::vector<PlacedGlyph>& gl
 }
 
 void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
+  meshScale_ = RasterScale();
   if (text_.empty() || !font_) return;
   AddGlyphs(vh, Layout(GetPixelAdjustedRect(), hOverflow_ == HorizontalWrapMode::Wrap));
 }

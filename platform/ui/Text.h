@@ -77,6 +77,11 @@ class TextGraphic : public MaskableGraphic, public ILayoutElement {
   std::uint64_t version_ = 1;
   mutable std::uint64_t cachedWidthVersion_ = 0, cachedHeightVersion_ = 0;
   mutable float cachedWidth_ = 0, cachedHeight_ = 0, cachedHeightFor_ = -1;
+  mutable float cachedWidthScale_ = 0, cachedHeightScale_ = 0;
+  float meshScale_ = 0;
+  // Screen pixels per canvas unit of the canvas this text draws in.
+  float RasterScale() const;
+  bool MeshOutdated() const override { return RasterScale() != meshScale_; }
 
   std::string text_;
   FontPtr font_;

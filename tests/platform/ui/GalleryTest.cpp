@@ -239,8 +239,8 @@ TEST_F(GalleryTest, TemplateGalleryDrawsHeadlessAndResponds) {
 }
 
 // Draws the gallery through a back end and returns its screen.
-std::shared_ptr<Texture> DrawGallery(std::unique_ptr<RenderHost>& host, std::unique_ptr<RenderBackend> backend,
-                                     TemplateContext& ctx) {
+std::shared_ptr<Texture> DrawGallery(std::unique_ptr<RenderHost>& host,
+                                     std::unique_ptr<RenderBackend> backend, TemplateContext& ctx) {
   host = std::make_unique<RenderHost>(std::move(backend));
   UISystem::Install(&host->renderer());
   auto root = InstantiateTemplate(Gallery(), nullptr, ctx);
@@ -250,6 +250,14 @@ std::shared_ptr<Texture> DrawGallery(std::unique_ptr<RenderHost>& host, std::uni
   UISystem::Uninstall();
   host.reset();
   return shot;
+}
+
+TEST_F(GalleryTest, GalleryScalesToALargerScreen) {
+  auto shot = DrawGallery(host, CreateHeadlessBackend(600, 900), ctx);
+  SavePng(*shot, ::testing::TempDir() + "ui_gallery_600x900.png");
+  // Everything is 1.5 times larger: the button face is at (105, 85) * 1.5 from the top left.
+  EXPECT_EQ(shot->GetPixel32(static_cast<int>(65 * 1.5f), 899 - static_cast<int>(85 * 1.5f)),
+            (Color32{0x4C, 0xAF, 0x50, 255}));
 }
 
 TEST_F(GalleryTest, BothBackEndsDrawTheSameGallery) {
@@ -274,7 +282,8 @@ TEST_F(GalleryTest, BothBackEndsDrawTheSameGallery) {
       if (std::abs(a.r - b.r) > 8 || std::abs(a.g - b.g) > 8 || std::abs(a.b - b.b) > 8) ++differing;
     }
   }
-  EXPECT_LT(differing, headless->width() * headless->height() / 200) << "at most half a percent of the pixels differ";
+  EXPECT_LT(differing, headless->width() * headless->height() / 200)
+      << "at most half a percent of the pixels differ";
 }
 
 TEST_F(GalleryTest, ClonedWidgetsPointIntoTheirCloneAndWork) {

@@ -38,6 +38,21 @@ TEST_F(TextTest, MeasuresWrapsAndAlignsFromTheFontsAdvances) {
   EXPECT_NEAR(right, 150.0f, 3.0f);
 }
 
+TEST_F(TextTest, GlyphsAreDrawnAtTheScreensPixelSizeOfAScaledCanvas) {
+  Text* t = MakeText("Wide text");
+  const float unscaled = t->preferredWidth();
+  const int unscaledHeight = t->Layout(t->GetPixelAdjustedRect(), true).front().glyph.height;
+  auto* scaler = t->node()->parent()->AddComponent<CanvasScaler>();
+  scaler->scaleFactor = 2.0f;
+  Frame();
+  auto glyphs = t->Layout(t->GetPixelAdjustedRect(), true);
+  EXPECT_FLOAT_EQ(glyphs.front().scale, 0.5f);
+  EXPECT_NEAR(static_cast<float>(glyphs.front().glyph.height), 2.0f * static_cast<float>(unscaledHeight),
+              2.0f);
+  EXPECT_NEAR(t->preferredWidth(), unscaled, unscaled * 0.05f) << "the same size in canvas units";
+  EXPECT_NE(t->GetMesh().vertices().size(), 0u);
+}
+
 TEST_F(TextTest, RichTagsColourAndSizeTheirSpanAndUnknownTagsStayText) {
   Text* t = MakeText("a<color=#FF0000>b</color>c");
   auto glyphs = t->Layout(t->GetPixelAdjustedRect(), true);
