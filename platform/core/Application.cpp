@@ -309,19 +309,24 @@ HookToken Application::AddHook(FramePhase phase, std::function<void()> hook) {
   if (!hook) return {};
   Runtime& rt = R();
   auto e = std::make_shared<HookEntry>();
-  e->id = rt.nextId++;
+  const std::uint64_t id = rt.nextId++;
+  e->id = id;
   e->fn = std::move(hook);
-  rt.hooks[phase].push_back(e);
-  return HookToken{e->id};
+  rt.hooks[phase].entries.push_back(std::move(e));
+  return HookToken{id};
 }
 
 void Application::RemoveHook(HookToken token) {
   if (!token) return;
   auto& rt = R();
   for (auto& [phase, list] : rt.hooks) {
-    for (auto& h : list) {
-      if (h->id == token.id) h->alive = false;
+    for (auto& h : list.entries) {
+      if (h->id == token.id && h->alive) {
+        h->alive = false;
+        list.hasRemoved = true;
+      }
     }
+    list.Sweep();  // at once between passes, else when the outermost pass ends
   }
   for (auto* list : {&rt.pauseListeners, &rt.focusListeners}) {
     for (auto& l : *list) {

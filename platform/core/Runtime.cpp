@@ -16,14 +16,8 @@ Runtime& Runtime::Get() {
   return *rt;
 }
 
-void Runtime::Guard(const char* what, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Debug::Write(LogType::Exception, fmt::format("{}: {}", what, e.what()));
-  } catch (...) {
-    Debug::Write(LogType::Exception, fmt::format("{}: unknown error", what));
-  }
+void Runtime::ReportGuarded(const char* what, const char* message) {
+  Debug::Write(LogType::Exception, fmt::format("{}: {}", what, message));
 }
 
 double Runtime::RealNow() const {
@@ -70,18 +64,6 @@ void Runtime::Deactivate(Node* node) {
   std::vector<std::shared_ptr<Node>> kids = node->children_;
   for (const auto& k : kids) {
     if (k->parent_ == node) Deactivate(k.get());
-  }
-}
-
-void Runtime::ForEachComponent(const std::function<void(Component&)>& fn, bool startedOnly) {
-  std::size_t n = components.size();
-  for (std::size_t i = 0; i < n && i < components.size(); ++i) {
-    auto c = components[i].lock();
-    if (!c || c->destroyRequested_ || !c->enableCalled_) continue;
-    if (startedOnly && !c->started_) continue;
-    Node* node = c->node();
-    if (node == nullptr || node->destroyRequested_) continue;
-    fn(*c);
   }
 }
 
@@ -328,14 +310,31 @@ void Runtime::RunCoroutines(ResumePhase phase) {
 }
 
 // --------------------------------------------------------------------------------------- hooks
+void HookList::Sweep() {
+  if (depth > 0 || !hasRemoved) return;
+  std::erase_if(entries, [](const auto& h) { return !h->alive; });
+  hasRemoved = false;
+}
+
 void Runtime::RunHooks(FramePhase phase) {
   auto it = hooks.find(phase);
-  if (it == hooks.end() || it->second.empty()) return;
-  std::vector<std::shared_ptr<HookEntry>> snapshot = it->second;
-  for (const auto& h : snapshot) {
+  if (it == hooks.end() || it->second.entries.empty()) return;
+  HookList& list = it->second;  // map nodes stay put while hooks add other phases
+  struct Pass {
+    HookList& l;
+    explicit Pass(HookList& ll) : l(ll) { ++l.depth; }
+    ~Pass() {
+      --l.depth;
+      l.Sweep();
+    }
+  } pass{list};
+  // Hooks added during the pass run from the next one.
+  const std::size_t n = list.entries.size();
+  for (std::size_t i = 0; i < n && i < list.entries.size(); ++i) {
+    // A strong copy: the entry's function must outlive its own call even if the list grows.
+    std::shared_ptr<HookEntry> h = list.entries[i];
     if (h->alive) Guard("frame hook", h->fn);
   }
-  std::erase_if(hooks[phase], [](const auto& h) { return !h->alive; });
 }
 
 // ------------------------------------------------------------------------------------ teardown

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Application.h"
@@ -48,6 +49,16 @@ struct HookEntry {
   bool alive = true;
 };
 
+// One phase's hooks. A pass walks them by index without copying the list (a steady frame
+// allocates nothing); entries are only erased when no pass is running over the list, so indices
+// stay valid while hooks add or remove hooks. A copied snapshot per pass was the alternative.
+struct HookList {
+  std::vector<std::shared_ptr<HookEntry>> entries;
+  int depth = 0;            // passes running over the list
+  bool hasRemoved = false;  // removed entries wait for the outermost pass to end
+  void Sweep();
+};
+
 template <typename F>
 struct ListenerEntry {
   std::uint64_t id = 0;
@@ -72,8 +83,10 @@ class Runtime {
   void FinalizeComponent(const std::shared_ptr<Component>& c);
   void ProcessDestroys();
   void Register(const std::shared_ptr<Component>& c) { components.push_back(c); }
-  // Calls `fn` on every live registered component (snapshot), catching errors.
-  void ForEachComponent(const std::function<void(Component&)>& fn, bool startedOnly);
+  // Calls `fn` on every live registered component, catching nothing (wrap in Guard). Components
+  // registered during the pass wait for the next one; the list is walked by index, so it may grow.
+  template <typename F>
+  void ForEachComponent(F&& fn, bool startedOnly);
   void StartPending();
   void Compact();
 
@@ -109,7 +122,10 @@ class Runtime {
 
   static void MarkSubtree(Node* n);
   static void CollectSubtree(Node* n, std::vector<std::shared_ptr<Node>>& out);
-  static void Guard(const char* what, const std::function<void()>& fn);
+  // Runs `fn`, logging an exception from it as "<what>: <message>" instead of passing it on.
+  template <typename F>
+  static void Guard(const char* what, F&& fn);
+  static void ReportGuarded(const char* what, const char* message);
 
   // scenes
   std::vector<std::unique_ptr<SceneData>> scenes;  // loaded order; the keep-alive scene is apart
@@ -162,7 +178,7 @@ class Runtime {
 
   // hooks and listeners
   std::uint64_t nextId = 1;
-  std::map<FramePhase, std::vector<std::shared_ptr<HookEntry>>> hooks;
+  std::map<FramePhase, HookList> hooks;
   std::vector<std::function<void()>> startupHooks;
   std::vector<ListenerEntry<std::function<void(bool)>>> pauseListeners;
   std::vector<ListenerEntry<std::function<void(bool)>>> focusListeners;
@@ -173,5 +189,29 @@ class Runtime {
   int exitCode = 0;
   bool booted = false;
 };
+
+template <typename F>
+void Runtime::Guard(const char* what, F&& fn) {
+  try {
+    std::forward<F>(fn)();
+  } catch (const std::exception& e) {
+    ReportGuarded(what, e.what());
+  } catch (...) {
+    ReportGuarded(what, "unknown error");
+  }
+}
+
+template <typename F>
+void Runtime::ForEachComponent(F&& fn, bool startedOnly) {
+  std::size_t n = components.size();
+  for (std::size_t i = 0; i < n && i < components.size(); ++i) {
+    auto c = components[i].lock();
+    if (!c || c->destroyRequested_ || !c->enableCalled_) continue;
+    if (startedOnly && !c->started_) continue;
+    Node* node = c->node();
+    if (node == nullptr || node->destroyRequested_) continue;
+    fn(*c);
+  }
+}
 
 }  // namespace host

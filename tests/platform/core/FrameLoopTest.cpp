@@ -98,6 +98,44 @@ TEST_F(FrameLoopTest, HooksRunInPhaseOrderAndRemovalTakesEffect) {
   Application::RemoveHook(adder);
 }
 
+TEST_F(FrameLoopTest, HooksRemovedDuringAPassNeverRunAgain) {
+  Journal j;
+  HookToken a, b, c, d;
+  // `a` removes itself and then still reads its own capture: its function must outlive the call.
+  auto tag = std::make_shared<std::string>("a");
+  a = Application::AddHook(FramePhase::Update, [&, tag] {
+    Application::RemoveHook(a);
+    Application::RemoveHook(c);  // not reached yet in this pass
+    j.push_back(*tag);
+  });
+  b = Application::AddHook(FramePhase::Update, [&] {
+    j.push_back("b");
+    Application::AddHook(FramePhase::Update, [&] { j.push_back("e"); });
+    Application::AddHook(FramePhase::LateUpdate, [&] { j.push_back("late"); });
+  });
+  c = Application::AddHook(FramePhase::Update, [&] { j.push_back("c"); });
+  d = Application::AddHook(FramePhase::Update, [&] {
+    j.push_back("d");
+    Application::RemoveHook(b);
+  });
+  std::weak_ptr<std::string> watch = tag;
+  tag.reset();
+  Application::RunFrame(0.001f);
+  EXPECT_EQ(j, (Journal{"a", "b", "d", "late"}));
+  EXPECT_TRUE(watch.expired()) << "a removed hook is released once its pass ends";
+  j.clear();
+  Application::RunFrames(2, 0.001f);
+  EXPECT_EQ(j, (Journal{"d", "e", "late", "d", "e", "late"}));
+
+  // Between frames a removal releases the hook at once.
+  auto held = std::make_shared<int>(1);
+  std::weak_ptr<int> heldWatch = held;
+  HookToken later = Application::AddHook(FramePhase::Render, [held] { (void)*held; });
+  held.reset();
+  Application::RemoveHook(later);
+  EXPECT_TRUE(heldWatch.expired());
+}
+
 TEST_F(FrameLoopTest, ClockInjectedOrFromFrames) {
   // The simulated clock follows the frames' real deltas, unaffected by the time scale.
   Time::SetTimeScale(0.0f);
