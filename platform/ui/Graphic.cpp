@@ -1,7 +1,9 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/core/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIKinds.h"
 
 namespace host {
 
@@ -76,8 +78,22 @@ RectTransform* Graphic::rectTransform() const {
 }
 
 Canvas* Graphic::canvas() const {
+  // Looked up once a frame: layout asks for it many times, and a reparenting shows next frame.
+  const int frame = Time::frameCount();
+  if (canvasFrame_ == frame) return canvas_.Get();
   Node* n = node();
-  return n != nullptr ? n->GetComponentInParent<Canvas>() : nullptr;
+  Canvas* c = nullptr;
+  for (Node* p = n; p != nullptr && c == nullptr; p = p->parent()) {
+    for (const auto& comp : p->components()) {
+      if ((UIKindOf(comp.get()) & kCanvasKind) != 0 && !comp->IsDestroyed()) {
+        c = static_cast<Canvas*>(comp.get());
+        break;
+      }
+    }
+  }
+  canvas_ = ComponentRef<Canvas>(c);
+  canvasFrame_ = frame;
+  return c;
 }
 
 Rect Graphic::GetPixelAdjustedRect() const {

@@ -153,6 +153,8 @@ class Graphic : public Component {
   bool verticesDirty_ = true;
   std::uint64_t materialVersion_ = 0;
   int depth_ = -1;
+  mutable ComponentRef<Canvas> canvas_;
+  mutable int canvasFrame_ = -1;
 };
 
 // A graphic that masks (rect masks) can clip.

@@ -1,5 +1,6 @@
 #include "platform/ui/UIKinds.h"
 
+#include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -10,11 +11,22 @@
 namespace host {
 
 std::uint32_t UIKindOf(const Component* c) {
-  // Keyed by the type_info's address: one object per type in the program.
+  // Keyed by the type_info's address: one object per type in the program. A small direct-mapped
+  // table in front of the map answers the few types of a frame without hashing.
+  struct Slot {
+    const void* type = nullptr;
+    std::uint32_t kind = 0;
+  };
+  static Slot fast[64];
   static std::unordered_map<const void*, std::uint32_t> cache;
   const std::type_info& t = typeid(*c);
+  Slot& slot = fast[(reinterpret_cast<std::uintptr_t>(&t) >> 4) & 63];
+  if (slot.type == &t) return slot.kind;
   auto it = cache.find(&t);
-  if (it != cache.end()) return it->second;
+  if (it != cache.end()) {
+    slot = {&t, it->second};
+    return it->second;
+  }
   std::uint32_t k = 0;
   if (dynamic_cast<const Canvas*>(c) != nullptr) k |= kCanvasKind;
   if (dynamic_cast<const CanvasGroup*>(c) != nullptr) k |= kCanvasGroupKind;
@@ -27,6 +39,7 @@ std::uint32_t UIKindOf(const Component* c) {
   if (dynamic_cast<const ContentSizeFitter*>(c) != nullptr) k |= kFitterKind;
   if (dynamic_cast<const ILayoutIgnorer*>(c) != nullptr) k |= kLayoutIgnorerKind;
   cache.emplace(&t, k);
+  slot = {&t, k};
   return k;
 }
 
