@@ -3,6 +3,9 @@
 // The dropdown: a caption showing the chosen option and, when clicked, a list of the options
 // drawn above everything else (its own canvas at a high sorting order) with a blocker behind it
 // that closes the list.
+//
+// Components here live on their nodes (owned by them, copied by template clones); the widgets
+// they point at are held by weak handles, so a destroyed target is simply gone.
 
 #include <string>
 #include <vector>

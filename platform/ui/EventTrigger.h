@@ -2,6 +2,9 @@
 
 // A component that receives every pointer and selection event of its node and runs the
 // callbacks registered for each kind. Derived components replace the handling of single kinds.
+//
+// Components here live on their nodes (owned by them, copied by template clones); the widgets
+// they point at are held by weak handles, so a destroyed target is simply gone.
 
 #include <vector>
 

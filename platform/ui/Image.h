@@ -2,6 +2,9 @@
 
 // Images: a sprite drawn simple, sliced, tiled or filled; and the raw image, any texture with
 // a UV rectangle.
+//
+// Components here live on their nodes (owned by them, copied by template clones); the widgets
+// they point at are held by weak handles, so a destroyed target is simply gone.
 
 #include <memory>
 

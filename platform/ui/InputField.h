@@ -3,6 +3,9 @@
 // Text entry: the input field over a text (or a rich text for the rich input field), with a
 // placeholder, a character limit and content types; typed text comes from
 // EventSystem::FeedText, Backspace deletes, Return ends a single-line edit.
+//
+// Components here live on their nodes (owned by them, copied by template clones); the widgets
+// they point at are held by weak handles, so a destroyed target is simply gone.
 
 #include <string>
 

@@ -5,6 +5,9 @@
 // sizes before their parents', as a host's layout rebuild does).
 // Sections: ILayoutElement · LayoutElement · LayoutUtility · LayoutGroup · Horizontal /
 // Vertical · Grid · ContentSizeFitter · LayoutRebuilder.
+//
+// Components here live on their nodes (owned by them, copied by template clones); the widgets
+// they point at are held by weak handles, so a destroyed target is simply gone.
 
 #include <memory>
 #include <string>

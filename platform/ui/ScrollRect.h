@@ -3,6 +3,9 @@
 // The scroll view: drags its content inside a viewport with inertia and elasticity (or clamped,
 // or unrestricted movement), follows scroll wheels, drives its scroll bars and reports its
 // normalised position.
+//
+// Components here live on their nodes (owned by them, copied by template clones); the widgets
+// they point at are held by weak handles, so a destroyed target is simply gone.
 
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Slider.h"

@@ -3,6 +3,9 @@
 // Widgets that take input: the selectable base with its looks (normal, highlighted, pressed,
 // selected, disabled by colour tint or sprite swap), the button, the toggle and toggle group.
 // Sections: Selectable · Button · Toggle · ToggleGroup.
+//
+// Components here live on their nodes (owned by them, copied by template clones); the widgets
+// they point at are held by weak handles, so a destroyed target is simply gone.
 
 #include <vector>
 

@@ -2,6 +2,9 @@
 
 // Value widgets driven by dragging: the slider (a value between limits shown by a fill and a
 // handle) and the scroll bar (a 0..1 position with a handle of a given size).
+//
+// Components here live on their nodes (owned by them, copied by template clones); the widgets
+// they point at are held by weak handles, so a destroyed target is simply gone.
 
 #include "platform/ui/Selectable.h"
 

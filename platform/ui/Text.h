@@ -5,6 +5,9 @@
 // the rich text adds outline and underlay read from its material; Shadow and Outline are mesh
 // effects for any graphic.
 // Characters the font lacks (the DejaVu faces have no Chinese) draw nothing and take no room.
+//
+// Components here live on their nodes (owned by them, copied by template clones); the widgets
+// they point at are held by weak handles, so a destroyed target is simply gone.
 
 #include <cstdint>
 #include <string>
