@@ -337,6 +337,9 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw RenderError(fmt::format("no screen texture for the window: {}", err));
   }
+  // Typed text reaches input fields only as SDL_TEXTINPUT events, which need text input on. It is
+  // not stopped on close: another window may still use it, and quitting video ends it anyway.
+  SDL_StartTextInput();
   return std::make_unique<SdlBackend>(window, nullptr, renderer, screen, options.width, options.height);
 }
 

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/core/Input.h"
 
 namespace host {
@@ -70,6 +73,13 @@ void FeedInput(const SDL_Event& e, int screenWidth, int screenHeight) {
       if (e.key.repeat) break;
       KeyCode k = MapKey(e.key.keysym.sym);
       if (k != KeyCode::None) Input::FeedKey(k, e.type == SDL_KEYDOWN);
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      // Already UTF-8; a long composition arrives as several events, appended in order. Bounded
+      // by the buffer in case a hand-made event lacks its terminator.
+      const char* t = e.text.text;
+      Input::FeedText(std::string_view(t, std::find(t, t + sizeof(e.text.text), '\0') - t));
       break;
     }
     default:

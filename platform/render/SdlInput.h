@@ -1,6 +1,7 @@
 #pragma once
 
-// Turns SDL window events into the host's pointer, touch and key input (window back end only).
+// Turns SDL window events into the host's pointer, touch, key and typed-text input (window back
+// end only).
 
 union SDL_Event;
 
