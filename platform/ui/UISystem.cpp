@@ -56,6 +56,12 @@ Color32 Mul(Color32 c, const Color& k) {
 
 }  // namespace
 
+namespace {
+const Graphic* g_current = nullptr;
+}  // namespace
+
+const Graphic* UISystem::CurrentGraphic() { return g_current; }
+
 UISystem& UISystem::Get() {
   static UISystem system;
   return system;
@@ -257,7 +263,14 @@ void UISystem::BuildDrawList(const DrawContext& ctx, DrawList& out) {
         q.texture = g->mainTexture();
         q.time = ctx.time;
         q.clip = clip;
-        mat.rule().EmitQuad(mat, q, out);
+        g_current = g;
+        try {
+          mat.rule().EmitQuad(mat, q, out);
+        } catch (...) {
+          g_current = nullptr;
+          throw;
+        }
+        g_current = nullptr;
         continue;
       }
       Color mc = mat.color();

@@ -54,6 +54,10 @@ class UISystem {
   };
   const std::vector<Batch>& batches() const { return batches_; }
 
+  // The graphic whose quad a custom material rule is drawing (only during its EmitQuad), so the
+  // rule can read the graphic's rectangle and canvas; nullptr otherwise.
+  static const Graphic* CurrentGraphic();
+
   // Figures of the last frame, for tests and benchmarks.
   int meshesRebuilt = 0;
 

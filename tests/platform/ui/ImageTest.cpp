@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "UiFixture.h"
+#include "platform/render/Material.h"
 #include "platform/ui/Image.h"
 
 namespace host::ui_testing {
@@ -140,6 +141,41 @@ TEST_F(ImageTest, RawImageShowsItsUvRectOfAnyTexture) {
   EXPECT_FLOAT_EQ(verts[2].uv0.x, 1.0f);
   raw->SetNativeSize();
   EXPECT_EQ(raw->rectTransform()->rect().size(), Vector2(32, 32));
+}
+
+// A material kind that records which graphic it drew and draws nothing itself.
+class RecordingRule : public MaterialRule {
+ public:
+  void EmitQuad(const Material&, const QuadRequest& q, DrawList&) const override {
+    drawn.push_back(UISystem::CurrentGraphic());
+    corners.push_back(q.corners[0]);
+  }
+  mutable std::vector<const Graphic*> drawn;
+  mutable std::vector<Vertex> corners;
+};
+
+TEST_F(ImageTest, CustomMaterialKindsDrawTheirQuadByTheirRuleAndSeeTheGraphic) {
+  auto rule = std::make_shared<RecordingRule>();
+  MaterialKinds::Register("test-focus", rule);
+  Node* canvas = MakeCanvas();
+  Node* n = Child(canvas, "Mask", {400, 600});
+  auto* img = n->AddComponent<Image>();
+  img->SetMaterial(std::make_shared<Material>("test-focus"));
+  Child(canvas, "Plain", {10, 10})->AddComponent<Image>();
+  Frame();
+  DrawContext ctx;
+  ctx.targetWidth = 400;
+  ctx.targetHeight = 600;
+  ctx.worldToTarget(1, 1) = -1.0f;
+  ctx.worldToTarget(1, 3) = 600.0f;
+  DrawList list;
+  UISystem::Get().BuildDrawList(ctx, list);
+  ASSERT_EQ(rule->drawn.size(), 1u);
+  EXPECT_EQ(rule->drawn[0], img);
+  EXPECT_EQ(UISystem::CurrentGraphic(), nullptr);
+  EXPECT_FLOAT_EQ(rule->corners[0].x, 0.0f);
+  EXPECT_FLOAT_EQ(rule->corners[0].y, 600.0f) << "lower-left corner in target pixels (rows down)";
+  EXPECT_EQ(list.items().size(), 1u) << "only the plain image went to the list";
 }
 
 }  // namespace
