@@ -98,6 +98,9 @@ host::Routine PackageRes::InitRoutine(std::shared_ptr<PackageRes> keep, std::sha
     case host::EPlayMode::HostPlayMode:
       parameters.DefaultHostServer = DownloadUrl();
       parameters.FallbackHostServer = FallbackDownloadUrl();
+      // Every bundle the content builder makes is scrambled, the shipped ones and the
+      // downloaded ones alike: without the hook host mode could read none of them.
+      parameters.DecryptionServices = std::make_shared<Decryption>();
       break;
     case host::EPlayMode::OfflinePlayMode:
       parameters.DecryptionServices = std::make_shared<Decryption>();

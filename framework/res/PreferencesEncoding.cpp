@@ -299,32 +299,6 @@ const EVP_CIPHER* CipherFor(std::size_t keyLength) {
   }
 }
 
-std::vector<std::uint8_t> Transform(const std::vector<std::uint8_t>& key, const std::vector<std::uint8_t>& iv,
-                                    const std::vector<std::uint8_t>& input, bool encrypt) {
-  struct Ctx {
-    EVP_CIPHER_CTX* p = EVP_CIPHER_CTX_new();
-    ~Ctx() { EVP_CIPHER_CTX_free(p); }
-  } ctx;
-  if (ctx.p == nullptr ||
-      EVP_CipherInit_ex(ctx.p, CipherFor(key.size()), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
-    throw CryptoError("the preference cipher cannot be set up");
-  }
-  std::vector<std::uint8_t> out(input.size() + 32);
-  int n = 0;
-  int total = 0;
-  if (EVP_CipherUpdate(ctx.p, out.data(), &n, input.data(), static_cast<int>(input.size())) != 1) {
-    throw CryptoError(encrypt ? "encryption failed" : "Padding is invalid and cannot be removed.");
-  }
-  total = n;
-  if (EVP_CipherFinal_ex(ctx.p, out.data() + total, &n) != 1) {
-    throw CryptoError(input.size() % 16 != 0 ? "The input data is not a complete block."
-                                               : "Padding is invalid and cannot be removed.");
-  }
-  total += n;
-  out.resize(static_cast<std::size_t>(total));
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> DefaultEncryptor::DefaultKey() {
@@ -337,12 +311,48 @@ std::vector<std::uint8_t> DefaultEncryptor::DefaultIV() {
   return Bytes(config && !config->PrefsIV.empty() ? config->PrefsIV : std::string(DRAWGAME_PREFS_IV));
 }
 
+struct DefaultEncryptor::Cipher {
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  ~Cipher() { EVP_CIPHER_CTX_free(ctx); }
+};
+
 DefaultEncryptor::DefaultEncryptor() : DefaultEncryptor({}, {}) {}
 
 DefaultEncryptor::DefaultEncryptor(std::vector<std::uint8_t> key, std::vector<std::uint8_t> iv)
     : key_(key.empty() ? DefaultKey() : std::move(key)), iv_(iv.empty() ? DefaultIV() : std::move(iv)) {
   CheckIV(iv_);
   CheckKey(key_);
+  encrypt_ = std::make_unique<Cipher>();
+  decrypt_ = std::make_unique<Cipher>();
+  if (encrypt_->ctx == nullptr || decrypt_->ctx == nullptr ||
+      EVP_CipherInit_ex(encrypt_->ctx, CipherFor(key_.size()), nullptr, key_.data(), iv_.data(), 1) != 1 ||
+      EVP_CipherInit_ex(decrypt_->ctx, CipherFor(key_.size()), nullptr, key_.data(), iv_.data(), 0) != 1) {
+    throw CryptoError("the preference cipher cannot be set up");
+  }
+}
+
+DefaultEncryptor::~DefaultEncryptor() = default;
+
+std::vector<std::uint8_t> DefaultEncryptor::Run(const std::vector<std::uint8_t>& input, bool encrypt) {
+  std::lock_guard guard(lock_);
+  EVP_CIPHER_CTX* ctx = (encrypt ? encrypt_ : decrypt_)->ctx;
+  // Same key, fresh chain from the IV: every call is independent of the ones before.
+  if (EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, iv_.data(), encrypt ? 1 : 0) != 1) {
+    throw CryptoError("the preference cipher cannot be restarted");
+  }
+  std::vector<std::uint8_t> out(input.size() + 32);
+  int n = 0;
+  if (EVP_CipherUpdate(ctx, out.data(), &n, input.data(), static_cast<int>(input.size())) != 1) {
+    throw CryptoError(encrypt ? "encryption failed" : "Padding is invalid and cannot be removed.");
+  }
+  int total = n;
+  if (EVP_CipherFinal_ex(ctx, out.data() + total, &n) != 1) {
+    throw CryptoError(input.size() % 16 != 0 ? "The input data is not a complete block."
+                                               : "Padding is invalid and cannot be removed.");
+  }
+  total += n;
+  out.resize(static_cast<std::size_t>(total));
+  return out;
 }
 
 bool DefaultEncryptor::CheckKey(const std::vector<std::uint8_t>& bytes) {
@@ -360,11 +370,11 @@ bool DefaultEncryptor::CheckIV(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::vector<std::uint8_t> DefaultEncryptor::Encode(const std::vector<std::uint8_t>& plainData) {
-  return Transform(key_, iv_, plainData, true);
+  return Run(plainData, true);
 }
 
 std::vector<std::uint8_t> DefaultEncryptor::Decode(const std::vector<std::uint8_t>& cipherData) {
-  return Transform(key_, iv_, cipherData, false);
+  return Run(cipherData, false);
 }
 
 // ---------------------------------------------------------------------------------------- Base64

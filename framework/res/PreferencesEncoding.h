@@ -210,6 +210,9 @@ class DefaultEncryptor final : public IEncryptor {
   // PrefsKey / PrefsIV when it sets them, else the values fixed by the build configuration.
   DefaultEncryptor();
   DefaultEncryptor(std::vector<std::uint8_t> key, std::vector<std::uint8_t> iv);
+  ~DefaultEncryptor() override;
+  DefaultEncryptor(const DefaultEncryptor&) = delete;
+  DefaultEncryptor& operator=(const DefaultEncryptor&) = delete;
 
   std::vector<std::uint8_t> Encode(const std::vector<std::uint8_t>& plainData) override;
   // CryptoError for data that is not whole blocks or whose padding is wrong.
@@ -222,8 +225,15 @@ class DefaultEncryptor final : public IEncryptor {
   static std::vector<std::uint8_t> DefaultIV();
 
  private:
+  struct Cipher;
+  std::vector<std::uint8_t> Run(const std::vector<std::uint8_t>& input, bool encrypt);
+
   std::vector<std::uint8_t> key_;
   std::vector<std::uint8_t> iv_;
+  // Keyed once; each call only restarts from the IV (the key schedule is the costly part).
+  std::mutex lock_;
+  std::unique_ptr<Cipher> encrypt_;
+  std::unique_ptr<Cipher> decrypt_;
 };
 
 // ---------------------------------------------------------------------------------------- Base64
