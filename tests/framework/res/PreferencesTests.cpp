@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <csignal>
 #include <fstream>
 #include <map>
@@ -178,7 +179,9 @@ TEST_F(PreferencesTest, ConfirmedWritesSurviveAKilledProcess) {
     auto store = Preferences::GetGlobalPreferences();
     for (int i = 0;; ++i) {
       store->SetInt("k" + std::to_string(i % 50), i);
-      std::ofstream(progress, std::ios::trunc) << i;  // written only after the set returned
+      // Written only after the set returned, and renamed into place so a kill never leaves it half written.
+      { std::ofstream(progress + ".tmp", std::ios::trunc) << i; }
+      std::rename((progress + ".tmp").c_str(), progress.c_str());
     }
   }
   for (int waited = 0; waited < 200; ++waited) {
