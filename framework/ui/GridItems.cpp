@@ -1,0 +1,191 @@
+#include "framework/ui/GridItems.h"
+
+#include <algorithm>
+
+#include "framework/kernel/Log.h"
+
+namespace fw {
+
+// ----------------------------------------------------------------------------- GridItemGroup
+void GridItemGroup::AddFirst(RecycleGridViewItem* item) {
+  item->SetPrevItem(nullptr);
+  item->SetNextItem(nullptr);
+  if (mFirst == nullptr) {
+    mFirst = mLast = item;
+  } else {
+    mFirst->SetPrevItem(item);
+    item->SetNextItem(mFirst);
+    mFirst = item;
+  }
+  ++mCount;
+}
+
+void GridItemGroup::AddLast(RecycleGridViewItem* item) {
+  item->SetPrevItem(nullptr);
+  item->SetNextItem(nullptr);
+  if (mFirst == nullptr) {
+    mFirst = mLast = item;
+  } else {
+    mLast->SetNextItem(item);
+    item->SetPrevItem(mLast);
+    mLast = item;
+  }
+  ++mCount;
+}
+
+RecycleGridViewItem* GridItemGroup::RemoveFirst() {
+  RecycleGridViewItem* item = mFirst;
+  if (item == nullptr) return nullptr;
+  if (mFirst == mLast) {
+    mFirst = mLast = nullptr;
+  } else {
+    mFirst = mFirst->NextItem();
+    mFirst->SetPrevItem(nullptr);
+  }
+  --mCount;
+  return item;
+}
+
+RecycleGridViewItem* GridItemGroup::RemoveLast() {
+  RecycleGridViewItem* item = mLast;
+  if (item == nullptr) return nullptr;
+  if (mFirst == mLast) {
+    mFirst = mLast = nullptr;
+  } else {
+    mLast = mLast->PrevItem();
+    mLast->SetNextItem(nullptr);
+  }
+  --mCount;
+  return item;
+}
+
+void GridItemGroup::ReplaceItem(RecycleGridViewItem* curItem, RecycleGridViewItem* newItem) {
+  newItem->SetPrevItem(curItem->PrevItem());
+  newItem->SetNextItem(curItem->NextItem());
+  if (newItem->PrevItem() != nullptr) newItem->PrevItem()->SetNextItem(newItem);
+  if (newItem->NextItem() != nullptr) newItem->NextItem()->SetPrevItem(newItem);
+  if (mFirst == curItem) mFirst = newItem;
+  if (mLast == curItem) mLast = newItem;
+}
+
+RecycleGridViewItem* GridItemGroup::GetItemByColumn(int column) const {
+  for (auto* item = mFirst; item != nullptr; item = item->NextItem()) {
+    if (item->Column() == column) return item;
+  }
+  return nullptr;
+}
+
+RecycleGridViewItem* GridItemGroup::GetItemByRow(int row) const {
+  for (auto* item = mFirst; item != nullptr; item = item->NextItem()) {
+    if (item->Row() == row) return item;
+  }
+  return nullptr;
+}
+
+void GridItemGroup::Clear() {
+  for (auto* item = mFirst; item != nullptr;) {
+    auto* next = item->NextItem();
+    item->SetPrevItem(nullptr);
+    item->SetNextItem(nullptr);
+    item = next;
+  }
+  mFirst = mLast = nullptr;
+  mCount = 0;
+}
+
+// ------------------------------------------------------------------------------ GridItemPool
+int& GridItemPool::CurItemIdCount() {
+  static int count = 0;
+  return count;
+}
+
+void GridItemPool::Init(CreateFunc createFunc, std::string prefabName, int createCount, host::RectTransform* parent) {
+  createFunc_ = std::move(createFunc);
+  mPrefabName = std::move(prefabName);
+  mInitCreateCount = createCount;
+  mItemParent = parent;
+  for (int i = 0; i < mInitCreateCount; ++i) {
+    if (RecycleGridViewItem* item = CreateItem()) RecycleItemReal(item);
+  }
+}
+
+RecycleGridViewItem* GridItemPool::CreateItem() {
+  std::shared_ptr<RecycleGridViewItem> item = createFunc_ ? createFunc_() : nullptr;
+  host::Node* node = item ? item->GameObject() : nullptr;
+  if (node == nullptr) {
+    Log::Error("GridItemPool \"", mPrefabName, "\": the create function gave no item with a node");
+    return nullptr;
+  }
+  node->SetParent(mItemParent.Get() ? mItemParent->node() : nullptr, false);
+  node->transform()->SetLocalPosition({0, 0, 0});
+  node->SetActive(true);
+  if (auto* rt = node->rectTransform()) {
+    rt->SetLocalScale({1, 1, 1});
+    rt->SetAnchoredPosition3D({0, 0, 0});
+    rt->SetLocalEulerAngles({0, 0, 0});
+  }
+  item->SetItemPrefabName(mPrefabName);
+  item->SetPlace(RecycleGridViewItem::Place::Free);
+  items_.push_back(item);
+  return item.get();
+}
+
+RecycleGridViewItem* GridItemPool::GetItem() {
+  ++CurItemIdCount();
+  RecycleGridViewItem* item = nullptr;
+  // Items whose view or node went meanwhile are dropped, never handed out.
+  auto takeLive = [](std::vector<RecycleGridViewItem*>& list) -> RecycleGridViewItem* {
+    while (!list.empty()) {
+      RecycleGridViewItem* candidate = list.back();
+      list.pop_back();
+      if (!candidate->IsDisposed() && candidate->GameObject() != nullptr) return candidate;
+      candidate->SetPlace(RecycleGridViewItem::Place::Free);
+    }
+    return nullptr;
+  };
+  if ((item = takeLive(mTmpPooledItemList)) != nullptr || (item = takeLive(mPooledItemList)) != nullptr) {
+    item->GameObject()->SetActive(true);
+  } else {
+    item = CreateItem();
+    if (item == nullptr) return nullptr;
+  }
+  item->SetPlace(RecycleGridViewItem::Place::Free);
+  item->SetItemId(CurItemIdCount());
+  return item;
+}
+
+void GridItemPool::RecycleItem(RecycleGridViewItem* item) {
+  if (item == nullptr) return;
+  if (item->GetPlace() == RecycleGridViewItem::Place::Taken || item->GetPlace() == RecycleGridViewItem::Place::Pooled) {
+    Log::Error("GridItemPool \"", mPrefabName, "\": item ", item->ItemIndex(), " was given back twice; refused");
+    return;
+  }
+  item->SetPrevItem(nullptr);
+  item->SetNextItem(nullptr);
+  item->SetPlace(RecycleGridViewItem::Place::Taken);
+  mTmpPooledItemList.push_back(item);
+}
+
+void GridItemPool::RecycleItemReal(RecycleGridViewItem* item) {
+  if (host::Node* node = item->GameObject()) node->SetActive(false);
+  item->SetPlace(RecycleGridViewItem::Place::Pooled);
+  mPooledItemList.push_back(item);
+}
+
+void GridItemPool::ClearTmpRecycledItem() {
+  if (mTmpPooledItemList.empty()) return;
+  auto list = std::move(mTmpPooledItemList);
+  mTmpPooledItemList.clear();
+  for (auto* item : list) RecycleItemReal(item);
+}
+
+void GridItemPool::DestroyAllItem() {
+  ClearTmpRecycledItem();
+  for (auto* item : mPooledItemList) {
+    if (host::Node* node = item->GameObject()) host::DestroyImmediate(node);
+    item->SetPlace(RecycleGridViewItem::Place::Free);
+  }
+  mPooledItemList.clear();
+}
+
+}  // namespace fw

@@ -1,0 +1,7 @@
+#include "framework/ui/UIKinds.h"
+
+namespace fw {
+
+void RegisterUIKinds() {}
+
+}  // namespace fw
