@@ -1,12 +1,14 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "apps/drawgame/DemoScene.h"
+#include "framework/res/PackageRes.h"
 #include "platform/core/Application.h"
 #include "platform/render/Png.h"
 #include "platform/render/SceneRenderer.h"
@@ -65,6 +67,13 @@ int Run(const Options& options) {
     backend = host::CreateWindowBackend(w);
   }
   host::RenderHost render(std::move(backend));
+
+  // ---- asset package: the game reads "DefaultPackage" shipped beside it, in offline mode.
+  // DRAWGAME_PACKAGE_DIR overrides the folder the build packed it into.
+  const char* packageDir = std::getenv("DRAWGAME_PACKAGE_DIR");
+  fw::PackageRes::InitializeOffline(packageDir != nullptr && *packageDir != '\0' ? packageDir : DRAWGAME_PACKAGE_ROOT);
+  // ----
+
   drawgame::RegisterDemoScene();
   host::Application::Boot("Demo");
 

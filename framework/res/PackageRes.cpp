@@ -58,6 +58,34 @@ PackageRes::PackageRes() {
   }
 }
 
+void PackageRes::InitializeOffline(const std::string& installRoot) {
+  host::AssetSettings::Current().PlayMode = host::EPlayMode::OfflinePlayMode;
+  if (!installRoot.empty()) {
+    host::AssetSettings::Current().InstallRoot = installRoot;
+  }
+  if (!host::AssetSystem::Initialized()) {
+    host::AssetSystem::Initialize();
+  }
+  host::ResourcePackage* package = host::AssetSystem::TryGetPackage(kPackageName);
+  if (package == nullptr) {
+    package = &host::AssetSystem::CreatePackage(kPackageName);
+  }
+  host::AssetSystem::SetDefaultPackage(*package);
+  if (package->InitializeStatus() == host::EOperationStatus::Succeed) {
+    return;
+  }
+  host::InitializeParameters parameters;
+  parameters.PlayMode = host::EPlayMode::OfflinePlayMode;
+  parameters.DecryptionServices = std::make_shared<Decryption>();
+  auto operation = package->InitializeAsync(std::move(parameters));
+  operation->WaitForCompletion();
+  if (operation->Status() != host::EOperationStatus::Succeed) {
+    throw host::AssetError(Naming(operation->Error(), kPackageName,
+                                  std::string("package ") + kPackageName + " failed to initialise from " +
+                                      host::AssetSettings::Current().ResolvedInstallRoot()));
+  }
+}
+
 host::ResourcePackage* PackageRes::RequirePackage() {
   if (defaultPackage_ == nullptr && host::AssetSystem::Initialized()) {
     defaultPackage_ = host::AssetSystem::TryGetPackage(kPackageName);

@@ -41,6 +41,11 @@ class PackageRes : public Res {
 
   PackageRes();
 
+  // Start-up of an executable before its frame loop runs: initialises "DefaultPackage" from the
+  // install folder `installRoot` (empty: the asset settings' folder) in offline mode, at once.
+  // AssetError naming the package and the folder when it cannot be read. Idempotent.
+  static void InitializeOffline(const std::string& installRoot = {});
+
   std::shared_ptr<IProgressResult<float>> Init() override;
   std::string HostServerURL() const override { return hostServerURL_; }
   void SetHostServerURL(std::string url) override { hostServerURL_ = std::move(url); }
