@@ -101,13 +101,33 @@ Rect Graphic::GetPixelAdjustedRect() const {
   return rt != nullptr ? rt->rect() : Rect();
 }
 
-void Graphic::CrossFadeColor(const Color& target, float /*duration*/, bool /*ignoreTimeScale*/,
-                             bool useAlpha) {
-  // Transitions are applied at once: the toolkit has no per-frame colour tween of its own.
-  tint_ = useAlpha ? target : Color(target.r, target.g, target.b, tint_.a);
+void Graphic::StartFade(const Color& to, float duration, bool ignoreTimeScale) {
+  if (duration <= 0.0f || !isActiveAndEnabled()) {
+    tint_ = to;
+    fade_.running = false;
+    return;
+  }
+  fade_ = {tint_, to, duration, 0.0f, ignoreTimeScale, true};
 }
 
-void Graphic::CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeScale*/) { tint_.a = alpha; }
+void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha) {
+  const Color base = fade_.running ? fade_.to : tint_;
+  StartFade(useAlpha ? target : Color(target.r, target.g, target.b, base.a), duration, ignoreTimeScale);
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+  Color to = fade_.running ? fade_.to : tint_;
+  to.a = alpha;
+  StartFade(to, duration, ignoreTimeScale);
+}
+
+void Graphic::AdvanceFade() {
+  if (!fade_.running) return;
+  fade_.elapsed += fade_.unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
+  float t = Mathf::Clamp01(fade_.elapsed / fade_.duration);
+  tint_ = Color::Lerp(fade_.from, fade_.to, t);
+  if (t >= 1.0f) fade_.running = false;
+}
 
 bool Graphic::Raycast(Vector2 /*screenPoint*/, const Camera* /*eventCamera*/) const { return true; }
 

@@ -110,10 +110,13 @@ class Graphic : public Component {
   void SetAllDirty() { SetVerticesDirty(), SetMaterialDirty(); }
   bool verticesDirty() const { return verticesDirty_; }
 
-  // Tint applied on top of the colour (the selectable transitions drive it).
+  // Tint applied on top of the colour (the selectable transitions drive it): reached at once for
+  // a duration of 0 (or while inactive), else blended over the duration by the frame loop.
   void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha);
   void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
   Color tint() const { return tint_; }
+  // Moves a running fade on by this frame's time (UISystem calls it for the drawn graphics).
+  void AdvanceFade();
 
   // Whether a ray at this screen point hits the graphic (its rectangle was hit already).
   virtual bool Raycast(Vector2 screenPoint, const class Camera* eventCamera) const;
@@ -148,6 +151,13 @@ class Graphic : public Component {
   Color color_ = Color::white();
   mutable MaterialPtr material_;
   Color tint_ = Color::white();
+  struct Fade {
+    Color from, to;
+    float duration = 0, elapsed = 0;
+    bool unscaled = true;
+    bool running = false;
+  } fade_;
+  void StartFade(const Color& to, float duration, bool ignoreTimeScale);
   VertexHelper mesh_;
   Rect meshRect_;
   bool verticesDirty_ = true;

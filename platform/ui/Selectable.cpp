@@ -42,31 +42,31 @@ void Selectable::Awake() {
 
 void Selectable::OnEnable() {
   shownOnce_ = false;
-  EvaluateAndTransition();
+  EvaluateAndTransition(true);
 }
 
 void Selectable::OnDisable() {
   pointerDown_ = pointerInside_ = hasSelection_ = false;
-  DoStateTransition(SelectionState::Normal);
+  DoStateTransition(SelectionState::Normal, true);
 }
 
 void Selectable::Update() {
   // Canvas groups above may change interactability at any time; follow them.
-  if (!shownOnce_ || currentSelectionState() != shown_) EvaluateAndTransition();
+  if (!shownOnce_ || currentSelectionState() != shown_) EvaluateAndTransition(!shownOnce_);
 }
 
 void Selectable::RemapReferences(const CloneMap& map) {
   if (Graphic* g = targetGraphic.Get()) targetGraphic = ComponentRef<Graphic>(map.MapComponent(g));
 }
 
-void Selectable::EvaluateAndTransition() {
+void Selectable::EvaluateAndTransition(bool instant) {
   if (!isActiveAndEnabled()) return;
   shown_ = currentSelectionState();
   shownOnce_ = true;
-  DoStateTransition(shown_);
+  DoStateTransition(shown_, instant);
 }
 
-void Selectable::DoStateTransition(SelectionState state) {
+void Selectable::DoStateTransition(SelectionState state, bool instant) {
   if (transition == Transition::ColorTint) {
     Color c = colors.normalColor;
     switch (state) {
@@ -86,8 +86,9 @@ void Selectable::DoStateTransition(SelectionState state) {
         c = colors.disabledColor;
         break;
     }
-    if (Graphic* g = targetGraphic.Get())
-      g->CrossFadeColor(c * colors.colorMultiplier, colors.fadeDuration, true, true);
+    if (Graphic* g = targetGraphic.Get()) {
+      g->CrossFadeColor(c * colors.colorMultiplier, instant ? 0.0f : colors.fadeDuration, true, true);
+    }
   } else if (transition == Transition::SpriteSwap) {
     SpritePtr s;
     switch (state) {
@@ -177,12 +178,15 @@ void Toggle::Set(bool v, bool notify) {
   }
   // The group may have kept it on: then nothing changed and nobody hears of it.
   if (isOn_ == old) return;
-  PlayEffect();
+  PlayEffect(false);
   if (notify) onValueChanged_.Invoke(isOn_);
 }
 
-void Toggle::PlayEffect() {
-  if (Graphic* g = graphic.Get()) g->CrossFadeAlpha(isOn_ ? 1.0f : 0.0f, 0.0f, true);
+void Toggle::PlayEffect(bool instant) {
+  if (Graphic* g = graphic.Get()) {
+    g->CrossFadeAlpha(isOn_ ? 1.0f : 0.0f,
+                      instant || toggleTransition == ToggleTransition::None ? 0.0f : 0.1f, true);
+  }
 }
 
 void Toggle::OnPointerClick(PointerEventData& e) {
@@ -195,7 +199,7 @@ void Toggle::OnSubmit(BaseEventData&) {
   if (IsActive() && IsInteractable()) SetIsOn(!isOn_);
 }
 
-void Toggle::Start() { PlayEffect(); }
+void Toggle::Start() { PlayEffect(true); }
 
 void Toggle::OnEnable() {
   Selectable::OnEnable();
@@ -203,7 +207,7 @@ void Toggle::OnEnable() {
     g->RegisterToggle(this);
     if (isOn_) g->NotifyToggleOn(this);
   }
-  PlayEffect();
+  PlayEffect(true);
 }
 
 void Toggle::OnDisable() {

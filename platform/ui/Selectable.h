@@ -93,8 +93,8 @@ class Selectable : public Component,
         spriteState(o.spriteState),
         targetGraphic(o.targetGraphic),
         interactable_(o.interactable_) {}
-  void EvaluateAndTransition();
-  virtual void DoStateTransition(SelectionState state);
+  void EvaluateAndTransition(bool instant = false);
+  virtual void DoStateTransition(SelectionState state, bool instant);
 
  private:
   bool interactable_ = true;
@@ -151,7 +151,7 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
  private:
   friend class ToggleGroup;
   void Set(bool v, bool notify);
-  void PlayEffect();
+  void PlayEffect(bool instant);
   bool isOn_ = false;
   ComponentRef<ToggleGroup> group_;
   UIEvent<bool> onValueChanged_;

@@ -199,6 +199,9 @@ void UISystem::Collect(const std::vector<Canvas*>& roots) {
     st.camera = c->eventCamera();
     walk(walk, c->node(), b, st);
   }
+  for (auto& b : batches_) {
+    for (auto& e : b.entries) e.graphic->AdvanceFade();
+  }
   std::stable_sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;

@@ -12,6 +12,9 @@ namespace {
 
 class WidgetTest : public UiTest {
  protected:
+  static void Settle() {
+    for (int i = 0; i < 8; ++i) Frame();
+  }
   Button* MakeButton(Node* parent, const std::string& name, Vector2 pos, Image** imageOut = nullptr) {
     Node* n = Child(parent, name, {100, 40}, pos);
     auto* img = n->AddComponent<Image>();
@@ -29,17 +32,22 @@ TEST_F(WidgetTest, ButtonClicksOnlyWhileInteractableAndShowsItsStateLook) {
   Frame();
   EXPECT_EQ(img->tint(), b->colors.normalColor);
   Press(At(0, 0));
+  // The pressed look fades in over the fade duration (0.1 s, six frames).
+  Color partway = img->tint();
+  EXPECT_LT(partway.r, b->colors.normalColor.r);
+  EXPECT_GT(partway.r, b->colors.pressedColor.r);
+  Settle();
   EXPECT_EQ(img->tint(), b->colors.pressedColor);
   Release(At(0, 0));
   EXPECT_EQ(clicks, 1);
 
   b->SetInteractable(false);
-  Frame();
+  Settle();
   EXPECT_EQ(img->tint(), b->colors.disabledColor);
   Click(At(0, 0));
   b->SetInteractable(true);
   canvas->AddComponent<CanvasGroup>()->interactable = false;
-  Frame();
+  Settle();
   Click(At(0, 0));
   EXPECT_EQ(clicks, 1) << "neither a disabled button nor one under a non-interactable group clicks";
   EXPECT_EQ(img->tint(), b->colors.disabledColor);
