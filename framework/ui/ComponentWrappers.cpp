@@ -89,10 +89,10 @@ FieldSetter<std::string> PictureSetter(const host::ComponentRef<TWidget>& widget
 
 }  // namespace
 
-std::string NumberText(std::int32_t value) { return std::to_string(value); }
-std::string NumberText(std::int64_t value) { return std::to_string(value); }
-std::string NumberText(float value) { return GeneralFormat(static_cast<double>(value), 7); }
-std::string NumberText(double value) { return GeneralFormat(value, 15); }
+std::string BindNumberText(std::int32_t value) { return std::to_string(value); }
+std::string BindNumberText(std::int64_t value) { return std::to_string(value); }
+std::string BindNumberText(float value) { return GeneralFormat(static_cast<double>(value), 7); }
+std::string BindNumberText(double value) { return GeneralFormat(value, 15); }
 
 // ------------------------------------------------------------------------------------- button
 void ButtonWrapper::Init(host::Component* component, host::Node* node, IBindContainer* container) {
@@ -131,16 +131,16 @@ FieldSetter<std::string> ButtonWrapper::LabelSetter() const {
 FieldSetter<std::string> ButtonWrapper::GetFieldChangeCb(std::type_identity<std::string>) { return LabelSetter(); }
 
 FieldSetter<std::int32_t> ButtonWrapper::GetFieldChangeCb(std::type_identity<std::int32_t>) {
-  return [label = LabelSetter()](const std::int32_t& v) { label(NumberText(v)); };
+  return [label = LabelSetter()](const std::int32_t& v) { label(BindNumberText(v)); };
 }
 FieldSetter<float> ButtonWrapper::GetFieldChangeCb(std::type_identity<float>) {
-  return [label = LabelSetter()](const float& v) { label(NumberText(v)); };
+  return [label = LabelSetter()](const float& v) { label(BindNumberText(v)); };
 }
 FieldSetter<std::int64_t> ButtonWrapper::GetFieldChangeCb(std::type_identity<std::int64_t>) {
-  return [label = LabelSetter()](const std::int64_t& v) { label(NumberText(v)); };
+  return [label = LabelSetter()](const std::int64_t& v) { label(BindNumberText(v)); };
 }
 FieldSetter<double> ButtonWrapper::GetFieldChangeCb(std::type_identity<double>) {
-  return [label = LabelSetter()](const double& v) { label(NumberText(v)); };
+  return [label = LabelSetter()](const double& v) { label(BindNumberText(v)); };
 }
 
 // ------------------------------------------------------------------------------------- toggle

@@ -28,10 +28,10 @@ namespace fw {
 
 // Number text as the wrappers show it: integers in decimal, floats in the general format with at
 // most 7 (float) or 15 (double) significant digits and "." as the point.
-std::string NumberText(std::int32_t value);
-std::string NumberText(std::int64_t value);
-std::string NumberText(float value);
-std::string NumberText(double value);
+std::string BindNumberText(std::int32_t value);
+std::string BindNumberText(std::int64_t value);
+std::string BindNumberText(float value);
+std::string BindNumberText(double value);
 
 template <typename T>
 class BaseWrapper : public IWrapper, public IFieldChangeCb<bool> {
@@ -77,7 +77,7 @@ class BaseWrapper : public IWrapper, public IFieldChangeCb<bool> {
   IBindContainer* container_ = nullptr;
 };
 
-// Text and rich text: strings as they are, numbers as NumberText.
+// Text and rich text: strings as they are, numbers as BindNumberText.
 template <typename TText>
 class TextLikeWrapper : public BaseWrapper<TText>,
                         public IFieldChangeCb<std::string>,
@@ -91,16 +91,16 @@ class TextLikeWrapper : public BaseWrapper<TText>,
     return Setter<std::string>([](const std::string& v) { return v; });
   }
   FieldSetter<std::int32_t> GetFieldChangeCb(std::type_identity<std::int32_t>) override {
-    return Setter<std::int32_t>([](const std::int32_t& v) { return NumberText(v); });
+    return Setter<std::int32_t>([](const std::int32_t& v) { return BindNumberText(v); });
   }
   FieldSetter<float> GetFieldChangeCb(std::type_identity<float>) override {
-    return Setter<float>([](const float& v) { return NumberText(v); });
+    return Setter<float>([](const float& v) { return BindNumberText(v); });
   }
   FieldSetter<double> GetFieldChangeCb(std::type_identity<double>) override {
-    return Setter<double>([](const double& v) { return NumberText(v); });
+    return Setter<double>([](const double& v) { return BindNumberText(v); });
   }
   FieldSetter<std::int64_t> GetFieldChangeCb(std::type_identity<std::int64_t>) override {
-    return Setter<std::int64_t>([](const std::int64_t& v) { return NumberText(v); });
+    return Setter<std::int64_t>([](const std::int64_t& v) { return BindNumberText(v); });
   }
 
  private:

@@ -126,6 +126,30 @@ class ObservableDictionary final : public IObservable, public detail::PoolCleare
     }
   }
 
+  // Untyped counterparts: key and value are read as TKey and TValue (InvalidCastError for another
+  // type, NullReferenceError for an absent value of a value type). GetRaw answers an absent value
+  // for a missing key or a key of another type.
+  std::any GetRaw(const std::any& key) const {
+    const TKey* typed = std::any_cast<TKey>(&key);
+    if (typed == nullptr) {
+      return {};
+    }
+    CheckKey(*typed);
+    auto it = map_->find(*typed);
+    return it == map_->end() ? std::any() : std::any(it->second);
+  }
+  void SetRaw(const std::any& key, const std::any& value) {
+    Insert(RawCast<TKey>(key, "ObservableDictionary[]"), RawCast<TValue>(value, "ObservableDictionary[]"), false);
+  }
+  void AddRaw(const std::any& key, const std::any& value) {
+    Insert(RawCast<TKey>(key, "ObservableDictionary.Add"), RawCast<TValue>(value, "ObservableDictionary.Add"), true);
+  }
+  bool RemoveRaw(const std::any& key) { return Remove(RawCast<TKey>(key, "ObservableDictionary.Remove")); }
+  bool ContainsRaw(const std::any& key) const {
+    const TKey* typed = std::any_cast<TKey>(&key);
+    return typed != nullptr && ContainsKey(*typed);
+  }
+
   // --- listeners
   // Pair listeners are not called at registration.
   [[nodiscard]] UnRegister AddListener(PairCallback changeCb) {

@@ -36,6 +36,12 @@ class ObservableList final : public IObservable, public detail::PoolCleared {
   ObservableList() : items_(std::make_shared<List>()) {}
   explicit ObservableList(List items) : items_(std::make_shared<List>(std::move(items))) {}
   ObservableList(std::initializer_list<T> items) : items_(std::make_shared<List>(items)) {}
+  // An empty list with room for `capacity` items.
+  static std::shared_ptr<ObservableList> WithCapacity(int capacity) {
+    auto list = std::make_shared<ObservableList>();
+    list->items_->reserve(static_cast<std::size_t>(capacity < 0 ? 0 : capacity));
+    return list;
+  }
   ObservableList(const ObservableList&) = delete;
   ObservableList& operator=(const ObservableList&) = delete;
 
@@ -121,11 +127,22 @@ class ObservableList final : public IObservable, public detail::PoolCleared {
     }
   }
 
-  // Untyped element write: stores without announcing.
+  // Untyped counterparts: the value is read as T (InvalidCastError for another type,
+  // NullReferenceError for an absent value of a value type), then as the typed operation. The
+  // untyped element write alone stores without announcing.
   void SetRaw(int index, const std::any& value) {
     CheckIndex(index, Count() - 1);
     (*items_)[static_cast<std::size_t>(index)] = RawCast<T>(value, "ObservableList[]");
   }
+  std::any GetRaw(int index) const { return std::any((*this)[index]); }
+  int AddRaw(const std::any& value) {
+    Add(RawCast<T>(value, "ObservableList.Add"));
+    return Count() - 1;
+  }
+  void InsertRaw(int index, const std::any& value) { Insert(index, RawCast<T>(value, "ObservableList.Insert")); }
+  bool RemoveRaw(const std::any& value) { return Remove(RawCast<T>(value, "ObservableList.Remove")); }
+  int IndexOfRaw(const std::any& value) const { return IndexOf(RawCast<T>(value, "ObservableList.IndexOf")); }
+  bool ContainsRaw(const std::any& value) const { return IndexOfRaw(value) >= 0; }
 
   // --- listeners
   // Registers the element listener, then replays the present items to it alone as Add reports

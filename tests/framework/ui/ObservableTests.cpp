@@ -316,3 +316,32 @@ TEST(ObservableList, AListenerMayDestroyTheListDuringItsAnnouncement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObservableCollections, UntypedOperationsCheckTheValueType) {
+  fw::ObservableList<int> list;
+  std::vector<int> announced;
+  auto h = list.AddListenerWithoutCall([&](fw::NotifyCollectionChangedAction, const int& item, int) { announced.push_back(item); });
+  EXPECT_EQ(list.AddRaw(std::any(4)), 0);
+  list.InsertRaw(0, std::any(3));
+  EXPECT_TRUE(list.ContainsRaw(std::any(4)));
+  EXPECT_THROW(list.AddRaw(std::any()), fw::NullReferenceError);
+  EXPECT_THROW(list.AddRaw(std::any(4.0)), fw::InvalidCastError);
+  EXPECT_TRUE(list.RemoveRaw(std::any(3)));
+  EXPECT_EQ(announced, (std::vector<int>{4, 3, 3}));
+
+  fw::ObservableList<std::shared_ptr<int>> refs;
+  refs.AddRaw(std::any());  // an absent value is fine for a reference type
+  EXPECT_EQ(refs[0], nullptr);
+
+  fw::ObservableDictionary<int, std::string> dic;
+  dic.SetRaw(std::any(1), std::any(std::string("a")));
+  EXPECT_EQ(std::any_cast<std::string>(dic.GetRaw(std::any(1))), "a");
+  EXPECT_FALSE(dic.GetRaw(std::any(std::string("1"))).has_value());
+  EXPECT_THROW(dic.AddRaw(std::any(1), std::any(std::string("b"))), std::invalid_argument);
+  EXPECT_THROW(dic.SetRaw(std::any(2), std::any()), fw::NullReferenceError);
+  EXPECT_TRUE(dic.RemoveRaw(std::any(1)));
+}
+
+}  // namespace
