@@ -35,6 +35,8 @@ class PictureRequests {
     Latest()[widget] = ticket;
     return ticket;
   }
+  // Forgets the widget's pending request: whatever is loading for it no longer lands.
+  static void Drop(const void* widget) { Latest().erase(widget); }
   // Whether `ticket` is the newest request of the widget (and then forgets it).
   static bool End(const void* widget, std::uint64_t ticket) {
     auto& latest = Latest();
@@ -62,6 +64,11 @@ FieldSetter<std::string> PictureSetter(const host::ComponentRef<TWidget>& widget
                                        IBindContainer* container, Load load, Apply apply) {
   return [widget, known, container, load, apply](const std::string& path) {
     if (path.empty()) {
+      // Nothing to show: the widget keeps its picture, and a load still under way for an earlier
+      // path (a recycled cell's previous item) must not land on it.
+      if (TWidget* target = widget.Get()) {
+        PictureRequests::Drop(target);
+      }
       return;
     }
     if (!known) {

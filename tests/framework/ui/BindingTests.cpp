@@ -375,13 +375,18 @@ TEST_F(WrapperTest, AnOlderPictureLoadNeverReplacesTheNewerOne) {
   factory->Init(&loader);
   ObservableProperty<std::string> path("a.png");
   factory->Bind(image, path);
-  path.SetValue("");  // an empty path keeps what is shown and loads nothing
   path.SetValue("b.png");
   ASSERT_EQ(loader.pending.size(), 2u);
   auto b = std::make_shared<host::Sprite>();
   auto a = std::make_shared<host::Sprite>();
   loader.pending[1].done(b);
   loader.pending[0].done(a);  // completes last, but was asked for first
+  EXPECT_EQ(image->sprite(), b);
+
+  // An empty path after a pending load keeps the shown picture and drops the late one.
+  path.SetValue("c.png");
+  path.SetValue("");
+  loader.pending[2].done(std::make_shared<host::Sprite>());
   EXPECT_EQ(image->sprite(), b);
 
   // Without a view to load through, a path is an error.
