@@ -63,6 +63,13 @@ bool EventSystem::IsPointerOverGameObject() const {
   return false;
 }
 
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+  for (const auto& p : pointers_) {
+    if (p->data.pointerId == pointerId) return p->data.pointerEnter.IsAlive();
+  }
+  return false;
+}
+
 void EventSystem::SetSelectedGameObject(Node* node) {
   Node* old = selected_.Get();
   if (old == node) return;

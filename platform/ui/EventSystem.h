@@ -210,7 +210,10 @@ class EventSystem {
 
   Node* currentSelectedGameObject() const { return selected_.Get(); }
   void SetSelectedGameObject(Node* node);
+  // Whether a pointer (any, or the one with this id: -1 the mouse, touches their finger id) is
+  // over a UI graphic, as of the last routing pass.
   bool IsPointerOverGameObject() const;
+  bool IsPointerOverGameObject(int pointerId) const;
   int pixelDragThreshold = 10;
   bool sendNavigationEvents = true;
   // Text typed this frame (UTF-8), for the input fields; fed by a back end or a test.

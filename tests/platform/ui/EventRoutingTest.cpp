@@ -62,9 +62,11 @@ TEST_F(EventRoutingTest, EveryHandlerOnTheHitNodeGetsDownUpClickInOrder) {
   MoveTo(At(0, 0));
   Click(At(0, 0));
   EXPECT_EQ(log, (Log{"a:enter", "b:enter", "a:down", "b:down", "a:up", "b:up", "a:click1", "b:click1"}));
+  EXPECT_TRUE(EventSystem::current().IsPointerOverGameObject(-1));
   log.clear();
   MoveTo(At(150, 0));
   EXPECT_EQ(log, (Log{"a:exit", "b:exit"}));
+  EXPECT_FALSE(EventSystem::current().IsPointerOverGameObject(-1));
 }
 
 TEST_F(EventRoutingTest, EventsBubbleToTheFirstAncestorWithAHandlerAndSecondTapCountsTwo) {
