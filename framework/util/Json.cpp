@@ -1,5 +1,7 @@
 #include "framework/util/Json.h"
 
+#include "framework/util/ByteHelper.h"
+
 // Sections: errors · reader (strings, numbers, containers, skipping, trees) · writer · numbers.
 
 #include <charconv>
@@ -75,24 +77,6 @@ std::string Describe(const char* p, const char* end) {
     return buf;
   }
   return std::string("'") + *p + "'";
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Length of the valid UTF-8 sequence at p, 0 when it is not one (overlong forms and surrogates
@@ -429,9 +413,9 @@ void JsonReader::BeginObject() {
   Enter();
 }
 
-bool JsonReader::NextMember(std::string_view& key) {
+bool JsonReader::NextItem(char close, std::string_view expected) {
   SkipSpace();
-  if (p_ < end_ && *p_ == '}') {
+  if (p_ < end_ && *p_ == close) {
     ++p_;
     --depth_;
     first_.pop_back();
@@ -439,12 +423,19 @@ bool JsonReader::NextMember(std::string_view& key) {
   }
   if (!first_.back()) {
     if (p_ >= end_ || *p_ != ',') {
-      Fail("',' or '}' in an object");
+      Fail(expected);
     }
     ++p_;
-    SkipSpace();
   }
   first_.back() = false;
+  return true;
+}
+
+bool JsonReader::NextMember(std::string_view& key) {
+  if (!NextItem('}', "',' or '}' in an object")) {
+    return false;
+  }
+  SkipSpace();
   keyOffset_ = Offset();
   if (p_ >= end_ || *p_ != '"') {
     Fail("a member name in double quotes");
@@ -460,21 +451,7 @@ void JsonReader::BeginArray() {
 }
 
 bool JsonReader::NextElement() {
-  SkipSpace();
-  if (p_ < end_ && *p_ == ']') {
-    ++p_;
-    --depth_;
-    first_.pop_back();
-    return false;
-  }
-  if (!first_.back()) {
-    if (p_ >= end_ || *p_ != ',') {
-      Fail("',' or ']' in an array");
-    }
-    ++p_;
-  }
-  first_.back() = false;
-  return true;
+  return NextItem(']', "',' or ']' in an array");
 }
 
 void JsonReader::ReadBraceNumbers(float* out, int count) {
@@ -773,10 +750,23 @@ void JsonWriter::AppendQuoted(std::string_view v) {
   out_ += '"';
 }
 
-void JsonWriter::BeginObject() {
+void JsonWriter::Open(char c) {
   BeforeValue();
-  out_ += '{';
+  out_ += c;
   counts_.push_back(0);
+}
+
+void JsonWriter::Close(char c) {
+  const bool any = counts_.back() > 0;
+  counts_.pop_back();
+  if (formatted_ && any) {
+    NewLine();
+  }
+  out_ += c;
+}
+
+void JsonWriter::BeginObject() {
+  Open('{');
 }
 
 void JsonWriter::Key(std::string_view key) {
@@ -795,27 +785,15 @@ void JsonWriter::Key(std::string_view key) {
 }
 
 void JsonWriter::EndObject() {
-  const bool any = counts_.back() > 0;
-  counts_.pop_back();
-  if (formatted_ && any) {
-    NewLine();
-  }
-  out_ += '}';
+  Close('}');
 }
 
 void JsonWriter::BeginArray() {
-  BeforeValue();
-  out_ += '[';
-  counts_.push_back(0);
+  Open('[');
 }
 
 void JsonWriter::EndArray() {
-  const bool any = counts_.back() > 0;
-  counts_.pop_back();
-  if (formatted_ && any) {
-    NewLine();
-  }
-  out_ += ']';
+  Close(']');
 }
 
 void JsonWriter::BraceNumbers(const float* values, int count) {

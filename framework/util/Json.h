@@ -193,6 +193,9 @@ class JsonReader {
   std::string_view NumberToken();
   bool BraceNumbersAhead();
   void Enter();
+  // One step through an open container: false when `close` ends it, else past the ',' that
+  // separates items (`expected` names what was wanted when neither stands there).
+  bool NextItem(char close, std::string_view expected);
 
   const char* begin_;
   const char* p_;
@@ -233,6 +236,8 @@ class JsonWriter {
  private:
   void BeforeValue();
   void NewLine();
+  void Open(char c);
+  void Close(char c);
   void AppendQuoted(std::string_view v);
 
   std::string out_;
