@@ -45,6 +45,52 @@ std::weak_ptr<T> WeakSelf(T* composite) {
 
 }  // namespace
 
+// -------------------------------------------------------------------------- CompositeResult
+template <typename Input>
+void CompositeResult<Input>::AddAsyncResult(const std::vector<std::shared_ptr<Input>>& inputs) {
+  for (const auto& input : inputs) {
+    AddAsyncResult(input);
+  }
+}
+
+template <typename Input>
+void CompositeResult<Input>::AddAsyncResult(std::shared_ptr<Input> input) {
+  if (!input) {
+    return;
+  }
+  allProgress_.push_back(input);
+  const bool done = input->IsDone();
+  progressFinishState_.push_back(done);
+  if (!done) {
+    Watch(*input);
+  }
+  FinishTest();
+}
+
+template <typename Input>
+bool CompositeResult<Input>::IsDone() const {
+  if (isAllDone_) {
+    StartFinishing();
+    return true;
+  }
+  return allProgress_.empty() || AsyncResult<void>::IsDone();
+}
+
+template <typename Input>
+void CompositeResult<Input>::Clear() {
+  ProgressResult<float>::Clear();
+  for (auto& input : allProgress_) {
+    detail::PoolFree(std::move(input));
+  }
+  allProgress_.clear();
+  progressFinishState_.clear();
+  isAllDone_ = false;
+  finishing_ = false;
+}
+
+template class CompositeResult<IAsyncResult<>>;
+template class CompositeResult<IProgressResult<float>>;
+
 // --------------------------------------------------------------------------- MulAsyncResult
 std::shared_ptr<MulAsyncResult> MulAsyncResult::Create(std::string name, bool cancelable, bool isFromPool,
                                                        const std::vector<std::shared_ptr<IAsyncResult<>>>& allProgress) {
@@ -54,29 +100,14 @@ std::shared_ptr<MulAsyncResult> MulAsyncResult::Create(std::string name, bool ca
   return result;
 }
 
-void MulAsyncResult::AddAsyncResult(const std::vector<std::shared_ptr<IAsyncResult<>>>& inputs) {
-  for (const auto& input : inputs) {
-    AddAsyncResult(input);
-  }
-}
-
-void MulAsyncResult::AddAsyncResult(std::shared_ptr<IAsyncResult<>> input) {
-  if (!input) {
-    return;
-  }
-  allProgress_.push_back(input);
-  const bool done = input->IsDone();
-  progressFinishState_.push_back(done);
-  if (!done) {
-    input->Callbackable()->OnCallback([weak = WeakSelf(this)](IAsyncResult<>&) {
-      detail::CompleteOnMainThread([weak] {
-        if (auto self = weak.lock()) {
-          self->RaiseOnProgressCallback(0.0f);
-        }
-      });
+void MulAsyncResult::Watch(IAsyncResult<>& input) {
+  input.Callbackable()->OnCallback([weak = WeakSelf(this)](IAsyncResult<>&) {
+    detail::CompleteOnMainThread([weak] {
+      if (auto self = weak.lock()) {
+        self->RaiseOnProgressCallback(0.0f);
+      }
     });
-  }
-  FinishTest();
+  });
 }
 
 bool MulAsyncResult::FinishTest() {
@@ -113,25 +144,6 @@ void MulAsyncResult::StartFinishing() const {
   detail::AfterOneFrame([self] { static_cast<IPromise<>&>(*self).SetResult(std::any()); });
 }
 
-bool MulAsyncResult::IsDone() const {
-  if (isAllDone_) {
-    StartFinishing();
-    return true;
-  }
-  return allProgress_.empty() || AsyncResult<void>::IsDone();
-}
-
-void MulAsyncResult::Clear() {
-  ProgressResult<float>::Clear();
-  for (auto& input : allProgress_) {
-    detail::PoolFree(std::move(input));
-  }
-  allProgress_.clear();
-  progressFinishState_.clear();
-  isAllDone_ = false;
-  finishing_ = false;
-}
-
 // ------------------------------------------------------------------------ MulProgressResult
 std::shared_ptr<MulProgressResult> MulProgressResult::Create(
     std::string name, bool cancelable, bool isFromPool, const std::vector<std::shared_ptr<IProgressResult<float>>>& allProgress) {
@@ -141,38 +153,23 @@ std::shared_ptr<MulProgressResult> MulProgressResult::Create(
   return result;
 }
 
-void MulProgressResult::AddAsyncResult(const std::vector<std::shared_ptr<IProgressResult<float>>>& inputs) {
-  for (const auto& input : inputs) {
-    AddAsyncResult(input);
-  }
-}
-
-void MulProgressResult::AddAsyncResult(std::shared_ptr<IProgressResult<float>> input) {
-  if (!input) {
-    return;
-  }
-  allProgress_.push_back(input);
-  const bool done = input->IsDone();
-  progressFinishState_.push_back(done);
-  if (!done) {
-    auto holder = input->Callbackable();
-    auto weak = WeakSelf(this);
-    holder->OnProgressCallback([weak](const float&) {
-      detail::CompleteOnMainThread([weak] {
-        if (auto self = weak.lock()) {
-          self->RaiseOnProgressCallback(0.0f);
-        }
-      });
+void MulProgressResult::Watch(IProgressResult<float>& input) {
+  auto holder = input.Callbackable();
+  auto weak = WeakSelf(this);
+  holder->OnProgressCallback([weak](const float&) {
+    detail::CompleteOnMainThread([weak] {
+      if (auto self = weak.lock()) {
+        self->RaiseOnProgressCallback(0.0f);
+      }
     });
-    holder->OnCallback([weak](IProgressResult<float>&) {
-      detail::CompleteOnMainThread([weak] {
-        if (auto self = weak.lock(); self && self->FinishTest()) {
-          self->StartFinishing();
-        }
-      });
+  });
+  holder->OnCallback([weak](IProgressResult<float>&) {
+    detail::CompleteOnMainThread([weak] {
+      if (auto self = weak.lock(); self && self->FinishTest()) {
+        self->StartFinishing();
+      }
     });
-  }
-  FinishTest();
+  });
 }
 
 bool MulProgressResult::FinishTest() {
@@ -218,25 +215,6 @@ void MulProgressResult::StartFinishing() const {
       static_cast<IPromise<>&>(*self).SetResult(std::any());
     }
   });
-}
-
-bool MulProgressResult::IsDone() const {
-  if (isAllDone_) {
-    StartFinishing();
-    return true;
-  }
-  return allProgress_.empty() || AsyncResult<void>::IsDone();
-}
-
-void MulProgressResult::Clear() {
-  ProgressResult<float>::Clear();
-  for (auto& input : allProgress_) {
-    detail::PoolFree(std::move(input));
-  }
-  allProgress_.clear();
-  progressFinishState_.clear();
-  isAllDone_ = false;
-  finishing_ = false;
 }
 
 // ------------------------------------------------------------------------- SequenceProgress

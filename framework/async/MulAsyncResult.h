@@ -3,8 +3,8 @@
 // Composite results: `MulAsyncResult` completes once all its inputs are done (failed and
 // cancelled ones count as done); `MulProgressResult` also averages their progress and fails when
 // an input failed; `SequenceProgress` runs step factories one after another. Each completes one
-// frame (a timer tick) after its last input. Sections: MulAsyncResult · MulProgressResult ·
-// SequenceProgress.
+// frame (a timer tick) after its last input. Sections: CompositeResult · MulAsyncResult ·
+// MulProgressResult · SequenceProgress.
 //
 // Lifetime: pooled results that own their inputs (`MulAsyncResult`, `MulProgressResult`) and
 // hand them back to the pool when cleared; the sequence does not own its step results. Input
@@ -27,58 +27,62 @@ void AfterOneFrame(std::function<void()> then);
 
 }  // namespace detail
 
+// Inputs held by the two composites below, and how they are added, read and cleared; each
+// composite says how it watches an input, what counts as finished and how it finishes.
+template <typename Input>
+class CompositeResult : public ProgressResult<float> {
+ public:
+  void AddAsyncResult(const std::vector<std::shared_ptr<Input>>& inputs);
+  void AddAsyncResult(std::shared_ptr<Input> input);
+
+  bool IsDone() const override;
+  void Clear() override;
+
+ protected:
+  // Subscribes to an input that is not done yet.
+  virtual void Watch(Input& input) = 0;
+  virtual bool FinishTest() = 0;
+  virtual void StartFinishing() const = 0;
+
+  std::vector<bool> progressFinishState_;
+  std::vector<std::shared_ptr<Input>> allProgress_;
+  bool isAllDone_ = false;
+  mutable bool finishing_ = false;
+};
+
 // --------------------------------------------------------------------------- MulAsyncResult
-class MulAsyncResult : public ProgressResult<float> {
+class MulAsyncResult : public CompositeResult<IAsyncResult<>> {
  public:
   // Note the order of the flags, which differs from AsyncResult::Create.
   static std::shared_ptr<MulAsyncResult> Create(std::string name, bool cancelable, bool isFromPool,
                                                 const std::vector<std::shared_ptr<IAsyncResult<>>>& allProgress);
 
-  void AddAsyncResult(const std::vector<std::shared_ptr<IAsyncResult<>>>& inputs);
-  void AddAsyncResult(std::shared_ptr<IAsyncResult<>> input);
-
-  // True once every input is done (or there are none), even before the composite has stored
-  // its outcome; reading it then also starts the finishing wait.
-  bool IsDone() const override;
-  void Clear() override;
+  // IsDone is true once every input is done (or there are none), even before the composite has
+  // stored its outcome; reading it then also starts the finishing wait.
 
  protected:
   void RaiseOnProgressCallback(float progress) override;
 
  private:
-  bool FinishTest();
-  void StartFinishing() const;
-
-  std::vector<bool> progressFinishState_;
-  std::vector<std::shared_ptr<IAsyncResult<>>> allProgress_;
-  bool isAllDone_ = false;
-  mutable bool finishing_ = false;
+  void Watch(IAsyncResult<>& input) override;
+  bool FinishTest() override;
+  void StartFinishing() const override;
 };
 
 // ------------------------------------------------------------------------ MulProgressResult
-class MulProgressResult : public ProgressResult<float> {
+class MulProgressResult : public CompositeResult<IProgressResult<float>> {
  public:
   static std::shared_ptr<MulProgressResult> Create(std::string name, bool cancelable, bool isFromPool,
                                                    const std::vector<std::shared_ptr<IProgressResult<float>>>& allProgress);
-
-  void AddAsyncResult(const std::vector<std::shared_ptr<IProgressResult<float>>>& inputs);
-  void AddAsyncResult(std::shared_ptr<IProgressResult<float>> input);
-
-  bool IsDone() const override;
-  void Clear() override;
 
  protected:
   // Recomputes the average and tells the listeners.
   void RaiseOnProgressCallback(float progress) override;
 
  private:
-  bool FinishTest();
-  void StartFinishing() const;
-
-  std::vector<bool> progressFinishState_;
-  std::vector<std::shared_ptr<IProgressResult<float>>> allProgress_;
-  bool isAllDone_ = false;
-  mutable bool finishing_ = false;
+  void Watch(IProgressResult<float>& input) override;
+  bool FinishTest() override;
+  void StartFinishing() const override;
 };
 
 // ------------------------------------------------------------------------- SequenceProgress
