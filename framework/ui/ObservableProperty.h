@@ -21,6 +21,7 @@
 
 #include "framework/kernel/ReferencePool.h"
 #include "framework/kernel/TextForm.h"
+#include "framework/kernel/TimeInfo.h"
 #include "framework/kernel/TypeName.h"
 #include "framework/ui/ListenerChain.h"
 #include "framework/ui/UIErrors.h"
@@ -63,13 +64,16 @@ class PoolCleared : public IReference {
 template <typename T>
 inline constexpr bool IsReferenceValue = detail::IsSharedPtr<T>::value;
 
-// The change test of a write: floats treat two NaNs as equal (and 0 == -0); shared pointers are
+// The change test of a write: floats treat two NaNs as equal (and 0 == -0); date-times compare
+// their ticks only (not their kind); shared pointers are
 // equal when both are empty, the same object, or their pointees compare equal (identity when the
 // pointee has no equality); everything else by its own ==.
 template <typename T>
 bool ObservableEquals(const T& a, const T& b) {
   if constexpr (std::is_floating_point_v<T>) {
     return a == b || (std::isnan(a) && std::isnan(b));
+  } else if constexpr (std::is_same_v<T, DateTime>) {
+    return a.Ticks == b.Ticks;
   } else if constexpr (IsReferenceValue<T>) {
     if (a == b) {
       return true;

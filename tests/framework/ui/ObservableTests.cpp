@@ -103,6 +103,13 @@ TEST(ObservableProperty, NotifiesExactlyOnRealChanges) {
     EXPECT_EQ(calls, c.notifies ? 1 : 0) << c.from << " -> " << c.to;
   }
 
+  ObservableProperty<fw::DateTime> when(fw::DateTime{5, fw::DateTimeKind::Utc});
+  int whenCalls = 0;
+  auto wh = when.AddListenerWithoutCall([&](const fw::DateTime&) { ++whenCalls; });
+  when.SetValue(fw::DateTime{5, fw::DateTimeKind::Local});  // the same instant in another kind
+  when.SetValue(fw::DateTime{6, fw::DateTimeKind::Local});
+  EXPECT_EQ(whenCalls, 1);
+
   ObservableProperty<std::string> text("abc");
   std::vector<std::string> seen;
   auto h = text.AddListener([&](const std::string& v) { seen.push_back(v); });
