@@ -60,7 +60,23 @@ void ConfigBase::Keep(std::type_index type, std::shared_ptr<ConfigBase> config) 
 
 void FrameworkRuntimeConfig::ReadJson(const std::string& text) {
   try {
-    fw::ReadJson(text, *this);
+    const JsonValue value = ParseJson(text);
+    if (!value.IsObject()) {
+      throw JsonError("the settings must be a JSON object");
+    }
+    auto readText = [&](const char* name, std::string& out) {
+      if (const JsonValue* v = value.Find(name)) {
+        const auto* s = std::get_if<std::string>(&v->Get());
+        if (s == nullptr) {
+          throw JsonError(std::string("\"") + name + "\" must be a string");
+        }
+        out = *s;
+      }
+    };
+    readText("GameDllName", GameDllName);
+    readText("GameVersion", GameVersion);
+    readText("PrefsKey", PrefsKey);
+    readText("PrefsIV", PrefsIV);
   } catch (const std::exception& e) {
     throw std::runtime_error("settings asset Config/FrameworkRuntimeConfig: " + std::string(e.what()));
   }

@@ -48,11 +48,12 @@ class FrameworkRuntimeConfig : public ConfigBase {
  public:
   std::string GameDllName = "GamePlay";
   std::string GameVersion = "v1.0";
-  // Empty: the build configuration's value.
+  // Empty: the build configuration's value. Kept out of the record's member list, so writing
+  // the settings as JSON (into a log, say) never shows them.
   std::string PrefsKey;
   std::string PrefsIV;
 
-  FW_RECORD(FrameworkRuntimeConfig, GameDllName, GameVersion, PrefsKey, PrefsIV)
+  FW_RECORD(FrameworkRuntimeConfig, GameDllName, GameVersion)
 
  protected:
   void ReadJson(const std::string& text) override;
