@@ -8,7 +8,6 @@
 #include "framework/ui/ComponentWrappers.h"
 #include "framework/ui/UIBindFactory.h"
 #include "platform/ui/Canvas.h"
-#include "tests/framework/kernel/LogCapture.h"
 #include "tests/platform/core/HostFixture.h"
 
 namespace {
