@@ -1,6 +1,6 @@
 #include "framework/async/AsyncResult.h"
 
-#include "tests/framework/async/AsyncLogCapture.h"
+#include "tests/common/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ TEST(AsyncResult, LateCallbackRunsAtOnceAndDuplicatesRunTwice) {
 }
 
 TEST(AsyncResult, ThrowingCallbackIsLoggedAndOthersStillRun) {
-  async_test::LogCapture log;
+  testing_support::LogCapture log;
   auto r = AsyncResult<>::Create();
   bool second = false;
   r->Callbackable()->OnCallback([](IAsyncResult<>&) { throw std::runtime_error("first failed"); });

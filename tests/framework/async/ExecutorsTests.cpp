@@ -1,6 +1,6 @@
 #include "framework/async/Executors.h"
 
-#include "tests/framework/async/AsyncLogCapture.h"
+#include "tests/common/LogCapture.h"
 #include "tests/framework/async/HostFixture.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST_F(ExecutorsTest, MainThreadActionsRunAtOnceOrAtTheNextDrainInOrder) {
 }
 
 TEST_F(ExecutorsTest, FailingActionIsLoggedAndTheBatchGoesOn) {
-  async_test::LogCapture log;
+  testing_support::LogCapture log;
   bool second = false;
   OnWorker([&] {
     Executors::RunOnMainThread([] { throw std::runtime_error("action broke"); });
@@ -116,7 +116,7 @@ TEST_F(ExecutorsTest, RoutineResultCompletesWhenItEnds) {
 }
 
 TEST_F(ExecutorsTest, NestedRoutineErrorFailsTheResultAndIsLogged) {
-  async_test::LogCapture capture;
+  testing_support::LogCapture capture;
   std::vector<std::string> log;
   auto result = Executors::RunOnCoroutine(WithNested(&log, Failing("nested broke")).Share());
   ASSERT_TRUE(FramesUntil([&] { return result->IsDone(); }));
@@ -258,7 +258,7 @@ TEST_F(ExecutorsTest, WorkersNeverTouchTheReferencePool) {
 namespace {
 
 TEST_F(ExecutorsTest, SlowDrainIsReported) {
-  async_test::LogCapture log;
+  testing_support::LogCapture log;
   host::ManualClock clock;
   host::Time::SetClock(clock.Function());
   OnWorker([&] { Executors::RunOnMainThread([&] { clock.Advance(0.2); }); });

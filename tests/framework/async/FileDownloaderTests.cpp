@@ -2,7 +2,7 @@
 #include "framework/async/FileDownloader.h"
 #include "framework/kernel/Game.h"
 
-#include "tests/framework/async/AsyncLogCapture.h"
+#include "tests/common/LogCapture.h"
 #include "tests/framework/async/HostFixture.h"
 #include "tests/platform/net/LoopbackFiles.h"
 
@@ -190,7 +190,7 @@ TEST_F(DownloaderTest, ManyFilesAllPresentSendNothing) {
 }
 
 TEST_F(DownloaderTest, ManyFilesStopAtTheFirstFailure) {
-  async_test::LogCapture log;
+  testing_support::LogCapture log;
   fw::WebRequestFileDownloader downloader(4);
   std::vector<fw::ResourceInfo> infos = {
       {server_.Url("/file/1000"), dir_ / "a.bin", 1000},

@@ -1,6 +1,6 @@
 #include "framework/async/ProgressResult.h"
 
-#include "tests/framework/async/AsyncLogCapture.h"
+#include "tests/common/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST(ProgressResult, PendingTypedReadNamesTheResult) {
 }
 
 TEST(ProgressResult, ThrowingProgressCallbackIsLoggedAndOthersRun) {
-  async_test::LogCapture log;
+  testing_support::LogCapture log;
   auto r = ProgressResult<float>::Create();
   int second = 0;
   r->Callbackable()->OnProgressCallback([](const float&) { throw std::runtime_error("bad report"); });

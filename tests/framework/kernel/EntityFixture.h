@@ -14,7 +14,7 @@
 #include "framework/kernel/IdGenerator.h"
 #include "framework/kernel/Root.h"
 #include "framework/kernel/TimeInfo.h"
-#include "tests/framework/kernel/LogCapture.h"
+#include "tests/common/LogCapture.h"
 
 namespace testing_support {
 

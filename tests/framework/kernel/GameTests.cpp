@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/kernel/Game.h"
-#include "tests/framework/kernel/LogCapture.h"
+#include "tests/common/LogCapture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "framework/kernel/Game.h"
 #include "framework/kernel/IdGenerator.h"
 #include "framework/kernel/TimeInfo.h"
-#include "tests/framework/kernel/LogCapture.h"
+#include "tests/common/LogCapture.h"
 
 namespace {
 

@@ -9,28 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/framework/kernel/UnhandledTaskFixture.h"
+
 namespace {
 
 using fw::KCancellationToken;
 using fw::KTask;
 using fw::KTaskHelper;
 
-class KCancellationTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    KTask<>::ExceptionHandler.Clear();
-    KTask<>::ExceptionHandler.Add([this](std::exception_ptr e) {
-      try {
-        std::rethrow_exception(e);
-      } catch (const std::exception& ex) {
-        unhandled.push_back(ex.what());
-      }
-    });
-  }
-  void TearDown() override { KTask<>::ExceptionHandler.Clear(); }
-
-  std::vector<std::string> unhandled;
-};
+using KCancellationTest = testing_support::UnhandledTaskFixture;
 
 TEST_F(KCancellationTest, CancelRunsEachActionOnce) {
   auto token = std::make_shared<KCancellationToken>();

@@ -8,6 +8,8 @@
 
 #include "tests/common/Counted.h"
 
+#include "tests/framework/kernel/UnhandledTaskFixture.h"
+
 namespace {
 
 using fw::AwaiterStatus;
@@ -15,23 +17,7 @@ using fw::KTask;
 using fw::KTaskCompleter;
 using fw::KVoid;
 
-// Collects what reaches the unhandled-exception handlers.
-class KTaskTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    KTask<>::ExceptionHandler.Clear();
-    KTask<>::ExceptionHandler.Add([this](std::exception_ptr e) {
-      try {
-        std::rethrow_exception(e);
-      } catch (const std::exception& ex) {
-        unhandled.push_back(ex.what());
-      }
-    });
-  }
-  void TearDown() override { KTask<>::ExceptionHandler.Clear(); }
-
-  std::vector<std::string> unhandled;
-};
+using KTaskTest = testing_support::UnhandledTaskFixture;
 
 template <typename F>
 std::string MessageOf(F&& f) {

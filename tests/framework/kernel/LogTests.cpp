@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/kernel/Log.h"
-#include "tests/framework/kernel/LogCapture.h"
+#include "tests/common/LogCapture.h"
 
 namespace {
 

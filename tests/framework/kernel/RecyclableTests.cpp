@@ -8,7 +8,7 @@
 
 #include "framework/kernel/Pool.h"
 #include "framework/kernel/Recyclable.h"
-#include "tests/framework/kernel/LogCapture.h"
+#include "tests/common/LogCapture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "framework/kernel/Game.h"
 #include "framework/kernel/MainThreadSynchronizationContext.h"
-#include "tests/framework/kernel/LogCapture.h"
+#include "tests/common/LogCapture.h"
 
 namespace {
 
