@@ -42,13 +42,12 @@ EventSystem& EventSystem::current() {
   return system;
 }
 
-void EventSystem::FeedText(std::string utf8) { current().pendingText_ += utf8; }
+void EventSystem::FeedText(std::string utf8) { Input::FeedText(utf8); }
 
 void EventSystem::Reset() {
   pointers_.clear();
   selected_ = NodeRef();
   text_.clear();
-  pendingText_.clear();
   pixelDragThreshold = 10;
 }
 
@@ -100,8 +99,7 @@ EventSystem::PointerState& EventSystem::State(int id) {
 }
 
 void EventSystem::Process() {
-  text_ = std::move(pendingText_);
-  pendingText_.clear();
+  text_ = Input::inputString();
   if (Input::touchCount() > 0) {
     for (const Touch& t : Input::touches()) {
       PointerState& st = State(t.fingerId);

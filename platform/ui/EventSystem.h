@@ -216,7 +216,8 @@ class EventSystem {
   bool IsPointerOverGameObject(int pointerId) const;
   int pixelDragThreshold = 10;
   bool sendNavigationEvents = true;
-  // Text typed this frame (UTF-8), for the input fields; fed by a back end or a test.
+  // Text typed this frame (UTF-8), for the input fields: the host input's typed text (which
+  // the window back end feeds). FeedText feeds the host input, for tests.
   static void FeedText(std::string utf8);
   const std::string& inputString() const { return text_; }
 
@@ -240,7 +241,6 @@ class EventSystem {
   std::vector<std::unique_ptr<PointerState>> pointers_;
   NodeRef selected_;
   std::string text_;
-  std::string pendingText_;
 };
 
 }  // namespace host

@@ -15,7 +15,8 @@ namespace host {
 
 enum class CanvasUpdate { Prelayout, Layout, PostLayout, PreRender, LatePreRender };
 
-// The host's critically damped step towards a target (velocity is the caller's state).
+// The host's critically damped step towards a target (velocity is the caller's state); the same
+// as Mathf::SmoothDamp.
 float SmoothDampStep(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                      float deltaTime);
 
