@@ -217,32 +217,20 @@ host::Routine PackageRes::DownloadRoutine(std::shared_ptr<PackageRes> keep, std:
   }
   auto downloader = downloader_;
   downloader->BeginDownload();
-  struct Sampling {
-    double lastTime = 0.0;
-    double interval = 0.1;
-    std::int64_t lastBytes = 0;
-  };
-  auto sampling = std::make_shared<Sampling>();
+  auto sampler = std::make_shared<DownloadProgressSampler>();
   std::weak_ptr<IProgressPromise<DownloadProgress>> weakPromise = promise;
   std::weak_ptr<host::ResourceDownloaderOperation> weakDownloader = downloader;
   downloader->SetDownloadProgressCallback(
-      [sampling, weakPromise, weakDownloader](int, int, std::int64_t totalBytes, std::int64_t currentBytes) {
-        const double now = host::Time::realtimeSinceStartupAsDouble();
-        if (now - sampling->lastTime <= sampling->interval) {
-          return;
-        }
+      [sampler, weakPromise, weakDownloader](int, int, std::int64_t totalBytes, std::int64_t currentBytes) {
         auto target = weakPromise.lock();
         auto op = weakDownloader.lock();
         if (!target || !op) {
           return;
         }
-        const auto perSecond = static_cast<std::int64_t>(1.0 / sampling->interval);
-        const std::int64_t speed = (currentBytes - sampling->lastBytes) * perSecond;
-        DownloadProgress record(StringHelper::FormatSizeBytes(currentBytes), StringHelper::FormatSizeBytes(totalBytes),
-                                StringHelper::FormatSizeBytes(speed), op->Progress());
-        sampling->lastTime = host::Time::realtimeSinceStartupAsDouble();
-        target->UpdateProgress(record);
-        sampling->lastBytes = currentBytes;
+        if (auto record = sampler->Sample(host::Time::realtimeSinceStartupAsDouble(), totalBytes, currentBytes,
+                                          op->Progress())) {
+          target->UpdateProgress(*record);
+        }
       });
   while (!downloader->IsDone()) {
     co_yield nullptr;
@@ -252,6 +240,20 @@ host::Routine PackageRes::DownloadRoutine(std::shared_ptr<PackageRes> keep, std:
   } else {
     promise->SetException(downloader->Error());
   }
+}
+
+std::optional<DownloadProgress> DownloadProgressSampler::Sample(double now, std::int64_t totalBytes,
+                                                               std::int64_t currentBytes, float fraction) {
+  if (now - lastTime_ <= kInterval) {
+    return std::nullopt;
+  }
+  const auto perSecond = static_cast<std::int64_t>(1.0 / kInterval);
+  const std::int64_t speed = (currentBytes - lastBytes_) * perSecond;
+  DownloadProgress record(StringHelper::FormatSizeBytes(currentBytes), StringHelper::FormatSizeBytes(totalBytes),
+                          StringHelper::FormatSizeBytes(speed), fraction);
+  lastTime_ = now;
+  lastBytes_ = currentBytes;
+  return record;
 }
 
 // ------------------------------------------------------------------------------------- loads

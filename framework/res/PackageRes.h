@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,19 @@
 #include "platform/assets/ResourcePackage.h"
 
 namespace fw {
+
+// Builds the download's progress records at most once per sample interval of real time.
+class DownloadProgressSampler {
+ public:
+  static constexpr double kInterval = 0.1;
+  // A record when `now` (real seconds) is more than the interval past the last sample.
+  std::optional<DownloadProgress> Sample(double now, std::int64_t totalBytes, std::int64_t currentBytes,
+                                         float fraction);
+
+ private:
+  double lastTime_ = 0.0;
+  std::int64_t lastBytes_ = 0;
+};
 
 class PackageRes : public Res {
  public:

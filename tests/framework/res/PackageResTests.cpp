@@ -172,6 +172,20 @@ TEST_F(PackageResTest, DisposingTheOwnerReleasesItsFacade) {
   EXPECT_TRUE(pending->IsCancelled());
 }
 
+TEST(DownloadProgressSampler, BuildsAtMostOneRecordPerTenthOfASecond) {
+  fw::DownloadProgressSampler sampler;
+  int records = 0;
+  for (int i = 0; i < 50; ++i) {
+    if (sampler.Sample(1.0 + i * 0.001, 4096, 1024 + i, 0.25f)) ++records;
+  }
+  EXPECT_EQ(records, 1);
+  auto next = sampler.Sample(1.2, 4096, 2048 + 1024, 0.75f);
+  ASSERT_TRUE(next);
+  // 2048 bytes more than the last sample, times ten: 20 KB a second.
+  EXPECT_EQ(next->ToString(), "3.0KB/4.0KB  20.0KB");
+  EXPECT_FLOAT_EQ(next->Progress, 0.75f);
+}
+
 TEST(DownloadProgressText, JoinsSizesAndSpeed) {
   EXPECT_EQ(fw::DownloadProgress("1.2MB", "3.4MB", "256KB/s", 0.5f).ToString(), "1.2MB/3.4MB  256KB/s");
 }
