@@ -1,13 +1,12 @@
 // A steady frame over the entity tree with pending timers (heap allocations per frame are counted
 // and must stay 0), and the cost of publishing an event to one and to ten handlers.
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/common/AllocationCounter.h"
 
 #include "framework/kernel/EntitySceneFactory.h"
 #include "framework/kernel/EventSystem.h"
@@ -17,23 +16,6 @@
 #include "framework/kernel/Root.h"
 #include "framework/kernel/TimeInfo.h"
 #include "framework/kernel/TimerComponent.h"
-
-// GCC sees the replaced operators inlined next to new-expressions and misreads them as mismatched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -77,7 +59,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     fw::Game::LateUpdate(1 / 60.0F);
     fw::Game::FrameFinishUpdate();
   }
-  const long before = allocations.load();
+  const long before = bench_common::Allocations();
   for (auto _ : state) {
     clock->Advance(16);
     fw::Game::Update(1 / 15.0F);
@@ -85,8 +67,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     fw::Game::LateUpdate(1 / 60.0F);
     fw::Game::FrameFinishUpdate();
   }
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                      benchmark::Counter::kAvgIterations);
+  bench_common::CountAllocationsPerIteration(state, "allocs/frame", before);
   state.counters["timers"] = static_cast<double>(timers.Count());
   fw::Game::Close();
 }
@@ -120,13 +101,12 @@ void BM_Publish(benchmark::State& state) {
   fw::EventSystem::Instance()->InitType();
   auto scene = fw::EntitySceneFactory::CreateScene(fw::SceneType::Main, fw::Root::Instance()->Scene());
   auto& events = *fw::EventSystem::Instance();
-  const long before = allocations.load();
+  const long before = bench_common::Allocations();
   int i = 0;
   for (auto _ : state) {
     events.Publish(*scene, Ping{++i});
   }
-  state.counters["allocs/publish"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                        benchmark::Counter::kAvgIterations);
+  bench_common::CountAllocationsPerIteration(state, "allocs/publish", before);
   fw::Game::Close();
 }
 BENCHMARK(BM_Publish<1>)->Name("BM_Publish/handlers:1");

@@ -1,35 +1,14 @@
 // Cost of the service registry's steady passes and of the kernel's recyclers, with the heap
 // allocations per iteration counted (a steady frame must make none).
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <benchmark/benchmark.h>
+
+#include "bench/common/AllocationCounter.h"
 
 #include "framework/kernel/Game.h"
 #include "framework/kernel/MainThreadSynchronizationContext.h"
 #include "framework/kernel/Recyclable.h"
 #include "framework/kernel/ReferencePool.h"
-
-// GCC sees the replaced operators inlined next to new-expressions and misreads them as mismatched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -50,11 +29,6 @@ void RegisterServices(std::integer_sequence<int, N...>) {
   (fw::Game::AddSingleton<Service<N>>(), ...);
 }
 
-void CountAllocations(benchmark::State& state, long before) {
-  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
 void BM_SteadyServicePasses(benchmark::State& state) {
   fw::Game::Close();
   RegisterServices(std::make_integer_sequence<int, 16>());
@@ -64,14 +38,14 @@ void BM_SteadyServicePasses(benchmark::State& state) {
   fw::Game::RendererUpdate(0.016f);
   fw::Game::LateUpdate(0.016f);
   fw::Game::FrameFinishUpdate();
-  const long before = allocations.load();
+  const long before = bench_common::Allocations();
   for (auto _ : state) {
     fw::Game::Update(0.1f);
     fw::Game::RendererUpdate(0.016f);
     fw::Game::LateUpdate(0.016f);
     fw::Game::FrameFinishUpdate();
   }
-  CountAllocations(state, before);
+  bench_common::CountAllocationsPerIteration(state, "allocs/iter", before);
   fw::Game::Close();
 }
 BENCHMARK(BM_SteadyServicePasses);
@@ -83,25 +57,25 @@ struct Record : fw::IReference {
 
 void BM_ReferencePoolTakeAndReturn(benchmark::State& state) {
   fw::ReferencePool::Free(fw::ReferencePool::Allocate<Record>());
-  const long before = allocations.load();
+  const long before = bench_common::Allocations();
   for (auto _ : state) {
     auto record = fw::ReferencePool::Allocate<Record>();
     record->value = 1;
     benchmark::DoNotOptimize(record.get());
     fw::ReferencePool::Free(std::move(record));
   }
-  CountAllocations(state, before);
+  bench_common::CountAllocationsPerIteration(state, "allocs/iter", before);
 }
 BENCHMARK(BM_ReferencePoolTakeAndReturn);
 
 void BM_RecyclableListTemporary(benchmark::State& state) {
   { auto warm = fw::RecyclableList<int>::Create(1, 2, 3); }
-  const long before = allocations.load();
+  const long before = bench_common::Allocations();
   for (auto _ : state) {
     auto list = fw::RecyclableList<int>::Create(1, 2, 3);
     benchmark::DoNotOptimize(list->data());
   }
-  CountAllocations(state, before);
+  bench_common::CountAllocationsPerIteration(state, "allocs/iter", before);
 }
 BENCHMARK(BM_RecyclableListTemporary);
 

@@ -1,33 +1,15 @@
 // 1,000 live tweens advanced per frame: time per tween and heap allocations per frame.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/common/AllocationCounter.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Node.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tween.h"
-
-// GCC sees the replaced operators inlined next to new-expressions and misreads them as mismatched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,13 +46,13 @@ void BM_AdvanceLiveTweens(benchmark::State& state) {
   std::vector<float> values;
   Build(kind, count, nodes, values);
   Tweens::Update(UpdateType::Normal, 1.0f / 60.0f, 1.0f / 60.0f);  // starts them all
-  long before = gAllocations.load();
+  long before = bench_common::Allocations();
   long frames = 0;
   for (auto _ : state) {
     Tweens::Update(UpdateType::Normal, 1.0f / 60.0f, 1.0f / 60.0f);
     ++frames;
   }
-  long allocations = gAllocations.load() - before;
+  long allocations = bench_common::Allocations() - before;
   state.SetItemsProcessed(state.iterations() * count);
   state.counters["ns_per_tween"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * count,
@@ -90,14 +72,14 @@ void BM_FrameWithLiveTweens(benchmark::State& state) {
   std::vector<float> values;
   Build(1, 1000, nodes, values);
   Application::RunFrame(1.0f / 60.0f);
-  long before = gAllocations.load();
+  long before = bench_common::Allocations();
   long frames = 0;
   for (auto _ : state) {
     Application::RunFrame(1.0f / 60.0f);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      frames > 0 ? static_cast<double>(gAllocations.load() - before) / frames : 0.0;
+      frames > 0 ? static_cast<double>(bench_common::Allocations() - before) / frames : 0.0;
   Tweens::Clear();
   nodes.clear();
   Application::Reset();
