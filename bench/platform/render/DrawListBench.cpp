@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/platform/render/BenchScene.h"
 #include "platform/core/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
@@ -63,14 +64,8 @@ Fixture& Data() {
   return f;
 }
 
-// ---- our path through real renderers in a scene
-void BM_DrawList_SceneRenderers(benchmark::State& state) {
-  Application::Reset();
-  auto& f = Data();
-  RenderHost host(CreateHeadlessBackend(kW, kH));
-  auto cam = Node::Create("cam");
-  cam->transform()->SetPosition({0, 0, -10});
-  cam->AddComponent<Camera>()->orthographicSize = 6.4f;
+// The fixture's sprites as sprite renderers in the scene.
+void AddSprites(const Fixture& f) {
   std::vector<SpritePtr> sprites;
   for (auto& t : f.textures) sprites.push_back(Sprite::Create(t, Rect(0, 0, 64, 64), {0.5f, 0.5f}, 100, {8, 8, 8, 8}));
   for (const SpriteDesc& d : f.sprites) {
@@ -82,6 +77,15 @@ void BM_DrawList_SceneRenderers(benchmark::State& state) {
     sr->color = d.color;
     if (d.sliced) sr->drawMode = SpriteDrawMode::Sliced, sr->size = {2.0f, 1.0f};
   }
+}
+
+// ---- our path through real renderers in a scene
+void BM_DrawList_SceneRenderers(benchmark::State& state) {
+  Application::Reset();
+  auto& f = Data();
+  RenderHost host(CreateHeadlessBackend(kW, kH));
+  auto cam = bench_render::PortraitCamera();
+  AddSprites(f);
   std::shared_ptr<const Texture> atlas = f.atlas;
   host.renderer().AddOverlay([&f, atlas](DrawContext& ctx, DrawList& out) {
     for (const Rect& g : f.glyphs) {
@@ -127,20 +131,8 @@ void BM_Floor_DirectSdl(benchmark::State& state) {
   Application::Reset();
   {
     RenderHost host(CreateHeadlessBackend(kW, kH));
-    auto cam = Node::Create("cam");
-    cam->transform()->SetPosition({0, 0, -10});
-    cam->AddComponent<Camera>()->orthographicSize = 6.4f;
-    std::vector<SpritePtr> sprites;
-    for (auto& t : f.textures) sprites.push_back(Sprite::Create(t, Rect(0, 0, 64, 64), {0.5f, 0.5f}, 100, {8, 8, 8, 8}));
-    for (const SpriteDesc& d : f.sprites) {
-      auto n = Node::Create("s");
-      n->transform()->SetPosition(d.pos);
-      n->transform()->SetEulerAngles({0, 0, d.angle});
-      auto* sr = n->AddComponent<SpriteRenderer>();
-      sr->sprite = sprites[d.texture];
-      sr->color = d.color;
-      if (d.sliced) sr->drawMode = SpriteDrawMode::Sliced, sr->size = {2.0f, 1.0f};
-    }
+    auto cam = bench_render::PortraitCamera();
+    AddSprites(f);
     host.renderer().Render();
     const DrawList& list = host.renderer().lastScreenList();
     for (const DrawItem& it : list.items()) {

@@ -2,6 +2,7 @@
 // little every frame, so the masked copy is redone each frame. Per-frame cost of that copy.
 #include <benchmark/benchmark.h>
 
+#include "bench/platform/render/BenchScene.h"
 #include "platform/core/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
@@ -16,9 +17,7 @@ void BM_MaskedLine512_CutoffFalling(benchmark::State& state) {
   {
     auto backend = CreateHeadlessBackend(720, 1280);
     SceneRenderer renderer(*backend);
-    auto cam = Node::Create("cam");
-    cam->transform()->SetPosition({0, 0, -10});
-    cam->AddComponent<Camera>()->orthographicSize = 6.4f;
+    auto cam = bench_render::PortraitCamera();
     auto lineTex = std::make_shared<Texture>(512, 512);
     lineTex->Fill({40, 40, 40, 255});
     auto ramp = std::make_shared<Texture>(512, 512);
@@ -49,9 +48,7 @@ void BM_PlainLine512(benchmark::State& state) {
   {
     auto backend = CreateHeadlessBackend(720, 1280);
     SceneRenderer renderer(*backend);
-    auto cam = Node::Create("cam");
-    cam->transform()->SetPosition({0, 0, -10});
-    cam->AddComponent<Camera>()->orthographicSize = 6.4f;
+    auto cam = bench_render::PortraitCamera();
     auto lineTex = std::make_shared<Texture>(512, 512);
     lineTex->Fill({40, 40, 40, 255});
     auto line = Node::Create("line");

@@ -2,28 +2,17 @@
 // the floor: memset of the same number of bytes (70 rows of 70).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "bench/platform/render/BenchScene.h"
 #include "platform/render/Material.h"
 
 namespace {
 
 using namespace host;
 
-std::shared_ptr<Texture> Disc(int size) {
-  auto t = std::make_shared<Texture>(size, size, TextureFormat::Alpha8);
-  float r = size * 0.5f;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      float dx = x + 0.5f - r, dy = y + 0.5f - r;
-      t->SetPixel32(x, y, {0, 0, 0, Color32::ToByte(Mathf::Clamp01(r - std::sqrt(dx * dx + dy * dy)))});
-    }
-  }
-  t->Apply();
-  return t;
-}
+using bench_render::Disc;
 
 void Stamp(benchmark::State& state, float rotate) {
   RenderTexture canvas(512, 512, TextureFormat::R8);

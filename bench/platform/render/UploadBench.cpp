@@ -2,8 +2,8 @@
 // back end; next to it a full upload of the same canvas. Both on the headless back end.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 
+#include "bench/platform/render/BenchScene.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderBackend.h"
 
@@ -11,18 +11,7 @@ namespace {
 
 using namespace host;
 
-std::shared_ptr<Texture> Disc(int size) {
-  auto t = std::make_shared<Texture>(size, size, TextureFormat::Alpha8);
-  float r = size * 0.5f;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      float dx = x + 0.5f - r, dy = y + 0.5f - r;
-      t->SetPixel32(x, y, {0, 0, 0, Color32::ToByte(Mathf::Clamp01(r - std::sqrt(dx * dx + dy * dy)))});
-    }
-  }
-  t->Apply();
-  return t;
-}
+using bench_render::Disc;
 
 // `full`: the whole canvas is marked changed, as a renderer without change tracking uploads.
 void Upload(benchmark::State& state, bool full, bool throughPaintMaterial) {
