@@ -12,6 +12,7 @@
 #include "platform/core/Application.h"
 #include "platform/render/Png.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/UISystem.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ int Run(const Options& options) {
     backend = host::CreateWindowBackend(w);
   }
   host::RenderHost render(std::move(backend));
+  // The UI draws through the render host's overlay and takes input from its frames: installed
+  // once the host exists, removed (even on an exception) before the host goes.
+  host::UISystem::Install(&render.renderer());
+  struct UiInstall {
+    ~UiInstall() { host::UISystem::Uninstall(); }
+  } uiInstall;
 
   // ---- asset package: the game reads "DefaultPackage" shipped beside it, in offline mode.
   // DRAWGAME_PACKAGE_DIR overrides the folder the build packed it into.

@@ -88,6 +88,16 @@ struct Mathf {
     }
     return output;
   }
+  // The sRGB transfer curves, exact and piecewise (not the 2.2 power approximation). Values
+  // outside 0..1 follow the same pieces: the linear one below the knee, the power one above.
+  static float GammaToLinearSpace(float value) {
+    if (value <= 0.04045f) return value / 12.92f;
+    return std::pow((value + 0.055f) / 1.055f, 2.4f);
+  }
+  static float LinearToGammaSpace(float value) {
+    if (value <= 0.0031308f) return value * 12.92f;
+    return 1.055f * std::pow(value, 1.0f / 2.4f) - 0.055f;
+  }
   static float DeltaAngle(float current, float target) {
     float d = Repeat(target - current, 360.0f);
     if (d > 180.0f) d -= 360.0f;

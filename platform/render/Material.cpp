@@ -402,7 +402,8 @@ Material::Material(const Material& other)
       floats_(other.floats_),
       vectors_(other.vectors_),
       colors_(other.colors_),
-      textures_(other.textures_) {}
+      textures_(other.textures_),
+      keywords_(other.keywords_) {}
 
 int Material::ColorId() {
   static const int id = Shader::PropertyToID("_Color");
@@ -436,6 +437,21 @@ std::shared_ptr<const Texture> Material::GetTexture(int id) const {
 bool Material::HasProperty(std::string_view n) const {
   int id = Shader::PropertyToID(n);
   return floats_.count(id) || vectors_.count(id) || colors_.count(id) || textures_.count(id);
+}
+
+void Material::EnableKeyword(std::string_view keyword) {
+  if (IsKeywordEnabled(keyword)) return;
+  keywords_.emplace_back(keyword);
+  ++version_;
+}
+void Material::DisableKeyword(std::string_view keyword) {
+  auto it = std::find(keywords_.begin(), keywords_.end(), keyword);
+  if (it == keywords_.end()) return;
+  keywords_.erase(it);
+  ++version_;
+}
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+  return std::find(keywords_.begin(), keywords_.end(), keyword) != keywords_.end();
 }
 
 void Material::SetTextureScale(std::string_view n, Vector2 scale) {

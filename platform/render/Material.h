@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/DrawList.h"
@@ -91,6 +92,14 @@ class Material {
   std::shared_ptr<const Texture> GetTexture(std::string_view n) const { return GetTexture(Shader::PropertyToID(n)); }
   bool HasProperty(std::string_view n) const;
 
+  // Shader keywords switch a kind's drawing rule between variants ("UNDERLAY_ON", ...).
+  // Names are case-sensitive; enabling twice or disabling an absent keyword changes nothing.
+  void EnableKeyword(std::string_view keyword);
+  void DisableKeyword(std::string_view keyword);
+  bool IsKeywordEnabled(std::string_view keyword) const;
+  // The enabled keywords in the order they were enabled.
+  const std::vector<std::string>& shaderKeywords() const { return keywords_; }
+
   // "_Color" and "_MainTex".
   Color color() const { return GetColor(ColorId()); }
   void SetColor(const Color& c) { SetColor(ColorId(), c); }
@@ -103,7 +112,7 @@ class Material {
   Vector2 GetTextureScale(std::string_view n) const;
   Vector2 GetTextureOffset(std::string_view n) const;
 
-  // Bumped by every property change.
+  // Bumped by every property or keyword change.
   std::uint64_t version() const { return version_; }
 
   // A rule's cache for this material (the rule decides its type).
@@ -123,6 +132,7 @@ class Material {
   std::unordered_map<int, Vector4> vectors_;
   std::unordered_map<int, Color> colors_;
   std::unordered_map<int, std::shared_ptr<const Texture>> textures_;
+  std::vector<std::string> keywords_;  // a handful per material: a scan beats a set
   std::uint64_t version_ = 1;
   mutable std::shared_ptr<void> ruleState_;
 };

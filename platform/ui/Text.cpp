@@ -394,7 +394,8 @@ void RichText::AddGlyphs(VertexHelper& vh, const std::vector<PlacedGlyph>& glyph
   auto withAlpha = [](Color32 c, std::uint8_t a) {
     return Color32{c.r, c.g, c.b, static_cast<std::uint8_t>(c.a * a / 255)};
   };
-  if (m.HasProperty("_UnderlayColor")) {
+  // The underlay is a variant of the font material: its properties alone do not draw it.
+  if (m.IsKeywordEnabled("UNDERLAY_ON") && m.HasProperty("_UnderlayColor")) {
     Color32 uc = m.GetColor(underlayColor, Color::clear());
     if (uc.a > 0) {
       Vector2 off(m.GetFloat(underlayX) * unit, m.GetFloat(underlayY) * unit);

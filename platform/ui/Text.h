@@ -106,7 +106,8 @@ class Text : public TextGraphic {
 
 // The rich text component: outline colour and width on the text; underlay (drop shadow) and
 // face dilation from its material's "_UnderlayColor", "_UnderlayOffsetX", "_UnderlayOffsetY",
-// "_UnderlayDilate", "_UnderlaySoftness" and "_FaceDilate".
+// "_UnderlayDilate", "_UnderlaySoftness" and "_FaceDilate"; the underlay is drawn only while
+// the material's keyword "UNDERLAY_ON" is enabled.
 class RichText : public TextGraphic {
  public:
   RichText() { SetColor(Color::white()), SetFontSize(36); }

@@ -131,5 +131,26 @@ TEST(Math, RectAndMathfEdges) {
   EXPECT_FLOAT_EQ(Mathf::InverseLerp(2, 2, 5), 0.0f);
 }
 
+TEST(Math, SrgbTransferCurvesAreTheExactPiecewiseOnes) {
+  struct Case {
+    float gamma, linear;
+  };
+  // Both sides of the knee, where a 2.2-power approximation would be visibly off.
+  const Case cases[] = {{0.0f, 0.0f},          {0.02f, 0.00154798762f}, {0.04045f, 0.00313080495f},
+                        {0.2f, 0.0331047666f}, {0.5f, 0.21404114f},     {0.8f, 0.603827339f},
+                        {1.0f, 1.0f}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(Mathf::GammaToLinearSpace(c.gamma), c.linear, 2e-6f) << "gamma " << c.gamma;
+    EXPECT_NEAR(Mathf::LinearToGammaSpace(c.linear), c.gamma, 2e-6f) << "linear " << c.linear;
+  }
+  EXPECT_NEAR(Mathf::LinearToGammaSpace(0.002f), 0.02584f, 1e-6f) << "linear piece below the knee";
+  for (int b = 0; b < 256; ++b) {
+    float v = b / 255.0f;
+    EXPECT_NEAR(Mathf::LinearToGammaSpace(Mathf::GammaToLinearSpace(v)), v, 1e-5f) << "byte " << b;
+  }
+  // A colour byte through the curve, as the rich text's outline colour is converted.
+  EXPECT_EQ(static_cast<int>(Mathf::GammaToLinearSpace(128 / 255.0f) * 255.0f), 55);
+}
+
 }  // namespace
 }  // namespace host

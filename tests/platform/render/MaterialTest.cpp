@@ -50,6 +50,28 @@ TEST(Material, PropertiesByNameOrIdAndCopiesAreIndependent) {
   EXPECT_EQ(copy.kind(), "paint");
 }
 
+TEST(Material, KeywordsToggleBumpTheVersionOnlyOnChangeAndTravelWithCopies) {
+  Material m("ui");
+  EXPECT_FALSE(m.IsKeywordEnabled("UNDERLAY_ON"));
+  auto v = m.version();
+  m.EnableKeyword("UNDERLAY_ON");
+  m.EnableKeyword("OUTLINE_ON");
+  EXPECT_GT(m.version(), v) << "a keyword change must redo cached drawing";
+  v = m.version();
+  m.EnableKeyword("UNDERLAY_ON");
+  m.DisableKeyword("GLOW_ON");
+  EXPECT_EQ(m.version(), v) << "no-op changes keep caches";
+  EXPECT_EQ(m.shaderKeywords(), (std::vector<std::string>{"UNDERLAY_ON", "OUTLINE_ON"}));
+  EXPECT_FALSE(m.IsKeywordEnabled("underlay_on")) << "names are case-sensitive";
+
+  Material copy(m);
+  EXPECT_TRUE(copy.IsKeywordEnabled("UNDERLAY_ON"));
+  copy.DisableKeyword("UNDERLAY_ON");
+  EXPECT_FALSE(copy.IsKeywordEnabled("UNDERLAY_ON"));
+  EXPECT_TRUE(m.IsKeywordEnabled("UNDERLAY_ON")) << "the copy owns its keywords";
+  EXPECT_EQ(copy.shaderKeywords(), (std::vector<std::string>{"OUTLINE_ON"}));
+}
+
 TEST(Graphics, PenStampCoversTheDiscOnlyAndReportsItsRectangle) {
   RenderTexture canvas(512, 512, TextureFormat::R8);
   canvas.TakeUploadRect();

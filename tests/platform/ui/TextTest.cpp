@@ -106,10 +106,16 @@ TEST_F(TextTest, RichTextDrawsUnderlayAndOutlineCopiesBehindTheFace) {
   own->SetColor("_UnderlayColor", Color(0, 0, 0, 0.5f));
   own->SetFloat("_UnderlayOffsetY", -0.5f);
   r->UpdateMeshPadding();
+  EXPECT_EQ(r->GetMesh().currentVertCount(), 8) << "underlay properties without UNDERLAY_ON draw nothing";
+  own->EnableKeyword("UNDERLAY_ON");
+  r->UpdateMeshPadding();
   const auto& verts = r->GetMesh().vertices();
   ASSERT_EQ(verts.size(), 16u);
   EXPECT_EQ(verts[0].color.a, 128) << "underlay first, in its colour";
   EXPECT_LT(verts[0].position.y, verts[8].position.y) << "offset downwards";
+  own->DisableKeyword("UNDERLAY_ON");
+  r->UpdateMeshPadding();
+  EXPECT_EQ(r->GetMesh().currentVertCount(), 8) << "turning the keyword off removes the underlay";
 }
 
 TEST_F(TextTest, Utf8RoundTripsAndMalformedBytesBecomeReplacementCharacters) {
