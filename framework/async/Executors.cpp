@@ -244,14 +244,21 @@ std::shared_ptr<IAsyncResult<>> Executors::RunOnCoroutine(RoutineFactory<IPromis
   return result;
 }
 
-void Executors::DoRunOnCoroutine(Routine routine, std::shared_ptr<ICoroutinePromise> promise) {
+std::shared_ptr<Executors::MainThreadExecutor> Executors::ExecutorOrFail(IPromise<>* promise) {
   if (disposed) {
     promise->SetException(std::make_exception_ptr(ObjectDisposedError("Executors")));
-    return;
+    return nullptr;
   }
   auto executor = Executor();
   if (!executor) {
     promise->SetException(std::make_exception_ptr(ArgumentNullError("executor")));
+  }
+  return executor;
+}
+
+void Executors::DoRunOnCoroutine(Routine routine, std::shared_ptr<ICoroutinePromise> promise) {
+  auto executor = ExecutorOrFail(promise.get());
+  if (!executor) {
     return;
   }
   auto start = [routine = std::move(routine), promise] {
@@ -275,13 +282,8 @@ void Executors::DoRunOnCoroutine(Routine routine, std::shared_ptr<ICoroutineProm
 }
 
 void Executors::RunOnCoroutine(Routine routine, std::shared_ptr<IPromise<>> promise) {
-  if (disposed) {
-    promise->SetException(std::make_exception_ptr(ObjectDisposedError("Executors")));
-    return;
-  }
-  auto executor = Executor();
+  auto executor = ExecutorOrFail(promise.get());
   if (!executor) {
-    promise->SetException(std::make_exception_ptr(ArgumentNullError("executor")));
     return;
   }
   auto wrapper = WrapEnumerator(std::move(routine), promise);

@@ -105,6 +105,8 @@ class Executors {
  private:
   static void CheckDisposed();
   static std::shared_ptr<MainThreadExecutor> Executor();
+  // The executor, or null after failing `promise` because the executors are disposed or absent.
+  static std::shared_ptr<MainThreadExecutor> ExecutorOrFail(IPromise<>* promise);
   static void DoRunOnCoroutine(Routine routine, std::shared_ptr<ICoroutinePromise> promise);
   static void Execute(std::function<void()> action);
   template <typename TPromise, typename Action>
