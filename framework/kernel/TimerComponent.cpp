@@ -33,6 +33,15 @@ void TimerComponent::Dispose() { life_.reset(); }
 
 std::int64_t TimerComponent::GetNow() const { return TimeHelper::MonotonicNow(); }
 
+TimerAction TimerComponent::NewAction(TimerClass timerClass, std::int64_t time) {
+  TimerAction action;
+  action.Id = GetId();
+  action.timerClass = timerClass;
+  action.StartTime = GetNow();
+  action.Time = time;
+  return action;
+}
+
 std::int64_t TimerComponent::AddTimer(TimerAction action) {
   const std::int64_t id = action.Id;
   const std::int64_t expiry = action.StartTime + action.Time;
@@ -45,23 +54,15 @@ std::int64_t TimerComponent::AddTimer(TimerAction action) {
 }
 
 std::int64_t TimerComponent::NewOnceTimer(std::int64_t duration, std::int32_t type, std::any args) {
-  TimerAction action;
-  action.Id = GetId();
-  action.timerClass = TimerClass::OnceTimer;
+  TimerAction action = NewAction(TimerClass::OnceTimer, duration);
   action.Object = std::move(args);
-  action.StartTime = GetNow();
-  action.Time = duration;
   action.Type = type;
   return AddTimer(std::move(action));
 }
 
 std::int64_t TimerComponent::NewRepeatedTimerInner(std::int64_t time, std::int32_t type, std::any args) {
-  TimerAction action;
-  action.Id = GetId();
-  action.timerClass = TimerClass::RepeatedTimer;
+  TimerAction action = NewAction(TimerClass::RepeatedTimer, time);
   action.Object = std::move(args);
-  action.StartTime = GetNow();
-  action.Time = time;
   action.Type = type;
   return AddTimer(std::move(action));
 }
@@ -99,12 +100,8 @@ KTask<> TimerComponent::WaitAsync(std::int64_t time, KCancellationTokenPtr cance
     return KTask<>::FromResult();
   }
   KTask<> task = KTask<>::Create(true);
-  TimerAction action;
-  action.Id = GetId();
-  action.timerClass = TimerClass::OnceWaitTimer;
+  TimerAction action = NewAction(TimerClass::OnceWaitTimer, time);
   action.task = task.Completer();
-  action.StartTime = GetNow();
-  action.Time = time;
   const std::int64_t id = action.Id;
   if (cancellationToken) {
     // The cancel action ends the wait at once, inside the token's Cancel.

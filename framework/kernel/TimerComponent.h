@@ -97,6 +97,8 @@ class TimerComponent : public Singleton<TimerComponent>, public ISingletonRender
 
  private:
   std::int64_t GetId() { return ++idGenerator; }
+  // A timer of `timerClass` with a fresh id that starts now and runs after `time`.
+  TimerAction NewAction(TimerClass timerClass, std::int64_t time);
   std::int64_t AddTimer(TimerAction action);
   void Run(TimerAction& action);
   std::int64_t NewRepeatedTimerInner(std::int64_t time, std::int32_t type, std::any args);
