@@ -142,24 +142,12 @@ T* Need(T* target, const char* what, const char* kind) {
   return target;
 }
 
-template <typename C>
-Tween Finish(std::unique_ptr<C> core, Component* target) {
-  core->link.SetComponent(target);
-  core->target = target;
-  return tween_detail::Register(std::move(core));
-}
-
 template <typename T, typename G, typename S>
 Tween Value(const char* what, Component* target, G getter, S setter, const T& end, float duration,
             bool snapping = false) {
-  CheckDuration(what, duration);
-  auto core = std::make_unique<tween_detail::ValueCore<T>>();
-  core->getter = std::move(getter);
-  core->setter = std::move(setter);
-  core->end = end;
-  core->duration = duration;
+  auto core = tween_detail::NewValueCore<T>(what, std::move(getter), std::move(setter), end, duration);
   core->snapping = snapping;
-  return Finish(std::move(core), target);
+  return tween_detail::RegisterFor(std::move(core), target);
 }
 
 class RotateCore final : public tween_detail::Core {
@@ -202,7 +190,7 @@ Tween Rotate(const char* what, Transform* t, const Vector3& to, float duration, 
   core->end = to;
   core->mode = mode;
   core->duration = duration;
-  return Finish(std::move(core), t);
+  return tween_detail::RegisterFor(std::move(core), t);
 }
 
 Tween Path(const char* what, Transform* t, float duration, std::vector<Vector3> offsets, bool scale,
@@ -221,7 +209,7 @@ Tween Path(const char* what, Transform* t, float duration, std::vector<Vector3> 
   core->snapping = snapping;
   core->duration = duration;
   core->ease = Ease::Linear;
-  return Finish(std::move(core), t);
+  return tween_detail::RegisterFor(std::move(core), t);
 }
 
 void CheckVibrato(const char* what, int vibrato) {

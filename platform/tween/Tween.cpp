@@ -779,13 +779,8 @@ template <typename T, typename G, typename S>
 Tween MakeValue(const char* what, G getter, S setter, const T& end, float duration) {
   if (!getter) throw std::invalid_argument(fmt::format("{}: the getter is empty", what));
   if (!setter) throw std::invalid_argument(fmt::format("{}: the setter is empty", what));
-  tween_detail::CheckDuration(what, duration);
-  auto core = std::make_unique<tween_detail::ValueCore<T>>();
-  core->getter = std::move(getter);
-  core->setter = std::move(setter);
-  core->end = end;
-  core->duration = duration;
-  return tween_detail::Register(std::move(core));
+  return tween_detail::Register(
+      tween_detail::NewValueCore<T>(what, std::move(getter), std::move(setter), end, duration));
 }
 
 }  // namespace

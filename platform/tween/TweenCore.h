@@ -169,4 +169,24 @@ float ShakeRandom();
 // Raises std::invalid_argument naming `what` for a negative or non-finite duration.
 void CheckDuration(const char* what, float duration);
 
+// A value core from what `getter` reads at startup to `end`, after the duration check.
+template <typename T, typename G, typename S>
+std::unique_ptr<ValueCore<T>> NewValueCore(const char* what, G getter, S setter, const T& end, float duration) {
+  CheckDuration(what, duration);
+  auto core = std::make_unique<ValueCore<T>>();
+  core->getter = std::move(getter);
+  core->setter = std::move(setter);
+  core->end = end;
+  core->duration = duration;
+  return core;
+}
+
+// Registers a core that lives no longer than `target` and answers `target` as its target.
+template <typename C>
+Tween RegisterFor(std::unique_ptr<C> core, Component* target) {
+  core->link.SetComponent(target);
+  core->target = target;
+  return Register(std::move(core));
+}
+
 }  // namespace host::tween_detail

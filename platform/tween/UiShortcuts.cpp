@@ -17,15 +17,8 @@ template <typename T, typename G, typename S>
 Tween Value(const char* what, const char* kind, Component* target, G getter, S setter, const T& end,
             float duration) {
   if (target == nullptr) throw std::invalid_argument(fmt::format("{}: the {} is null", what, kind));
-  tween_detail::CheckDuration(what, duration);
-  auto core = std::make_unique<tween_detail::ValueCore<T>>();
-  core->getter = std::move(getter);
-  core->setter = std::move(setter);
-  core->end = end;
-  core->duration = duration;
-  core->link.SetComponent(target);
-  core->target = target;
-  return tween_detail::Register(std::move(core));
+  return tween_detail::RegisterFor(
+      tween_detail::NewValueCore<T>(what, std::move(getter), std::move(setter), end, duration), target);
 }
 
 }  // namespace
