@@ -29,6 +29,17 @@ void SimpleExtents(const Sprite& s, float& x0, float& x1, float& y0, float& y1) 
   y1 = (s.rect().height - p.y) / ppu;
 }
 
+// World bounds of the local rectangle [x0, x1] x [y0, y1] placed by `localToWorld`.
+Rect WorldRect(const Matrix4x4& localToWorld, float x0, float x1, float y0, float y1) {
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (Vector3 c : {Vector3(x0, y0, 0), Vector3(x1, y0, 0), Vector3(x1, y1, 0), Vector3(x0, y1, 0)}) {
+    Vector3 w = localToWorld.MultiplyPoint3x4(c);
+    minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+    minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
+  }
+  return Rect::MinMaxRect(minX, minY, maxX, maxY);
+}
+
 bool Less(SortKey a, SortKey b) { return a.layer != b.layer ? a.layer < b.layer : a.order < b.order; }
 
 }  // namespace
@@ -57,14 +68,7 @@ Rect SpriteRenderer::WorldBounds() const {
   } else {
     SimpleExtents(*sprite, x0, x1, y0, y1);
   }
-  Matrix4x4 m = transform()->localToWorldMatrix();
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  for (Vector3 c : {Vector3(x0, y0, 0), Vector3(x1, y0, 0), Vector3(x1, y1, 0), Vector3(x0, y1, 0)}) {
-    Vector3 w = m.MultiplyPoint3x4(c);
-    minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
-    minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
-  }
-  return Rect::MinMaxRect(minX, minY, maxX, maxY);
+  return WorldRect(transform()->localToWorldMatrix(), x0, x1, y0, y1);
 }
 
 void SpriteRenderer::Emit(DrawContext& context, DrawList& out) {
@@ -228,14 +232,7 @@ Rect SpriteMask::WorldBounds() const {
   if (!sprite || !transform()) return {};
   float x0, x1, y0, y1;
   SimpleExtents(*sprite, x0, x1, y0, y1);
-  Matrix4x4 m = transform()->localToWorldMatrix();
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  for (Vector3 c : {Vector3(x0, y0, 0), Vector3(x1, y0, 0), Vector3(x1, y1, 0), Vector3(x0, y1, 0)}) {
-    Vector3 w = m.MultiplyPoint3x4(c);
-    minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
-    minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
-  }
-  return Rect::MinMaxRect(minX, minY, maxX, maxY);
+  return WorldRect(transform()->localToWorldMatrix(), x0, x1, y0, y1);
 }
 
 bool SpriteMask::Affects(SortKey key) const {
