@@ -28,10 +28,24 @@ void AlertDialogVM::OnClick(int which) {
 }
 
 // -------------------------------------------------------------------------- AlertDialogWindow
+namespace {
+
+// The first node below `root` (depth first, inactive ones included) with that name.
+host::Node* FindByName(host::Node* root, const std::string& name) {
+  if (root == nullptr) return nullptr;
+  for (const auto& child : root->children()) {
+    if (child->name() == name) return child.get();
+    if (host::Node* found = FindByName(child.get(), name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void AlertDialogWindow::OnCreated() {
   host::Node* node = GameObject();
   auto find = [node]<typename T>(const char* name, host::ComponentRef<T>& out) {
-    host::Node* n = node != nullptr ? node->Find(name) : nullptr;
+    host::Node* n = FindByName(node, name);
     out = n != nullptr ? n->GetComponent<T>() : nullptr;
   };
   find("Title", title_);

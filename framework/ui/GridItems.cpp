@@ -138,7 +138,7 @@ RecycleGridViewItem* GridItemPool::GetItem() {
     while (!list.empty()) {
       RecycleGridViewItem* candidate = list.back();
       list.pop_back();
-      if (!candidate->IsDisposed() && candidate->GameObject() != nullptr) return candidate;
+      if (!candidate->IsViewDestroyed() && candidate->GameObject() != nullptr) return candidate;
       candidate->SetPlace(RecycleGridViewItem::Place::Free);
     }
     return nullptr;

@@ -54,6 +54,10 @@ RecycleGridView::RecycleGridView(const RecycleGridView& o)
       mSnapVecThreshold(o.mSnapVecThreshold),
       mNeedReplaceScrollbarEventHandler(o.mNeedReplaceScrollbarEventHandler) {}
 
+void RecycleGridView::RemapReferences(const host::CloneMap& map) {
+  for (auto& data : mItemPrefabDataList) data.mItemPrefab = map.Map(data.mItemPrefab.Get());
+}
+
 // ------------------------------------------------------------------------------------ set-up
 void RecycleGridView::InitGridView(int itemTotalCount, ItemSource onGetItemByRowColumn,
                                    GridItemPool::CreateFunc createFunc, const std::string& prefabName,
@@ -366,6 +370,25 @@ RecycleGridViewItem* RecycleGridView::NewListViewItem(const std::string& itemPre
   return item;
 }
 
+void RecycleGridView::InitForBind(int itemCount, GetItem onGetItem, CreateItem onCreateItem,
+                                  const std::string& templateName) {
+  InitGridView(
+      itemCount,
+      [onGetItem](RecycleGridView&, int index, int, int) -> RecycleGridViewItem* {
+        auto view = onGetItem ? onGetItem(index) : nullptr;
+        return dynamic_cast<RecycleGridViewItem*>(view.get());
+      },
+      [onCreateItem]() -> std::shared_ptr<RecycleGridViewItem> {
+        return std::dynamic_pointer_cast<RecycleGridViewItem>(onCreateItem ? onCreateItem() : nullptr);
+      },
+      templateName);
+}
+
+std::shared_ptr<IBindView> RecycleGridView::NewItemForBind(const std::string& templateName) {
+  RecycleGridViewItem* item = NewListViewItem(templateName);
+  return item != nullptr ? item->Shared<RecycleGridViewItem>() : nullptr;
+}
+
 void RecycleGridView::RefreshAllShownItem() {
   if (mItemGroupList.empty()) return;
   ForceToCheckContentPos();
@@ -662,7 +685,7 @@ RecycleGridViewItem* RecycleGridView::GetNewItemByRowColumn(int row, int column)
   if (index < 0 || index >= mItemTotalCount || !mOnGetItemByRowColumn) return nullptr;
   RecycleGridViewItem* item = mOnGetItemByRowColumn(*this, index, row, column);
   if (item == nullptr) return nullptr;
-  if (item->GetPlace() == RecycleGridViewItem::Place::Shown || item->IsDisposed() || item->GameObject() == nullptr) {
+  if (item->GetPlace() == RecycleGridViewItem::Place::Shown || item->IsViewDestroyed() || item->GameObject() == nullptr) {
     // One item can stand in one cell only; a source that hands out a shown (or dead) item
     // gets that cell left empty instead of a view shared by two cells.
     Log::Error("RecycleGridView: the item source gave item ", item->ItemIndex(), " again for cell (", row, ", ",

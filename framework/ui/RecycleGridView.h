@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/ui/BindViewHost.h"
 #include "framework/ui/ClickEventListener.h"
 #include "framework/ui/GridItems.h"
 #include "platform/ui/ScrollRect.h"
@@ -34,7 +35,8 @@ enum class SnapStatus : std::int32_t { NoTargetSet = 0, TargetHasSet = 1, SnapMo
 class RecycleGridView : public host::Cloneable<RecycleGridView>,
                         public host::IBeginDragHandler,
                         public host::IDragHandler,
-                        public host::IEndDragHandler {
+                        public host::IEndDragHandler,
+                        public IRecycleGridView {
  public:
   using ItemSource = std::function<RecycleGridViewItem*(RecycleGridView&, int index, int row, int column)>;
   using DragAction = std::function<void(host::PointerEventData&)>;
@@ -80,6 +82,7 @@ class RecycleGridView : public host::Cloneable<RecycleGridView>,
   RecycleGridView() = default;
   RecycleGridView(const RecycleGridView& o);
   std::string TypeName() const override { return "RecycleGridView"; }
+  void RemapReferences(const host::CloneMap& map) override;
 
   // ---- set-up
   void InitGridView(int itemTotalCount, ItemSource onGetItemByRowColumn, GridItemPool::CreateFunc createFunc,
@@ -133,6 +136,13 @@ class RecycleGridView : public host::Cloneable<RecycleGridView>,
   float ViewPortHeight() const;
   bool IsDraging() const { return mIsDraging; }
   const ItemRangeData& CurFrameItemRangeData() const { return mCurFrameItemRangeData; }
+
+  // ---- what the list binds drive
+  bool IsInitedForBind() const override { return IsInited(); }
+  void InitForBind(int itemCount, GetItem onGetItem, CreateItem onCreateItem, const std::string& templateName) override;
+  void SetItemCountForBind(int itemCount, bool resetPosition) override { SetListItemCount(itemCount, resetPosition); }
+  void RefreshAllShownItemForBind() override { RefreshAllShownItem(); }
+  std::shared_ptr<IBindView> NewItemForBind(const std::string& templateName) override;
 
   // ---- frame and drag
   void Update() override;

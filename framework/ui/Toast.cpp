@@ -78,10 +78,15 @@ std::shared_ptr<IAsyncResult<std::shared_ptr<ToastWindow>>> Toast::Show(const st
       showContent(SharedContent().lock());
       return result;
     }
-    Scene* root = SceneHelper::RootScene();
-    auto* ui = root != nullptr ? root->GetComponent<UIComponent>() : nullptr;
-    if (ui == nullptr) throw InvalidOperationError("the root scene has no UIComponent");
-    ui->CreateWindow<ToastContent>(nullptr)->Callbackable()->OnCallback(
+    // Toasts asked for while the container loads wait for that one container.
+    static std::shared_ptr<UIComponent::CreateResult<ToastContent>> pending;
+    if (!pending || pending->IsDone()) {
+      Scene* root = SceneHelper::RootScene();
+      auto* ui = root != nullptr ? root->GetComponent<UIComponent>() : nullptr;
+      if (ui == nullptr) throw InvalidOperationError("the root scene has no UIComponent");
+      pending = ui->CreateWindow<ToastContent>(nullptr);
+    }
+    pending->Callbackable()->OnCallback(
         [fail, showContent](UIComponent::CreateResult<ToastContent>& done) {
           if (auto error = done.Exception()) return fail(error);
           SharedContent() = done.Result();

@@ -57,11 +57,40 @@ void UIComponent::Awake() {
   if (auto* events = EventSystem::Instance()) {
     for (const auto& [attribute, type] : events->GetTypesAndAttribute<UIAttribute>()) {
       viewType2Attribute_.insert_or_assign(type->Type(), *attribute);
+      viewTypes_[type->Type()] = type;
     }
   }
 }
 
 void UIComponent::OnDestroy() { CloseAll(); }
+
+std::shared_ptr<View> UIComponent::MakeView(std::type_index type) {
+  auto it = viewTypes_.find(type);
+  if (it == viewTypes_.end() || !it->second->CanCreate()) {
+    throw std::out_of_range("The given key '" + std::string(type.name()) + "' was not present in the dictionary.");
+  }
+  auto view = std::dynamic_pointer_cast<View>(AddChild(*it->second));
+  if (!view) throw std::invalid_argument("not a view class: " + it->second->FullName());
+  return view;
+}
+
+std::shared_ptr<UIComponent::CreateResult<View>> UIComponent::CreateSubViewAsync(std::type_index type,
+                                                                               std::shared_ptr<ViewModel> vm) {
+  auto view = MakeView(type);
+  const UIAttribute& attribute = viewType2Attribute_.at(type);
+  auto promise = ProgressResult<float, std::shared_ptr<View>>::Create("CreateSubViewAsync", true, true);
+  SetViewGmeObjectAndVM<View>(promise, view, attribute.Path(), std::move(vm));
+  return promise;
+}
+
+std::shared_ptr<View> UIComponent::CreateViewWithGo(std::type_index type, std::shared_ptr<ViewModel> vm,
+                                                    host::Node* gameObject) {
+  auto view = MakeView(type);
+  view->SetGameObject(gameObject);
+  if (gameObject != nullptr) gameObject->SetName(view->ViewName());
+  view->SetVm(std::move(vm));
+  return view;
+}
 
 const UIAttribute& UIComponent::AttributeOf(const std::type_info& type) const {
   auto it = viewType2Attribute_.find(type);

@@ -52,6 +52,9 @@ class UIComponent : public Entity, public IAwakeSystem<>, public IDestroySystem 
   std::shared_ptr<CreateResult<T>> CreateWindow(std::shared_ptr<ViewModel> viewModel);
   template <typename T>
   std::shared_ptr<CreateResult<T>> CreateSubViewAsync(std::shared_ptr<ViewModel> vm);
+  // The same for a view class known at run time only (registered with a UIAttribute).
+  std::shared_ptr<CreateResult<View>> CreateSubViewAsync(std::type_index type, std::shared_ptr<ViewModel> vm);
+  std::shared_ptr<View> CreateViewWithGo(std::type_index type, std::shared_ptr<ViewModel> vm, host::Node* gameObject);
   template <typename T>
   std::shared_ptr<T> CreateWindowSync(std::shared_ptr<ViewModel> viewModel);
   template <typename T>
@@ -98,7 +101,10 @@ class UIComponent : public Entity, public IAwakeSystem<>, public IDestroySystem 
   void SetViewGmeObjectAndVM(std::shared_ptr<ProgressResult<float, std::shared_ptr<T>>> promise,
                              std::shared_ptr<T> view, std::string path, std::shared_ptr<ViewModel> viewModel);
 
+  std::shared_ptr<View> MakeView(std::type_index type);
+
   std::unordered_map<std::type_index, UIAttribute> viewType2Attribute_;
+  std::unordered_map<std::type_index, const TypeInfo*> viewTypes_;
   std::unordered_map<std::type_index, std::shared_ptr<Window>> createdSingleViews_;
   std::unordered_map<std::type_index, std::shared_ptr<IAsyncResult<>>> loadingView_;
   std::vector<std::pair<UILevel, WindowList>> uiLevel2ShowedView_;  // in order of first show

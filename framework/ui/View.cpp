@@ -44,7 +44,7 @@ View::View() = default;
 View::~View() = default;
 
 void View::Awake() {
-  binding_ = ReferencePool::Allocate<BindFactory>();
+  binding_ = ReferencePool::Allocate<UIBindFactory>();
   binding_->Init(this);
   resComponent_ = AddComponent<fw::ResComponent>().get();
 }
@@ -52,6 +52,11 @@ void View::Awake() {
 void View::OnDestroy() { ReleaseBinding(); }
 
 void View::ReleaseBinding() {
+  viewDestroyed_ = viewDestroyed_ || IsDisposed();
+  ReleaseBindingOnly();
+}
+
+void View::ReleaseBindingOnly() {
   if (!binding_) return;
   auto binding = std::move(binding_);
   try {
@@ -62,7 +67,7 @@ void View::ReleaseBinding() {
   ReferencePool::Free(binding);
 }
 
-BindFactory& View::Binding() {
+UIBindFactory& View::Binding() {
   if (!binding_) {
     // A view used before it woke or after it went: binds made now are never recorded for reset,
     // so refuse rather than leak them.

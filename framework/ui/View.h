@@ -15,8 +15,9 @@
 
 #include "framework/kernel/Entity.h"
 #include "framework/kernel/EntitySystems.h"
-#include "framework/ui/BindFactory.h"
 #include "framework/ui/BindInterfaces.h"
+#include "framework/ui/BindViewHost.h"
+#include "framework/ui/UIBindFactory.h"
 #include "framework/ui/ViewModel.h"
 #include "platform/core/Node.h"
 #include "platform/ui/Canvas.h"
@@ -73,7 +74,7 @@ class UIAnimation : public host::Component, public IAnimation {
 };
 
 // ---------------------------------------------------------------------------------------- View
-class View : public Entity, public IAwakeSystem<>, public IDestroySystem, public IBindContainer {
+class View : public Entity, public IAwakeSystem<>, public IDestroySystem, public IBindContainer, public IBindView {
  public:
   View();
   ~View() override;
@@ -86,8 +87,10 @@ class View : public Entity, public IAwakeSystem<>, public IDestroySystem, public
   const std::shared_ptr<fw::ViewModel>& GetViewModel() const { return viewModel_; }
   host::CanvasGroup* CanvasGroup() const { return canvasGroup_.Get(); }
   // The bind factory; present from Awake until the view is destroyed.
-  BindFactory& Binding();
+  UIBindFactory& Binding();
   bool HasBinding() const { return static_cast<bool>(binding_); }
+  // True once the view entity has been destroyed (a view never entered in the tree is not).
+  bool IsViewDestroyed() const { return viewDestroyed_; }
   fw::ResComponent* GetResComponent() const;
   UIAnimation* EnterAnim() const { return enterAnim_.Get(); }
   UIAnimation* ExitAnim() const { return exitAnim_.Get(); }
@@ -105,6 +108,17 @@ class View : public Entity, public IAwakeSystem<>, public IDestroySystem, public
   // Listeners take the view; their failures are logged.
   host::UIEvent<View*>& VisibilityChanged() { return visibilityChanged_; }
 
+  // What the list binds drive.
+  host::Node* ViewNode() const override { return GameObject(); }
+  void AttachNode(host::Node* node) override { SetGameObject(node); }
+  void AttachViewModel(const std::shared_ptr<fw::ViewModel>& vm) override { SetVm(vm); }
+  void ShowForList() override {
+    SetVisibility(true);
+    SetInteractable(true);
+  }
+  void DisposeView() override { Dispose(); }
+  bool IsViewDisposed() const override { return IsDisposed(); }
+
   void LoadSpriteForBind(const std::string& path, std::function<void(host::SpritePtr)> done) override;
   void LoadTextureForBind(const std::string& path,
                           std::function<void(std::shared_ptr<const host::Texture>)> done) override;
@@ -118,6 +132,7 @@ class View : public Entity, public IAwakeSystem<>, public IDestroySystem, public
   virtual void OnVisibilityChanged() {}
   // Clears the bindings and gives the factory back; safe to call twice.
   void ReleaseBinding();
+  void ReleaseBindingOnly();
 
   std::shared_ptr<fw::ViewModel> viewModel_;
 
@@ -126,11 +141,12 @@ class View : public Entity, public IAwakeSystem<>, public IDestroySystem, public
 
   host::NodeRef gameObject_;
   host::ComponentRef<host::CanvasGroup> canvasGroup_;
-  std::shared_ptr<BindFactory> binding_;
+  std::shared_ptr<UIBindFactory> binding_;
   EntityRef<fw::ResComponent> resComponent_;
   host::ComponentRef<UIAnimation> enterAnim_;
   host::ComponentRef<UIAnimation> exitAnim_;
   host::UIEvent<View*> visibilityChanged_;
+  bool viewDestroyed_ = false;
 };
 
 // The host's approximate float equality.

@@ -270,6 +270,56 @@ void Window::OnDestroy() {
   }
 }
 
+void Window::AddSubViewForBind(std::type_index viewType, std::shared_ptr<fw::ViewModel> vm, ViewDone done) {
+  UIComponent* ui = Manager();
+  if (ui == nullptr) {
+    done(nullptr);
+    return;
+  }
+  EntityRef<Window> self(this);
+  ui->CreateSubViewAsync(viewType, std::move(vm))->Callbackable()->OnCallback(
+      [self, done](UIComponent::CreateResult<View>& r) {
+        if (r.Exception()) {
+          Log::Error(FullErrorText(r.Exception()));
+          done(nullptr);
+          return;
+        }
+        std::shared_ptr<View> view = r.Result();
+        Window* w = self.Get();
+        if (w == nullptr) {
+          view->Dispose();
+          done(nullptr);
+          return;
+        }
+        w->AddSubView(*view);
+        done(view);
+      });
+}
+
+void Window::CreateSubViewForBind(std::type_index viewType, ViewDone done) {
+  UIComponent* ui = Manager();
+  if (ui == nullptr) {
+    done(nullptr);
+    return;
+  }
+  ui->CreateSubViewAsync(viewType, nullptr)->Callbackable()->OnCallback([done](UIComponent::CreateResult<View>& r) {
+    if (r.Exception()) {
+      Log::Error(FullErrorText(r.Exception()));
+      done(nullptr);
+      return;
+    }
+    done(r.Result());
+  });
+}
+
+std::shared_ptr<IBindView> Window::CreateViewWithGoForBind(std::type_index viewType, host::Node* node, bool asSubView) {
+  UIComponent* ui = Manager();
+  if (ui == nullptr) throw InvalidOperationError("The window has no window manager");
+  auto view = ui->CreateViewWithGo(viewType, nullptr, node);
+  if (asSubView) AddSubView(*view);
+  return view;
+}
+
 // ---------------------------------------------------------------------------- WindowExtensions
 std::shared_ptr<IAsyncResult<>> WindowExtensions::WaitDismissed(Window& window) {
   auto result = AsyncResult<>::Create("WaitDismissed", true, true);

@@ -59,7 +59,7 @@ class WindowStateEventArgs : public IReference {
   WindowState state_ = WindowState::NONE;
 };
 
-class Window : public View {
+class Window : public View, public IBindWindow {
  public:
   Window();
 
@@ -107,6 +107,11 @@ class Window : public View {
   host::UIEvent<Window*>& OnDismissed() { return onDismissed_; }
 
   void OnDestroy() override;
+
+  // What the list binds ask of a window.
+  void AddSubViewForBind(std::type_index viewType, std::shared_ptr<fw::ViewModel> vm, ViewDone done) override;
+  void CreateSubViewForBind(std::type_index viewType, ViewDone done) override;
+  std::shared_ptr<IBindView> CreateViewWithGoForBind(std::type_index viewType, host::Node* node, bool asSubView) override;
 
  protected:
   void Create() override;

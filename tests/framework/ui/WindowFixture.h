@@ -101,6 +101,7 @@ class WindowTest : public ::testing::Test {
     const fs::path base = fs::temp_directory_path() / ("dg-ui-" + std::to_string(::getpid())) /
                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(base);
+    fs::create_directories(base);
     const char* source = std::getenv("DRAWGAME_SOURCE_DIR");
     const fs::path repo = source != nullptr ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
     fs::copy(repo / "content", base / "content", fs::copy_options::recursive);
