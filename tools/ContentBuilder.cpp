@@ -10,23 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "framework/res/BundleScramble.h"
 #include "platform/assets/PackageBuilder.h"
+#include "tools/BundleScrambler.h"
 
 namespace {
 
-// Scrambles the head of each bundle with its own name; the reader unscrambles it through the
-// package's decryption hook (a stream).
-class BundleScrambler final : public host::IEncryptionServices {
- public:
-  host::EncryptResult Encrypt(const host::EncryptFileInfo& info) override {
-    host::EncryptResult r;
-    r.EncryptedData = host::ReadFileBytes(info.FilePath);
-    fw::BundleScramble::ScrambleFile(r.EncryptedData, info.BundleName);
-    r.LoadMethod = host::EBundleLoadMethod::LoadFromStream;
-    return r;
-  }
-};
+using content_tools::BundleScrambler;
 
 int Usage(const char* why) {
   std::fprintf(stderr,

@@ -10,25 +10,19 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "framework/res/BundleScramble.h"
 #include "framework/res/PackageBundleStream.h"
 #include "platform/assets/PackageBuilder.h"
 #include "platform/assets/ResourcePackage.h"
+#include "tools/BundleScrambler.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr std::size_t kSize = 1 << 20;
 
-class Scramble final : public host::IEncryptionServices, public host::IDecryptionServices {
+// Packs as the content builder does and reads back through the bundle stream.
+class Scramble final : public content_tools::BundleScrambler, public host::IDecryptionServices {
  public:
-  host::EncryptResult Encrypt(const host::EncryptFileInfo& info) override {
-    host::EncryptResult r;
-    r.EncryptedData = host::ReadFileBytes(info.FilePath);
-    fw::BundleScramble::ScrambleFile(r.EncryptedData, info.BundleName);
-    r.LoadMethod = host::EBundleLoadMethod::LoadFromStream;
-    return r;
-  }
   std::uint64_t LoadFromFileOffset(const host::DecryptFileInfo& i) override { return i.BundleName.size(); }
   std::vector<std::uint8_t> LoadFromMemory(const host::DecryptFileInfo&) override { return {}; }
   std::unique_ptr<host::FileStream> LoadFromStream(const host::DecryptFileInfo& i) override {
