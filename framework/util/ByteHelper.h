@@ -40,6 +40,8 @@ struct ByteHelper {
   static void WriteTo(std::span<std::uint8_t> bytes, std::size_t offset, std::int64_t num);
 };
 
+// The value of one hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char c);
 // Appends the UTF-8 form of `cp`; the caller passes a valid code point.
 void AppendUtf8(std::string& out, char32_t cp);
 // Replaces every invalid UTF-8 sequence by U+FFFD.

@@ -109,19 +109,6 @@ std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
   return n;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 bool IsIntegerToken(std::string_view t) {
   return t.find_first_of(".eE") == std::string_view::npos;
 }
@@ -259,7 +246,7 @@ std::string_view JsonReader::ParseString(std::string& scratch) {
           }
           std::uint32_t v = 0;
           for (int i = 0; i < 4; ++i) {
-            const int h = HexValue(p_[i]);
+            const int h = HexDigitValue(p_[i]);
             if (h < 0) {
               FailAt(Offset() + static_cast<std::size_t>(i), "a hexadecimal digit");
             }

@@ -3,17 +3,6 @@
 #include <cmath>
 
 namespace fw {
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 Bytes StringHelper::HexToBytes(std::string_view hexString) {
   if (hexString.size() % 2 != 0) {
     throw std::invalid_argument(
@@ -21,8 +10,8 @@ Bytes StringHelper::HexToBytes(std::string_view hexString) {
   }
   Bytes out(hexString.size() / 2);
   for (std::size_t i = 0; i < out.size(); ++i) {
-    int hi = HexDigit(hexString[2 * i]);
-    int lo = HexDigit(hexString[2 * i + 1]);
+    int hi = HexDigitValue(hexString[2 * i]);
+    int lo = HexDigitValue(hexString[2 * i + 1]);
     if (hi < 0 || lo < 0) {
       throw std::invalid_argument(fmt::format("HexToBytes: \"{}\" at offset {} is not a hexadecimal pair",
                                               hexString.substr(2 * i, 2), 2 * i));
