@@ -7,6 +7,16 @@ MainThreadSynchronizationContext::MainThreadSynchronizationContext()
   ThreadSynchronizationContext::SetCurrent(context_);
 }
 
+std::shared_ptr<ThreadSynchronizationContext> MainThreadSynchronizationContext::CurrentOrMain() {
+  if (auto current = ThreadSynchronizationContext::Current()) {
+    return current;
+  }
+  if (auto* service = Instance()) {
+    return service->Context();
+  }
+  return nullptr;
+}
+
 void MainThreadSynchronizationContext::Update(float /*deltaTime*/) { context_->Update(); }
 
 }  // namespace fw

@@ -24,6 +24,9 @@ class MainThreadSynchronizationContext : public Singleton<MainThreadSynchronizat
 
   const std::shared_ptr<ThreadSynchronizationContext>& Context() const { return context_; }
 
+  // The calling thread's current context, else the main thread's; null when there is neither.
+  static std::shared_ptr<ThreadSynchronizationContext> CurrentOrMain();
+
  private:
   std::shared_ptr<ThreadSynchronizationContext> context_;
 };

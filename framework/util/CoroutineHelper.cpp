@@ -11,16 +11,6 @@
 namespace fw {
 namespace {
 
-std::shared_ptr<ThreadSynchronizationContext> MainContext() {
-  if (auto current = ThreadSynchronizationContext::Current()) {
-    return current;
-  }
-  if (auto* service = MainThreadSynchronizationContext::Instance()) {
-    return service->Context();
-  }
-  return nullptr;
-}
-
 std::runtime_error HttpFailure(const std::string& link, const std::string& why) {
   return std::runtime_error(fmt::format("http request fail: {0}\n{1}", link.substr(0, link.find('?')), why));
 }
@@ -39,7 +29,7 @@ KTask<> CoroutineHelper::GetAwaiter(std::shared_ptr<host::AsyncOperation> asyncO
 }
 
 KTask<std::string> CoroutineHelper::HttpGet(std::string link, std::chrono::milliseconds timeout) {
-  auto context = MainContext();
+  auto context = MainThreadSynchronizationContext::CurrentOrMain();
   if (!context) {
     throw HttpFailure(link, "no main-thread synchronisation context to complete on");
   }

@@ -180,16 +180,6 @@ std::shared_ptr<Process> Start(const std::string& exe, const std::vector<std::st
   return std::make_shared<Process>(state);
 }
 
-std::shared_ptr<ThreadSynchronizationContext> MainContext() {
-  if (auto current = ThreadSynchronizationContext::Current()) {
-    return current;
-  }
-  if (auto* service = MainThreadSynchronizationContext::Instance()) {
-    return service->Context();
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int Process::Id() const { return state_->pid; }
@@ -266,7 +256,7 @@ KTask<> ProcessHelper::WaitExitAsync(std::shared_ptr<Process> process) {
     throw std::invalid_argument("WaitExitAsync: process is empty");
   }
   if (!process->HasExited()) {
-    auto context = MainContext();
+    auto context = MainThreadSynchronizationContext::CurrentOrMain();
     if (!context) {
       throw std::runtime_error("WaitExitAsync: no main-thread synchronisation context to resume on");
     }
