@@ -15,11 +15,10 @@ namespace {
 using testing::Near;
 using testing::Solid;
 
-class PaintPipeline : public testing::HostTest {
+class PaintPipeline : public testing::ScreenTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    host_ = std::make_unique<RenderHost>(CreateHeadlessBackend(200, 200));
+    ScreenTest::SetUp();
     auto cam = Node::Create("cam");
     cam->transform()->SetPosition({0, 0, -10});
     camera_ = cam->AddComponent<Camera>();
@@ -45,16 +44,7 @@ class PaintPipeline : public testing::HostTest {
     paint_->SetColor(Color(1, 0, 0, 1));
     sr->SetSharedMaterial(paint_);
   }
-  void TearDown() override {
-    host_.reset();
-    HostTest::TearDown();
-  }
-  Color32 At(int x, int yDown) {
-    auto s = host_->Screenshot();
-    return s->GetPixel32(x, s->height() - 1 - yDown);
-  }
 
-  std::unique_ptr<RenderHost> host_;
   Camera* camera_ = nullptr;
   std::shared_ptr<Texture> mask_;
   std::shared_ptr<RenderTexture> canvas_;

@@ -6,6 +6,8 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Node.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 
@@ -16,6 +18,24 @@ class HostTest : public ::testing::Test {
  protected:
   void SetUp() override { Application::Reset(); }
   void TearDown() override { Application::Reset(); }
+};
+
+// A fresh host with a 200 x 200 headless render host, dropped before the host resets.
+class ScreenTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    host_ = std::make_unique<RenderHost>(CreateHeadlessBackend(200, 200));
+  }
+  void TearDown() override {
+    host_.reset();
+    HostTest::TearDown();
+  }
+  // The pixel at column x, row yDown counted from the top.
+  static Color32 At(const Texture& screen, int x, int yDown) { return screen.GetPixel32(x, screen.height() - 1 - yDown); }
+  Color32 At(int x, int yDown) { return At(*host_->Screenshot(), x, yDown); }
+
+  std::unique_ptr<RenderHost> host_;
 };
 
 inline std::shared_ptr<Texture> Solid(int w, int h, Color32 c) {

@@ -38,23 +38,15 @@ Camera* AddCamera(const char* name, float size, Vector3 pos) {
 
 // 200 x 200 screen, orthographic size 1: one world unit is 100 screen pixels, so sprites at 100
 // pixels per unit show 1:1. Screen pixel (x, y from the top) is world (x/100 - 1, 1 - y/100).
-class SceneRender : public testing::HostTest {
+class SceneRender : public testing::ScreenTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    host_ = std::make_unique<RenderHost>(CreateHeadlessBackend(200, 200));
+    ScreenTest::SetUp();
     Camera* main = AddCamera("Main Camera", 1.0f, {0, 0, -10});
     main->node()->SetTag("MainCamera");
     main->backgroundColor = Color(kBackground);
     main->cullingMask = ~(1 << kOffscreenLayer);
   }
-  void TearDown() override {
-    host_.reset();
-    HostTest::TearDown();
-  }
-  Color32 At(const Texture& screen, int x, int yDown) { return screen.GetPixel32(x, screen.height() - 1 - yDown); }
-
-  std::unique_ptr<RenderHost> host_;
 };
 
 TEST_F(SceneRender, SpritesMaskRenderTextureAndRotatedTintedSpriteLandWhereExpected) {
@@ -209,25 +201,15 @@ std::shared_ptr<Texture> Ramp(int w, int h) {
   return t;
 }
 
-class MaskRender : public testing::HostTest {
+class MaskRender : public testing::ScreenTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    host_ = std::make_unique<RenderHost>(CreateHeadlessBackend(200, 200));
+    ScreenTest::SetUp();
     auto cam = Node::Create("cam");
     cam->transform()->SetPosition({0, 0, -10});
     cam->AddComponent<Camera>()->orthographicSize = 1.0f;
     cam->GetComponent<Camera>()->backgroundColor = Color::black();
   }
-  void TearDown() override {
-    host_.reset();
-    HostTest::TearDown();
-  }
-  Color32 At(int x, int yDown) {
-    auto s = host_->Screenshot();
-    return s->GetPixel32(x, s->height() - 1 - yDown);
-  }
-  std::unique_ptr<RenderHost> host_;
 };
 
 TEST_F(MaskRender, FallingCutoffRevealsMoreAndOutsideInteractionInverts) {
