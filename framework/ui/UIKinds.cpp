@@ -2,6 +2,7 @@
 
 #include "framework/ui/ClickEventListener.h"
 #include "framework/ui/RecycleGridView.h"
+#include "framework/ui/RecycleListView.h"
 #include "platform/core/Template.h"
 
 namespace fw {
@@ -72,6 +73,48 @@ void RegisterGrid() {
   host::ComponentRegistry::Register<RecycleGridView>("RecycleGridView", t);
 }
 
+void RegisterList() {
+  host::FieldTable<RecycleListView> t;
+  t.Add("itemPrefabDataList",
+        [](RecycleListView& l, const FieldValue& v, TemplateContext& ctx) {
+          l.mItemPrefabDataList.clear();
+          l.mItemPrefabDataList.resize(v.AsArray().size());
+          host::ComponentRef<RecycleListView> self(&l);
+          std::size_t i = 0;
+          for (const auto& entry : v.AsArray()) {
+            const std::size_t at = i++;
+            auto& data = l.mItemPrefabDataList[at];
+            for (const auto& m : entry.AsObject()) {
+              if (m.key == "initCreateCount") data.mInitCreateCount = m.value.AsInt();
+              else if (m.key == "padding") data.mPadding = m.value.AsFloat();
+              else if (m.key == "startPosOffset") data.mStartPosOffset = m.value.AsFloat();
+              else if (m.key == "itemPrefab") {
+                ctx.ResolveNode(m.value, [self, at](host::Node* n) {
+                  if (auto* list = self.Get(); list != nullptr && at < list->mItemPrefabDataList.size()) {
+                    list->mItemPrefabDataList[at].mItemPrefab = n;
+                  }
+                });
+              } else {
+                TemplateContext::UnknownField(m.key);
+              }
+            }
+          }
+        })
+      .Add("arrangeType",
+           [](RecycleListView& l, const FieldValue& v, TemplateContext&) {
+             using A = ListItemArrangeType;
+             l.mArrangeType = v.AsEnum<A>({{"TopToBottom", A::TopToBottom}, {"BottomToTop", A::BottomToTop},
+                                           {"LeftToRight", A::LeftToRight}, {"RightToLeft", A::RightToLeft}});
+           })
+      .Add("supportScrollBar", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mSupportScrollBar = v.AsBool(); })
+      .Add("itemSnapEnable", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mItemSnapEnable = v.AsBool(); })
+      .Add("distanceForRecycle0", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForRecycle0 = v.AsFloat(); })
+      .Add("distanceForNew0", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForNew0 = v.AsFloat(); })
+      .Add("distanceForRecycle1", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForRecycle1 = v.AsFloat(); })
+      .Add("distanceForNew1", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForNew1 = v.AsFloat(); });
+  host::ComponentRegistry::Register<RecycleListView>("RecycleListView", t);
+}
+
 }  // namespace
 
 void RegisterUIKinds() {
@@ -79,6 +122,7 @@ void RegisterUIKinds() {
   if (done) return;
   done = true;
   RegisterGrid();
+  RegisterList();
   host::ComponentRegistry::Register<ClickEventListener>("ClickEventListener", host::FieldTable<ClickEventListener>());
 }
 

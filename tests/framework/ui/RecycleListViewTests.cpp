@@ -1,0 +1,183 @@
+// The recycling list on plain host nodes: filling, scrolling, counts, refreshes and the position
+// index.
+
+#include "framework/ui/RecycleListView.h"
+
+#include <gtest/gtest.h>
+
+#include "WindowFixture.h"
+#include "platform/core/Application.h"
+#include "platform/core/Device.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UISystem.h"
+
+namespace {
+
+class Row : public fw::RecycleListViewItem {
+ protected:
+  void OnVmChange() override {}
+};
+
+class ListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::Application::Reset();
+    host::Time::UseSimulatedClock();
+    host::Screen::SetSize(400, 600);
+    host::UISystem::Install();
+    canvas = host::Node::CreateUI("Canvas");
+    canvas->AddComponent<host::Canvas>();
+    auto scrollNode = host::Node::Create("List", canvas.get(), true);
+    scrollNode->rectTransform()->SetSizeDelta({300, 500});
+    auto viewport = host::Node::Create("Viewport", scrollNode.get(), true);
+    viewport->rectTransform()->SetAnchorMin({0, 0});
+    viewport->rectTransform()->SetAnchorMax({1, 1});
+    viewport->rectTransform()->SetSizeDelta({0, 0});
+    content = host::Node::Create("Content", viewport.get(), true).get();
+    content->rectTransform()->SetAnchorMin({0, 1});
+    content->rectTransform()->SetAnchorMax({1, 1});
+    content->rectTransform()->SetSizeDelta({0, 0});
+    item = host::Node::Create("Row", content, true).get();
+    item->rectTransform()->SetSizeDelta({300, 100});
+    item->SetActive(false);
+    scroll = scrollNode->AddComponent<host::ScrollRect>();
+    scroll->content = content->rectTransform();
+    scroll->viewport = viewport->rectTransform();
+    list = scrollNode->AddComponent<fw::RecycleListView>();
+    list->mItemPrefabDataList.push_back({item, 10.0f, 0, 0.0f});
+  }
+  void TearDown() override {
+    host::UISystem::Uninstall();
+    host::Application::Reset();
+  }
+  void Init(int count) {
+    list->InitListView(
+        count,
+        [this](fw::RecycleListView& l, int index) -> fw::RecycleListViewItem* {
+          asked.push_back(index);
+          if (index == refuse) return nullptr;
+          return l.NewListViewItem("Row");
+        },
+        [this]() -> std::shared_ptr<fw::RecycleListViewItem> {
+          auto row = std::make_shared<Row>();
+          nodes.push_back(host::Instantiate(*item, content));
+          row->SetGameObject(nodes.back().get());
+          return row;
+        },
+        "Row");
+  }
+  static void Frame() { host::Application::RunFrame(1.0f / 60.0f); }
+  void ExpectConsecutive() {
+    const auto& items = list->ItemList();
+    for (std::size_t i = 1; i < items.size(); ++i) {
+      EXPECT_EQ(items[i]->ItemIndex(), items[i - 1]->ItemIndex() + 1);
+      EXPECT_NE(items[i], items[i - 1]);
+    }
+  }
+
+  std::shared_ptr<host::Node> canvas;
+  host::Node* content = nullptr;
+  host::Node* item = nullptr;
+  host::ScrollRect* scroll = nullptr;
+  fw::RecycleListView* list = nullptr;
+  std::vector<std::shared_ptr<host::Node>> nodes;
+  std::vector<int> asked;
+  int refuse = -1;
+};
+
+TEST_F(ListTest, FillsToTheNewDistanceAndRecyclesWhileScrolling) {
+  Init(50);
+  EXPECT_TRUE(asked.empty()) << "nothing is asked for during initialisation";
+  Frame();
+  // 500 viewport + 200 beyond at 110 per row: rows 0..6 (row 6 starts at 660 < 700).
+  EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(list->ShownItemCount(), 7);
+  EXPECT_FLOAT_EQ(content->rectTransform()->rect().height, 7 * 110.0f + 43 * 20.0f - 10.0f) << "unmeasured rows count the default size";
+  for (int i = 0; i < 30; ++i) {
+    content->rectTransform()->SetAnchoredPosition({0, 100.0f * static_cast<float>(i)});
+    Frame();
+    ExpectConsecutive();
+  }
+  EXPECT_GT(list->ItemList().front()->ItemIndex(), 20);
+  EXPECT_LE(list->ShownItemCount(), 12);
+  EXPECT_LE(nodes.size(), 13u) << "rows are reused";
+
+  list->SetListItemCount(50, true);
+  EXPECT_GT(list->ItemList().front()->ItemIndex(), 20) << "the same count does nothing";
+  list->SetListItemCount(20, true);
+  EXPECT_EQ(list->ItemList().front()->ItemIndex(), 0) << "a new count shows item 0 again";
+  list->SetListItemCount(0, true);
+  EXPECT_EQ(list->ShownItemCount(), 0);
+  EXPECT_FLOAT_EQ(content->rectTransform()->rect().height, 0.0f);
+}
+
+TEST_F(ListTest, RefreshWithAMissingItemNeverShowsOneRowTwice) {
+  Init(10);
+  Frame();
+  ASSERT_GE(list->ShownItemCount(), 4);
+  refuse = 2;
+  list->RefreshItemByItemIndex(2);
+  ExpectConsecutive();
+  refuse = -1;
+  list->RefreshAllShownItem();
+  Frame();
+  ExpectConsecutive();
+  std::set<const fw::RecycleListViewItem*> seen(list->ItemList().begin(), list->ItemList().end());
+  EXPECT_EQ(seen.size(), list->ItemList().size());
+  const auto* pool = list->Pool("Row");
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->PooledCount() + static_cast<std::size_t>(list->ShownItemCount()), nodes.size())
+      << "every row is in exactly one place";
+}
+
+TEST_F(ListTest, MoveToAnIndexPastTheEndShowsTheLastItem) {
+  Init(30);
+  Frame();
+  list->MovePanelToItemIndex(100, 0);
+  Frame();
+  ASSERT_GT(list->ShownItemCount(), 0);
+  EXPECT_EQ(list->ItemList().back()->ItemIndex(), 29);
+  ExpectConsecutive();
+}
+
+TEST_F(ListTest, RefusesToRunWithoutAScrollRect) {
+  ui_test::Logs logs;
+  auto bare = host::Node::CreateUI("Bare");
+  auto* l = bare->AddComponent<fw::RecycleListView>();
+  l->InitListView(3, nullptr, nullptr, "x");
+  EXPECT_FALSE(l->IsInited());
+  EXPECT_TRUE(logs.Error("ScrollRect component not found"));
+  Frame();
+  Init(5);
+  Init(5);
+  EXPECT_TRUE(logs.Error("RecycleListView.InitListView method can be called only once."));
+}
+
+TEST(ItemPosMgr, StartsFollowMeasuredSizes) {
+  fw::ItemPosMgr mgr(20.0f);
+  mgr.SetItemMaxCount(150);
+  EXPECT_FLOAT_EQ(mgr.GetItemPos(120), 2400.0f);
+  EXPECT_FLOAT_EQ(mgr.TotalSize(), 3000.0f);
+  mgr.SetItemSize(5, 50.0f);
+  EXPECT_FLOAT_EQ(mgr.GetItemPos(120), 2430.0f);
+  int index = -1;
+  float pos = -1;
+  ASSERT_TRUE(mgr.GetItemIndexAndPosAtGivenPos(2431.0f, index, pos));
+  EXPECT_EQ(index, 120);
+  EXPECT_FLOAT_EQ(pos, 2430.0f);
+
+  fw::ItemPosMgr grow(20.0f);
+  grow.SetItemMaxCount(50);
+  grow.SetItemMaxCount(150);
+  EXPECT_FLOAT_EQ(grow.GetItemPos(100), 50 * 20.0f) << "items 50..99 cleared to 0";
+  EXPECT_FLOAT_EQ(grow.GetItemPos(149), 50 * 20.0f + 49 * 20.0f) << "the new group has the default";
+
+  fw::ItemPosMgr zero(0.0f);
+  zero.SetItemMaxCount(10);
+  ASSERT_TRUE(zero.GetItemIndexAndPosAtGivenPos(0.0f, index, pos));
+  EXPECT_EQ(index, 0);
+  EXPECT_FLOAT_EQ(pos, 0.0f);
+}
+
+}  // namespace
