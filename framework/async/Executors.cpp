@@ -282,6 +282,9 @@ void Executors::DoRunOnCoroutine(Routine routine, std::shared_ptr<ICoroutineProm
 }
 
 void Executors::RunOnCoroutine(Routine routine, std::shared_ptr<IPromise<>> promise) {
+  if (!promise) {
+    throw ArgumentNullError("promise");
+  }
   auto executor = ExecutorOrFail(promise.get());
   if (!executor) {
     return;

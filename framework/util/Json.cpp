@@ -744,6 +744,9 @@ void JsonWriter::Open(char c) {
 }
 
 void JsonWriter::Close(char c) {
+  if (counts_.empty()) {
+    throw JsonError(std::string("'") + c + "' written with no open object or array");
+  }
   const bool any = counts_.back() > 0;
   counts_.pop_back();
   if (formatted_ && any) {

@@ -221,6 +221,12 @@ TEST_F(ExecutorsTest, AfterQuitNothingRunsAndPromisesFail) {
   EXPECT_THROW(std::rethrow_exception(async->Exception()), fw::ObjectDisposedError);
 }
 
+TEST_F(ExecutorsTest, RoutineWithoutAPromiseIsRefused) {
+  EXPECT_THROW(Executors::RunOnCoroutine(Steps(nullptr, "never", 0).Share(), nullptr), fw::ArgumentNullError);
+  host::Application::Quit();
+  EXPECT_THROW(Executors::RunOnCoroutine(Steps(nullptr, "never", 0).Share(), nullptr), fw::ArgumentNullError);
+}
+
 TEST_F(ExecutorsTest, CoroutineResultFromThePoolIsFresh) {
   auto result = fw::CoroutineResult<>::Create(true);
   auto* raw = result.get();

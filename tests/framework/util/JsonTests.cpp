@@ -480,3 +480,17 @@ TEST(JsonTests, PooledMapsAreJsonObjects) {
   EXPECT_EQ(*copy.names, *e.names);
   fw::KObject::SetTextWriter(nullptr);
 }
+
+namespace {
+
+TEST(JsonTests, UnbalancedWriterCallsAreErrors) {
+  fw::JsonWriter closeFirst;
+  EXPECT_THROW(closeFirst.EndObject(), fw::JsonError);
+  fw::JsonWriter tooManyCloses;
+  tooManyCloses.BeginArray();
+  tooManyCloses.EndArray();
+  EXPECT_THROW(tooManyCloses.EndArray(), fw::JsonError);
+  EXPECT_EQ(tooManyCloses.Text(), "[]");
+}
+
+}  // namespace
