@@ -23,7 +23,9 @@ constexpr std::size_t kSize = 1 << 20;
 // Packs as the content builder does and reads back through the bundle stream.
 class Scramble final : public content_tools::BundleScrambler, public host::IDecryptionServices {
  public:
-  std::uint64_t LoadFromFileOffset(const host::DecryptFileInfo& i) override { return i.BundleName.size(); }
+  std::uint64_t LoadFromFileOffset(const host::DecryptFileInfo& i) override {
+    return fw::BundleScramble::NameUnits(i.BundleName).size();
+  }
   std::vector<std::uint8_t> LoadFromMemory(const host::DecryptFileInfo&) override { return {}; }
   std::unique_ptr<host::FileStream> LoadFromStream(const host::DecryptFileInfo& i) override {
     return std::make_unique<fw::PackageBundleStream>(i.FilePath, i.BundleName);
