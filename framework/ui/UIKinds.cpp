@@ -1,6 +1,10 @@
 #include "framework/ui/UIKinds.h"
 
 #include "framework/ui/ClickEventListener.h"
+#include "framework/ui/CustomWidgets.h"
+#include "framework/ui/EventTriggerListener.h"
+#include "framework/ui/GraphicEffects.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/RecycleGridView.h"
 #include "framework/ui/RecycleListView.h"
 #include "platform/core/Template.h"
@@ -115,6 +119,116 @@ void RegisterList() {
   host::ComponentRegistry::Register<RecycleListView>("RecycleListView", t);
 }
 
+// A kind that extends a toolkit kind: its own fields are applied here, every other field by the
+// base kind's table (which still rejects fields neither knows).
+template <typename T>
+void RegisterExtended(const std::string& kind, const std::string& baseKind, host::FieldTable<T> own = {}) {
+  host::ComponentRegistry::Register(
+      kind, [] { return std::static_pointer_cast<host::Component>(std::make_shared<T>()); },
+      [own = std::move(own), baseKind](host::Component& c, const FieldValue& fields, TemplateContext& ctx) {
+        if (fields.IsNull()) return;
+        FieldValue::Object rest;
+        for (const auto& m : fields.AsObject()) {
+          if (const auto* setter = own.Find(m.key)) {
+            (*setter)(static_cast<T&>(c), m.value, ctx);
+          } else {
+            rest.push_back(m);
+          }
+        }
+        if (!rest.empty()) host::ComponentRegistry::Apply(baseKind, c, FieldValue(std::move(rest)), ctx);
+      });
+}
+
+void RegisterWidgets() {
+  host::FieldTable<CustomButton> button;
+  button.Add("label", [](CustomButton& b, const FieldValue& v, TemplateContext&) { b.SetText(v.AsString()); })
+      .Add("singleClickIntervalTime", [](CustomButton& b, const FieldValue& v, TemplateContext&) { b.singleClickIntervalTime = v.AsFloat(); })
+      .Add("doubleClickIntervalTime", [](CustomButton& b, const FieldValue& v, TemplateContext&) { b.doubleClickIntervalTime = v.AsFloat(); })
+      .Add("longClickTime", [](CustomButton& b, const FieldValue& v, TemplateContext&) { b.longClickTime = v.AsFloat(); })
+      .Add("longPressIntervalTime", [](CustomButton& b, const FieldValue& v, TemplateContext&) { b.longPressIntervalTime = v.AsFloat(); });
+  RegisterExtended<CustomButton>("CustomButton", "Button", button);
+  RegisterExtended<CustomImage>("CustomImage", "Image");
+  RegisterExtended<CustomRawImage>("CustomRawImage", "RawImage");
+  RegisterExtended<CustomToggle>("CustomToggle", "Toggle");
+  RegisterExtended<CustomSlider>("CustomSlider", "Slider");
+  host::FieldTable<CustomText> text;
+  text.Add("languageKey", [](CustomText& t, const FieldValue& v, TemplateContext&) { t.languageKey = v.AsString(); });
+  RegisterExtended<CustomText>("CustomText", "Text", text);
+  host::FieldTable<CustomRichText> rich;
+  rich.Add("customOutLineColor", [](CustomRichText& r, const FieldValue& v, TemplateContext&) { r.customOutLineColor = host::Color32(v.AsColor()); })
+      .Add("customOutLineWidth", [](CustomRichText& r, const FieldValue& v, TemplateContext&) { r.customOutLineWidth = v.AsFloat(); })
+      .Add("shadow", [](CustomRichText& r, const FieldValue& v, TemplateContext&) { r.shadow = v.AsBool(); })
+      .Add("shadowColor", [](CustomRichText& r, const FieldValue& v, TemplateContext&) { r.shadowColor = v.AsColor(); })
+      .Add("offsetX", [](CustomRichText& r, const FieldValue& v, TemplateContext&) { r.offsetX = v.AsFloat(); })
+      .Add("offsetY", [](CustomRichText& r, const FieldValue& v, TemplateContext&) { r.offsetY = v.AsFloat(); })
+      .Add("dilate", [](CustomRichText& r, const FieldValue& v, TemplateContext&) { r.dilate = v.AsFloat(); })
+      .Add("softness", [](CustomRichText& r, const FieldValue& v, TemplateContext&) { r.softness = v.AsFloat(); })
+      .Add("faceDilate", [](CustomRichText& r, const FieldValue& v, TemplateContext&) { r.faceDilate = v.AsFloat(); });
+  RegisterExtended<CustomRichText>("CustomRichText", "RichText", rich);
+  host::FieldTable<RoundRect> round;
+  round.Add("radius", [](RoundRect& r, const FieldValue& v, TemplateContext&) { r.SetRadius(v.AsFloat()); });
+  RegisterExtended<RoundRect>("RoundRect", "Image", round);
+  RegisterExtended<FillSlicedImage>("FillSlicedImage", "Image");
+}
+
+void RegisterEffects() {
+  host::FieldTable<ImageFlip> flip;
+  flip.Add("flipType", [](ImageFlip& f, const FieldValue& v, TemplateContext&) {
+    f.SetFlipType(v.AsEnum<FlipType>({{"Nothing", FlipType::Nothing}, {"Horizontally", FlipType::Horizontally},
+                                      {"Vertically", FlipType::Vertically}, {"Both", FlipType::Both}}));
+  });
+  host::ComponentRegistry::Register<ImageFlip>("ImageFlip", flip);
+  host::FieldTable<Gradient> gradient;
+  gradient.Add("startColor", [](Gradient& g, const FieldValue& v, TemplateContext&) { g.m_StartColor = host::Color32(v.AsColor()); })
+      .Add("endColor", [](Gradient& g, const FieldValue& v, TemplateContext&) { g.m_EndColor = host::Color32(v.AsColor()); })
+      .Add("angle", [](Gradient& g, const FieldValue& v, TemplateContext&) { g.m_Angle = v.AsFloat(); });
+  host::ComponentRegistry::Register<Gradient>("Gradient", gradient);
+  host::FieldTable<Mirror> mirror;
+  mirror.Add("mirrorType", [](Mirror& m, const FieldValue& v, TemplateContext&) {
+          m.m_MirrorType = v.AsEnum<MirrorType>({{"Horizontal", MirrorType::Horizontal}, {"Vertical", MirrorType::Vertical},
+                                                 {"Quarter", MirrorType::Quarter}});
+        })
+      .Add("isReversed", [](Mirror& m, const FieldValue& v, TemplateContext&) { m.m_IsReversed = v.AsBool(); });
+  host::ComponentRegistry::Register<Mirror>("Mirror", mirror);
+  host::FieldTable<Empty4Raycast> empty;
+  empty.Add("raycastTarget", [](Empty4Raycast& g, const FieldValue& v, TemplateContext&) { g.raycastTarget = v.AsBool(); });
+  host::ComponentRegistry::Register<Empty4Raycast>("Empty4Raycast", empty);
+  host::FieldTable<ImageSpriteAnimation> anim;
+  anim.Add("FPS", [](ImageSpriteAnimation& a, const FieldValue& v, TemplateContext&) { a.FPS = v.AsFloat(); })
+      .Add("SpriteFrames",
+           [](ImageSpriteAnimation& a, const FieldValue& v, TemplateContext& ctx) {
+             a.SpriteFrames.clear();
+             for (const auto& item : v.AsArray()) a.SpriteFrames.push_back(ctx.Asset<host::Sprite>(item));
+           })
+      .Add("Forward", [](ImageSpriteAnimation& a, const FieldValue& v, TemplateContext&) { a.Forward = v.AsBool(); })
+      .Add("AutoPlay", [](ImageSpriteAnimation& a, const FieldValue& v, TemplateContext&) { a.AutoPlay = v.AsBool(); })
+      .Add("Loop", [](ImageSpriteAnimation& a, const FieldValue& v, TemplateContext&) { a.Loop = v.AsBool(); })
+      .Add("Interval", [](ImageSpriteAnimation& a, const FieldValue& v, TemplateContext&) { a.Interval = v.AsFloat(); });
+  host::ComponentRegistry::Register<ImageSpriteAnimation>("ImageSpriteAnimation", anim);
+  host::ComponentRegistry::Register<UIMark>("UIMark", host::FieldTable<UIMark>());
+  host::ComponentRegistry::Register<EventTriggerListener>("EventTriggerListener", host::FieldTable<EventTriggerListener>());
+  host::FieldTable<RefreshScrollRect> refresh;
+  refresh.Add("f", [](RefreshScrollRect& r, const FieldValue& v, TemplateContext&) { r.f = v.AsFloat(); });
+  RegisterExtended<RefreshScrollRect>("RefreshScrollRect", "ScrollRect", refresh);
+  host::FieldTable<ViewportHandler> viewport;
+  viewport.Add("UnitsSize", [](ViewportHandler& h, const FieldValue& v, TemplateContext&) { h.UnitsSize = v.AsFloat(); })
+      .Add("constraint", [](ViewportHandler& h, const FieldValue& v, TemplateContext&) {
+        h.constraint = v.AsEnum<Constraint>({{"Landscape", Constraint::Landscape}, {"Portrait", Constraint::Portrait}});
+      })
+      .Add("Depth", [](ViewportHandler& h, const FieldValue& v, TemplateContext&) { h.Depth = v.AsFloat(); });
+  host::ComponentRegistry::Register<ViewportHandler>("ViewportHandler", viewport);
+  host::FieldTable<CameraAnchor> anchor;
+  anchor.Add("anchorType", [](CameraAnchor& a, const FieldValue& v, TemplateContext&) {
+          using T = AnchorType;
+          a.anchorType = v.AsEnum<T>({{"BottomLeft", T::BottomLeft}, {"BottomCenter", T::BottomCenter},
+                                      {"BottomRight", T::BottomRight}, {"MiddleLeft", T::MiddleLeft},
+                                      {"MiddleCenter", T::MiddleCenter}, {"MiddleRight", T::MiddleRight},
+                                      {"TopLeft", T::TopLeft}, {"TopCenter", T::TopCenter}, {"TopRight", T::TopRight}});
+        })
+      .Add("anchorOffset", [](CameraAnchor& a, const FieldValue& v, TemplateContext&) { a.anchorOffset = v.AsVector3(); });
+  host::ComponentRegistry::Register<CameraAnchor>("CameraAnchor", anchor);
+}
+
 }  // namespace
 
 void RegisterUIKinds() {
@@ -123,6 +237,8 @@ void RegisterUIKinds() {
   done = true;
   RegisterGrid();
   RegisterList();
+  RegisterWidgets();
+  RegisterEffects();
   host::ComponentRegistry::Register<ClickEventListener>("ClickEventListener", host::FieldTable<ClickEventListener>());
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/ui/EventTriggerListener.h"
+#include "framework/ui/UIKinds.h"
+#include "platform/core/Template.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
 #include "platform/core/Input.h"
@@ -195,6 +197,24 @@ TEST_F(WidgetTest, EventTriggerListenerRelaysInOrder) {
   calls.clear();
   Down();
   EXPECT_EQ(calls, std::vector<std::string>{"down1"});
+}
+
+TEST_F(WidgetTest, TemplatesCarryTheFrameworkKindsWithTheirToolkitFields) {
+  fw::RegisterUIKinds();
+  host::NodeTemplate t;
+  t.name = "Button";
+  t.rect = true;
+  t.components = {{"Image", host::FieldValue::MakeObject({})},
+                  {"CustomButton", host::FieldValue::MakeObject({{"interactable", false}, {"longClickTime", 2.0f}})}};
+  host::TemplateContext ctx("test");
+  auto node = host::InstantiateTemplate(t, canvas.get(), ctx);
+  auto* b = node->GetComponent<fw::CustomButton>();
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->interactable()) << "a toolkit field of the base kind";
+  EXPECT_FLOAT_EQ(b->longClickTime, 2.0f);
+  host::NodeTemplate bad = t;
+  bad.components[1].fields = host::FieldValue::MakeObject({{"colour", 1}});
+  EXPECT_THROW(host::InstantiateTemplate(bad, canvas.get(), ctx), host::TemplateError) << "unknown fields are refused";
 }
 
 }  // namespace
