@@ -102,6 +102,8 @@ class AsyncResult<void> : public virtual IAsyncResult<void>,
       done_.store(true, std::memory_order_release);
       Lock->signal.notify_all();
     }
+    // A callback may drop the last owner of this result; the raise finishes on a live object.
+    const auto keepAlive = weak_from_this().lock();
     RaiseOnCallback();
     return true;
   }

@@ -54,6 +54,8 @@ class ProgressResult<TProgress, void> : public AsyncResult<void>,
   // Stores the value and tells the progress holders; no lock of the result, no test of done.
   void UpdateProgress(TProgress progress) override {
     SetProgress(progress);
+    // A progress callback may drop the last owner of this result.
+    const auto keepAlive = this->weak_from_this().lock();
     RaiseOnProgressCallback(progress);
   }
 
