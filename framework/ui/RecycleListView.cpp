@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "framework/kernel/Log.h"
 #include "platform/core/Application.h"
@@ -185,6 +186,8 @@ void RecycleListView::ResetListView(bool resetPos) {
 
 void RecycleListView::SetListItemCount(int itemCount, bool resetPos) {
   if (!ready_ || itemCount == mItemTotalCount) return;
+  ClearSnapData();
+  mLeftSnapUpdateExtraCount = 1;
   mItemTotalCount = itemCount;
   if (mItemTotalCount < 0) mSupportScrollBar = false;
   mItemPosMgr->SetItemMaxCount(mSupportScrollBar ? mItemTotalCount : 0);
@@ -355,6 +358,7 @@ void RecycleListView::OnItemSizeChanged(int itemIndex) {
 void RecycleListView::MovePanelToItemIndex(int itemIndex, float offset) {
   if (!ready_) return;
   mScrollRect->StopMovement();
+  ClearSnapData();
   if (mItemTotalCount == 0) return;
   if (itemIndex < 0 && mItemTotalCount > 0) return;
   if (mItemTotalCount > 0 && itemIndex >= mItemTotalCount) itemIndex = mItemTotalCount - 1;
@@ -381,6 +385,8 @@ void RecycleListView::MovePanelToItemIndex(int itemIndex, float offset) {
   UpdateListView(v + 100, v + 100, v, v);
   AdjustPanelPos();
   ClearAllTmpRecycledItem();
+  ForceSnapUpdateCheck();
+  UpdateSnapMove(false, true);
 }
 
 void RecycleListView::AdjustPanelPos() {
@@ -691,6 +697,7 @@ void RecycleListView::Update() {
     if (along > 0) mScrollRect->SetVelocity(mAdjustedVec);
   }
   if (mSupportScrollBar) mItemPosMgr->Update(false);
+  UpdateSnapMove(false, false);
   UpdateListView(mDistanceForRecycle0, mDistanceForRecycle1, mDistanceForNew0, mDistanceForNew1);
   ClearAllTmpRecycledItem();
   mLastFrameContainerPos = mContainerTrans->anchoredPosition3D();
@@ -700,6 +707,7 @@ void RecycleListView::OnBeginDrag(host::PointerEventData& e) {
   if (e.button != host::InputButton::Left) return;
   mIsDraging = true;
   mPointerEventData = e;
+  ClearSnapData();
   if (mOnBeginDragAction) mOnBeginDragAction();
 }
 
@@ -713,7 +721,220 @@ void RecycleListView::OnEndDrag(host::PointerEventData& e) {
   if (e.button != host::InputButton::Left) return;
   mIsDraging = false;
   mPointerEventData.reset();
+  ForceSnapUpdateCheck();
   if (mOnEndDragAction) mOnEndDragAction();
+}
+
+// -------------------------------------------------------------------------------- snapping
+void RecycleListView::SetSnapTargetItemIndex(int itemIndex, float moveMaxAbsVec) {
+  if (mItemTotalCount > 0) itemIndex = std::clamp(itemIndex, 0, mItemTotalCount - 1);
+  if (auto* s = mScrollRect.Get()) s->StopMovement();
+  mCurSnapData.mSnapStatus = 1;
+  mCurSnapData.mSnapTargetIndex = itemIndex;
+  mCurSnapData.mIsForceSnapTo = true;
+  mCurSnapData.mMoveMaxAbsVec = moveMaxAbsVec;
+}
+
+float RecycleListView::ViewportSnapPoint() const {
+  switch (mArrangeType) {
+    case A::TopToBottom: return -(1 - mViewPortSnapPivot.y) * ViewPortHeight();
+    case A::BottomToTop: return mViewPortSnapPivot.y * ViewPortHeight();
+    case A::LeftToRight: return mViewPortSnapPivot.x * ViewPortWidth();
+    case A::RightToLeft: return -(1 - mViewPortSnapPivot.x) * ViewPortWidth();
+  }
+  return 0;
+}
+
+std::vector<float> RecycleListView::ItemSnapPoints() const {
+  std::vector<float> out;
+  if (mItemList.empty()) return out;
+  float t, b, l, r;
+  EdgesInViewport(*mItemList.front(), t, b, l, r);
+  float edge = 0;
+  switch (mArrangeType) {
+    case A::TopToBottom: edge = t; break;
+    case A::BottomToTop: edge = b; break;
+    case A::LeftToRight: edge = l; break;
+    case A::RightToLeft: edge = r; break;
+  }
+  for (auto* item : mItemList) {
+    const float size = item->ItemSize(), step = size + item->Padding();
+    switch (mArrangeType) {
+      case A::TopToBottom: out.push_back(edge - size * (1 - mItemSnapPivot.y)), edge -= step; break;
+      case A::BottomToTop: out.push_back(edge + size * mItemSnapPivot.y), edge += step; break;
+      case A::LeftToRight: out.push_back(edge + size * mItemSnapPivot.x), edge += step; break;
+      case A::RightToLeft: out.push_back(edge - size * (1 - mItemSnapPivot.x)), edge -= step; break;
+    }
+  }
+  return out;
+}
+
+void RecycleListView::UpdateAllShownItemSnapData() {
+  if (!mItemSnapEnable || mItemList.empty()) return;
+  const float v = ViewportSnapPoint();
+  const auto points = ItemSnapPoints();
+  for (std::size_t i = 0; i < mItemList.size(); ++i) mItemList[i]->SetDistanceWithViewPortSnapCenter(v - points[i]);
+}
+
+bool RecycleListView::CanSnap() const {
+  if (mIsDraging) return false;
+  if (auto* l = mScrollBarClickEventListener.Get(); l != nullptr && l->IsPressd()) return false;
+  host::RectTransform* c = mContainerTrans.Get();
+  const float contentSize = mIsVertList ? c->rect().height : c->rect().width;
+  if (contentSize <= ViewPortSize()) return false;
+  const Vector2 vel = mScrollRect->velocity();
+  if (std::fabs(mIsVertList ? vel.y : vel.x) > mSnapVecThreshold) return false;
+  const Vector3 p = c->anchoredPosition3D();
+  const float vt = mViewPortRectLocalCorners[1].y, vb = mViewPortRectLocalCorners[0].y;
+  const float vl = mViewPortRectLocalCorners[0].x, vr = mViewPortRectLocalCorners[2].x;
+  switch (mArrangeType) {
+    case A::TopToBottom: return !(p.y < -3 || p.y > vb + contentSize + 3);
+    case A::BottomToTop: return !(p.y > 3 || p.y < vt - contentSize - 3);
+    case A::LeftToRight: return !(p.x > 3 || p.x < vr - contentSize - 3);
+    case A::RightToLeft: return !(p.x < -3 || p.x > vl + contentSize + 3);
+  }
+  return false;
+}
+
+void RecycleListView::AimAt(RecycleListViewItem& item) {
+  UpdateAllShownItemSnapData();
+  mCurSnapData.mCurSnapVal = 0;
+  mCurSnapData.mTargetSnapVal = item.DistanceWithViewPortSnapCenter();
+  mCurSnapData.mSnapStatus = 2;
+}
+
+void RecycleListView::UpdateCurSnapData() {
+  if (mItemList.empty()) {
+    ClearSnapData();
+    return;
+  }
+  SnapData& d = mCurSnapData;
+  auto targetSet = [this, &d] {
+    RecycleListViewItem* item = GetShownItemNearestItemIndex(d.mSnapTargetIndex);
+    if (item == nullptr) {
+      ClearSnapData();
+      return;
+    }
+    d.mIsTempTarget = item->ItemIndex() != d.mSnapTargetIndex;
+    d.mTempTargetIndex = d.mIsTempTarget ? item->ItemIndex() : -1;
+    AimAt(*item);
+  };
+  auto noTarget = [this, &d, &targetSet] {
+    if (GetShownItemByItemIndex(mCurSnapNearestItemIndex) == nullptr) return;
+    d.mIsForceSnapTo = false;
+    d.mSnapStatus = 1;
+    d.mSnapTargetIndex = mCurSnapNearestItemIndex;
+    targetSet();
+  };
+  switch (d.mSnapStatus) {
+    case 0: noTarget(); break;
+    case 1: targetSet(); break;
+    case 2:
+      if (!d.mIsForceSnapTo) {
+        if (d.mSnapTargetIndex == mCurSnapNearestItemIndex) break;
+        d.mSnapStatus = 0;
+        noTarget();
+      } else if (d.mIsTempTarget) {
+        RecycleListViewItem* item = GetShownItemNearestItemIndex(d.mSnapTargetIndex);
+        if (item == nullptr) {
+          ClearSnapData();
+        } else if (item->ItemIndex() == d.mSnapTargetIndex) {
+          d.mIsTempTarget = false;
+          AimAt(*item);
+        } else if (item->ItemIndex() != d.mTempTargetIndex) {
+          d.mTempTargetIndex = item->ItemIndex();
+          AimAt(*item);
+        }
+      }
+      break;
+    case 3:
+      if (d.mSnapTargetIndex == mCurSnapNearestItemIndex) break;
+      d.mSnapStatus = 0;
+      noTarget();
+      break;
+  }
+}
+
+void RecycleListView::ClampContentAlongAxis() {
+  host::RectTransform* c = mContainerTrans.Get();
+  Vector3 p = c->anchoredPosition3D();
+  const float vt = mViewPortRectLocalCorners[1].y, vb = mViewPortRectLocalCorners[0].y;
+  const float vl = mViewPortRectLocalCorners[0].x, vr = mViewPortRectLocalCorners[2].x;
+  const float h = c->rect().height, w = c->rect().width;
+  switch (mArrangeType) {
+    case A::TopToBottom: p.y = p.y < 0 ? 0 : std::min(p.y, vb + h); break;
+    case A::BottomToTop: p.y = p.y >= vt - h ? std::min(p.y, 0.0f) : vt - h; break;
+    case A::LeftToRight: p.x = p.x >= vr - w ? std::min(p.x, 0.0f) : vr - w; break;
+    case A::RightToLeft: p.x = p.x < 0 ? 0 : std::min(p.x, vl + w); break;
+  }
+  c->SetAnchoredPosition3D(p);
+}
+
+void RecycleListView::UpdateSnapMove(bool immediate, bool forceSendEvent) {
+  if (!mItemSnapEnable || mItemList.empty() || !ready_) return;
+  const Vector3 p = mContainerTrans->anchoredPosition3D();
+  const bool moved = mIsVertList ? p.y != mLastSnapCheckPos.y : p.x != mLastSnapCheckPos.x;
+  mLastSnapCheckPos = p;
+  bool search = moved;
+  if (!moved && mLeftSnapUpdateExtraCount > 0) {
+    --mLeftSnapUpdateExtraCount;
+    search = true;
+  }
+  if (search) {
+    const float v = ViewportSnapPoint();
+    const auto points = ItemSnapPoints();
+    float prev = std::fabs(v - points[0]);
+    std::size_t nearest = 0;
+    if (!(prev < std::numeric_limits<float>::max())) {
+      mCurSnapNearestItemIndex = -1;
+    } else {
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        const float dist = std::fabs(v - points[i]);
+        if (!(dist < prev)) break;
+        prev = dist;
+        nearest = i;
+      }
+      const int index = mItemList[nearest]->ItemIndex();
+      const bool changed = index != mCurSnapNearestItemIndex;
+      mCurSnapNearestItemIndex = index;
+      if ((changed || forceSendEvent) && mOnSnapNearestChanged) mOnSnapNearestChanged(*this, mItemList[nearest]);
+    }
+  }
+  if (!CanSnap()) {
+    ClearSnapData();
+    return;
+  }
+  const Vector2 vel = mScrollRect->velocity();
+  UpdateCurSnapData();
+  if (mCurSnapData.mSnapStatus != 2) return;
+  if ((mIsVertList ? vel.y : vel.x) != 0) mScrollRect->StopMovement();
+  const float old = mCurSnapData.mCurSnapVal, target = mCurSnapData.mTargetSnapVal;
+  const float dt = host::Time::deltaTime();
+  float now;
+  if (mCurSnapData.mIsTempTarget) {
+    const float s = mCurSnapData.mMoveMaxAbsVec > 0 ? mCurSnapData.mMoveMaxAbsVec : mSnapMoveDefaultMaxAbsVec;
+    mSmoothDumpVel = target >= 0 ? s : -s;
+    const float step = s * dt;
+    now = std::fabs(target - old) <= step ? target : old + (target > old ? step : -step);
+  } else {
+    if (mSmoothDumpVel * target < 0) mSmoothDumpVel = 0;
+    now = host::SmoothDampStep(old, target, mSmoothDumpVel, mSmoothDumpRate, std::numeric_limits<float>::infinity(), dt);
+  }
+  mCurSnapData.mCurSnapVal = now;
+  float delta;
+  if (immediate || std::fabs(target - now) < mSnapFinishThreshold) {
+    mCurSnapData.mSnapStatus = 3;
+    delta = target - old;
+    if (mOnSnapItemFinished) {
+      if (RecycleListViewItem* item = GetShownItemByItemIndex(mCurSnapNearestItemIndex)) mOnSnapItemFinished(*this, item);
+    }
+  } else {
+    delta = now - old;
+  }
+  Vector3 q = mContainerTrans->anchoredPosition3D();
+  if (mIsVertList) q.y += delta; else q.x += delta;
+  mContainerTrans->SetAnchoredPosition3D(q);
+  ClampContentAlongAxis();
 }
 
 // ------------------------------------------------------------------------------ list binds

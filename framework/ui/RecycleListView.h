@@ -90,6 +90,43 @@ class RecycleListView : public host::Cloneable<RecycleListView>,
   host::ScrollRect* ScrollRect() const { return mScrollRect.Get(); }
   bool IsDraging() const { return mIsDraging; }
 
+  // ---- snapping
+  struct SnapData {
+    int mSnapStatus = 0;  // SnapStatus of the grid: NoTargetSet 0 .. SnapMoveFinish 3
+    int mSnapTargetIndex = 0;
+    float mTargetSnapVal = 0.0f;
+    float mCurSnapVal = 0.0f;
+    bool mIsForceSnapTo = false;
+    bool mIsTempTarget = false;
+    int mTempTargetIndex = -1;
+    float mMoveMaxAbsVec = -1.0f;
+    void Clear() {
+      mSnapStatus = 0;
+      mTempTargetIndex = -1;
+      mMoveMaxAbsVec = -1.0f;
+      mIsForceSnapTo = false;
+    }
+  };
+  host::Vector2 mViewPortSnapPivot;
+  host::Vector2 mItemSnapPivot;
+  float mSmoothDumpRate = 0.3f;
+  float mSnapFinishThreshold = 0.1f;
+  float mSnapVecThreshold = 145.0f;
+  float mSnapMoveDefaultMaxAbsVec = 3400.0f;
+  std::function<void(RecycleListView&, RecycleListViewItem*)> mOnSnapItemFinished, mOnSnapNearestChanged;
+  bool ItemSnapEnable() const { return mItemSnapEnable; }
+  void SetItemSnapEnable(bool v) { mItemSnapEnable = v; }
+  void SetSnapTargetItemIndex(int itemIndex, float moveMaxAbsVec = -1.0f);
+  void FinishSnapImmediately() { UpdateSnapMove(true, false); }
+  void ClearSnapData() { mCurSnapData.Clear(); }
+  void ForceSnapUpdateCheck() {
+    if (mLeftSnapUpdateExtraCount <= 0) mLeftSnapUpdateExtraCount = 1;
+  }
+  int CurSnapNearestItemIndex() const { return mCurSnapNearestItemIndex; }
+  const SnapData& CurSnapData() const { return mCurSnapData; }
+  void UpdateAllShownItemSnapData();
+  void UpdateSnapMove(bool immediate, bool forceSendEvent);
+
   // ---- what the list binds drive
   bool IsInitedForBind() const override { return IsInited(); }
   void InitForBind(int itemCount, GetItem onGetItem, CreateItem onCreateItem, const std::string& templateName) override;
@@ -123,6 +160,13 @@ class RecycleListView : public host::Cloneable<RecycleListView>,
   void InitItemPool(const ItemPool::CreateFunc& createFunc, const std::string& name);
   void SetScrollbarListener();
   void ReplaceScrollbarEventHandler();
+  bool CanSnap() const;
+  void UpdateCurSnapData();
+  void AimAt(RecycleListViewItem& item);
+  float ViewportSnapPoint() const;
+  // Each shown item's snap point in the viewport's space, in shown order.
+  std::vector<float> ItemSnapPoints() const;
+  void ClampContentAlongAxis();
 
   std::unordered_map<std::string, std::unique_ptr<ItemPool>> mItemPoolDict;
   std::vector<ItemPool*> mItemPoolList;
@@ -150,6 +194,11 @@ class RecycleListView : public host::Cloneable<RecycleListView>,
   int mListUpdateCheckFrameCount = 0;
   bool mIsPointerDownInScrollBar = false;
   bool mNeedReplaceScrollbarEventHandler = true;
+  SnapData mCurSnapData;
+  float mSmoothDumpVel = 0.0f;
+  int mCurSnapNearestItemIndex = -1;
+  int mLeftSnapUpdateExtraCount = 1;
+  host::Vector3 mLastSnapCheckPos;
 };
 
 }  // namespace fw

@@ -154,6 +154,28 @@ TEST_F(ListTest, RefusesToRunWithoutAScrollRect) {
   EXPECT_TRUE(logs.Error("RecycleListView.InitListView method can be called only once."));
 }
 
+TEST_F(ListTest, SnapSettlesTheNearestItemOnTheSnapPoint) {
+  list->mItemSnapEnable = true;
+  list->mViewPortSnapPivot = {0, 1};
+  list->mItemSnapPivot = {0, 1};
+  std::vector<int> finished;
+  list->mOnSnapItemFinished = [&](fw::RecycleListView&, fw::RecycleListViewItem* snapped) {
+    finished.push_back(snapped->ItemIndex());
+  };
+  Init(50);
+  Frame();
+  content->rectTransform()->SetAnchoredPosition({0, 150});  // row 1's top 40 above the viewport's top
+  for (int i = 0; i < 240 && finished.empty(); ++i) Frame();
+  ASSERT_EQ(finished, std::vector<int>{1});
+  EXPECT_NEAR(content->rectTransform()->anchoredPosition().y, 110.0f, 0.11f);
+  EXPECT_EQ(list->CurSnapNearestItemIndex(), 1);
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(finished.size(), 1u);
+
+  list->SetSnapTargetItemIndex(1000);
+  EXPECT_EQ(list->CurSnapData().mSnapTargetIndex, 49) << "an index past the count aims at the last item";
+}
+
 TEST(ItemPosMgr, StartsFollowMeasuredSizes) {
   fw::ItemPosMgr mgr(20.0f);
   mgr.SetItemMaxCount(150);
