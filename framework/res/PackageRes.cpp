@@ -52,11 +52,7 @@ host::EncryptResult PackageRes::FileStreamEncryption::Encrypt(const host::Encryp
 }
 
 // ------------------------------------------------------------------------------ construction
-PackageRes::PackageRes() {
-  if (host::AssetSystem::Initialized()) {
-    defaultPackage_ = host::AssetSystem::TryGetPackage(kPackageName);
-  }
-}
+PackageRes::PackageRes() = default;
 
 void PackageRes::InitializeOffline(const std::string& installRoot) {
   host::AssetSettings::Current().PlayMode = host::EPlayMode::OfflinePlayMode;
@@ -87,10 +83,7 @@ void PackageRes::InitializeOffline(const std::string& installRoot) {
 }
 
 host::ResourcePackage* PackageRes::RequirePackage() {
-  if (defaultPackage_ == nullptr && host::AssetSystem::Initialized()) {
-    defaultPackage_ = host::AssetSystem::TryGetPackage(kPackageName);
-  }
-  return defaultPackage_;
+  return host::AssetSystem::Initialized() ? host::AssetSystem::TryGetPackage(kPackageName) : nullptr;
 }
 
 // -------------------------------------------------------------------------------------- init
@@ -111,7 +104,6 @@ host::Routine PackageRes::InitRoutine(std::shared_ptr<PackageRes> keep, std::sha
   if (package == nullptr) {
     package = &host::AssetSystem::CreatePackage(name);
   }
-  defaultPackage_ = package;
   host::AssetSystem::SetDefaultPackage(*package);
   // Another facade initialised the shared package already: nothing to repeat.
   if (package->InitializeStatus() == host::EOperationStatus::Succeed) {
@@ -182,12 +174,23 @@ host::Routine PackageRes::CheckDownloadSizeRoutine(std::shared_ptr<PackageRes> k
   } else {
     promise->SetException(versionOp->Error());
   }
+  // The asset system may have been restarted while the version was fetched.
+  package = RequirePackage();
+  if (package == nullptr) {
+    promise->SetException("package " + std::string(kPackageName) + " was shut down while its version was fetched");
+    co_return;
+  }
   auto manifestOp = package->UpdatePackageManifestAsync(version, 60);
   while (!manifestOp->IsDone()) {
     co_yield nullptr;
   }
   if (manifestOp->Status() != host::EOperationStatus::Succeed) {
     promise->SetException(manifestOp->Error());
+  }
+  package = RequirePackage();
+  if (package == nullptr) {
+    promise->SetException("package " + std::string(kPackageName) + " was shut down while its manifest was fetched");
+    co_return;
   }
   downloader_ = package->CreateResourceDownloader(10, 3);
   if (downloader_->TotalDownloadCount() != 0) {
@@ -383,8 +386,8 @@ void PackageRes::Release() {
 }
 
 void PackageRes::UnloadBundle() {
-  if (defaultPackage_ != nullptr) {
-    defaultPackage_->UnloadUnusedAssets();
+  if (host::ResourcePackage* package = RequirePackage()) {
+    package->UnloadUnusedAssets();
   }
 }
 

@@ -73,7 +73,7 @@ class PackageRes : public Res {
 
   std::size_t HandleCount() const { return handles_.size(); }
   std::size_t PendingCount() const { return loadProgress_.size(); }
-  host::ResourcePackage* Package() const { return defaultPackage_; }
+  host::ResourcePackage* Package() const { return RequirePackage(); }
 
  protected:
   Routine loadAssetAsync(std::string key, AssetKind kind, std::shared_ptr<IProgressPromise<float>> promise) override;
@@ -88,11 +88,11 @@ class PackageRes : public Res {
   host::Routine LoadRoutine(std::shared_ptr<PackageRes> keep, std::string key, AssetKind kind, std::shared_ptr<IProgressPromise<float>> promise);
   host::Routine SceneRoutine(std::shared_ptr<PackageRes> keep, std::shared_ptr<IProgressPromise<float, host::HostScene>> promise, std::string path,
                              host::LoadSceneMode loadSceneMode, bool allowSceneActivation);
-  host::ResourcePackage* RequirePackage();
+  // Looked up on each use: a restart of the asset system replaces the package.
+  static host::ResourcePackage* RequirePackage();
 
   std::vector<std::shared_ptr<host::AssetHandle>> handles_;
   std::vector<std::shared_ptr<IProgressPromise<float>>> loadProgress_;
-  host::ResourcePackage* defaultPackage_ = nullptr;
   std::string hostServerURL_;
   std::string fallbackHostServerURL_;
   std::shared_ptr<host::ResourceDownloaderOperation> downloader_;
