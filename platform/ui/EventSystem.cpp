@@ -89,20 +89,21 @@ PointerEventData* EventSystem::GetPointerData(int pointerId) {
   return nullptr;
 }
 
-EventSystem::PointerState& EventSystem::State(int id) {
+std::shared_ptr<EventSystem::PointerState> EventSystem::State(int id) {
   for (auto& p : pointers_) {
-    if (p->data.pointerId == id) return *p;
+    if (p->data.pointerId == id) return p;
   }
-  pointers_.push_back(std::make_unique<PointerState>());
+  pointers_.push_back(std::make_shared<PointerState>());
   pointers_.back()->data.pointerId = id;
-  return *pointers_.back();
+  return pointers_.back();
 }
 
 void EventSystem::Process() {
   text_ = Input::inputString();
   if (Input::touchCount() > 0) {
     for (const Touch& t : Input::touches()) {
-      PointerState& st = State(t.fingerId);
+      const auto held = State(t.fingerId);
+      PointerState& st = *held;
       bool pressed = t.phase == TouchPhase::Began;
       bool released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
       ProcessPointer(st, t.position, pressed, released, !released);
@@ -110,7 +111,8 @@ void EventSystem::Process() {
     }
   } else {
     Vector3 m = Input::mousePosition();
-    PointerState& st = State(-1);
+    const auto held = State(-1);
+    PointerState& st = *held;
     ProcessPointer(st, {m.x, m.y}, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0),
                    Input::GetMouseButton(0));
     Vector2 scroll = Input::mouseScrollDelta();

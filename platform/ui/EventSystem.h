@@ -231,14 +231,16 @@ class EventSystem {
     bool wasDown = false;
     bool seen = false;
   };
-  PointerState& State(int id);
+  // Shared: a handler may reset the event system (reinstalling the toolkit) while the routing
+  // still works on the record it handed out.
+  std::shared_ptr<PointerState> State(int id);
   void ProcessPointer(PointerState& st, Vector2 pos, bool pressed, bool released, bool held);
   void ProcessPress(PointerEventData& e, bool pressed, bool released);
   void ProcessMove(PointerEventData& e);
   void ProcessDrag(PointerEventData& e);
   void HandleEnterExit(PointerEventData& e, Node* newEnter);
 
-  std::vector<std::unique_ptr<PointerState>> pointers_;
+  std::vector<std::shared_ptr<PointerState>> pointers_;
   NodeRef selected_;
   std::string text_;
 };
