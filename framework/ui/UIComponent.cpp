@@ -237,9 +237,14 @@ void UIComponent::ActiveWindow(Window& window, bool ignoreAnim) {
 void UIComponent::PassivateWindow(Window& window, bool ignoreAnim) {
   window.Passivate(ignoreAnim);
   WindowList* list = LevelList(window.GetUILevel());
-  if (list != nullptr && !list->empty()) {
-    auto last = list->back();
-    if (!last->IsDisposed()) last->Activate(ignoreAnim);
+  if (list == nullptr) return;
+  // A hidden window stays in its level's list; the one that takes input again is the topmost
+  // window still shown, or the layer beneath a hidden top window would never be active again.
+  for (auto it = list->rbegin(); it != list->rend(); ++it) {
+    const auto& candidate = *it;
+    if (candidate.get() == &window || candidate->IsDisposed() || !candidate->Visibility()) continue;
+    candidate->Activate(ignoreAnim);
+    return;
   }
 }
 
