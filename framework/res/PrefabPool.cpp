@@ -157,6 +157,11 @@ void PrefabPool::Free(host::Node* gameObject) {
     Log::Error("???取出来的怎么会么有呢");
     return;
   }
+  // The root lives in the scene and may have gone with it: a node parked under a dead root
+  // would die with it (or refuse the move), so a new root takes over.
+  if (!host::IsAlive(root_.get())) {
+    root_ = host::Node::Create(root_ ? root_->name() : std::string("PrefabPool"));
+  }
   gameObject->SetParent(root_.get(), true);
   gameObject->SetActive(false);
   one->second.AddCache(gameObject->shared());
