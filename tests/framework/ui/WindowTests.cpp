@@ -126,6 +126,19 @@ TEST_F(WindowManagerTest, WindowLivesThroughShowMaskHideReshowAndClose) {
   EXPECT_TRUE(panel->Interactable());
   Screenshot("window_panel.png");
   EXPECT_EQ(Pixel(20, 20), (host::Color32{0x3C, 0x78, 0xC8, 255})) << "the panel covers the screen";
+  {
+    // The label's text, bound while the window was hidden, draws white over the panel.
+    auto shot = render->Screenshot();
+    const host::Vector2 centre = ScreenCenter(*panel->label->node());
+    int white = 0;
+    for (int y = static_cast<int>(centre.y) - 30; y < static_cast<int>(centre.y) + 30; ++y) {
+      for (int x = 0; x < kScreenW; ++x) {
+        const host::Color32 p = shot->GetPixel32(x, y);
+        white += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(white, 200) << "the label's glyphs are drawn";
+  }
 
   auto pop = Open<PopWindow>();
   pop->Show(false);
@@ -152,6 +165,7 @@ TEST_F(WindowManagerTest, WindowLivesThroughShowMaskHideReshowAndClose) {
   panel->Show(false);
   EXPECT_TRUE(panel->Visibility());
   EXPECT_EQ(panel->GameObject()->GetSiblingIndex(), panel->GameObject()->parent()->childCount() - 1);
+  // The pop window shown above still covers the panel here (its label is unbound, so empty).
   Screenshot("window_reshown.png");
 
   host::Node* node = panel->GameObject();
