@@ -1,6 +1,7 @@
 #include "framework/res/Res.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "framework/res/FrameworkConfig.h"
 #include "framework/res/PackageRes.h"
@@ -42,6 +43,19 @@ using NodeProgress = ProgressResult<float, NodePtr>;
 
 std::shared_ptr<NodeResult> Res::Instantiate(const std::string& key, host::Transform* parent,
                                              bool instantiateInWorldSpace) {
+  return InstantiateAsync(key, parent, instantiateInWorldSpace, nullptr);
+}
+
+std::shared_ptr<NodeResult> Res::Instantiate(const std::string& key, const host::Vector3& localPosition,
+                                             const host::Quaternion& localRotation, host::Transform* parent) {
+  return InstantiateAsync(key, parent, true, [localPosition, localRotation](const NodePtr& node) {
+    node->transform()->SetLocalPosition(localPosition);
+    node->transform()->SetLocalRotation(localRotation);
+  });
+}
+
+std::shared_ptr<NodeResult> Res::InstantiateAsync(const std::string& key, host::Transform* parent,
+                                                  bool instantiateInWorldSpace, Placement place) {
   host::NodeRef parentRef(parent ? parent->node() : nullptr);
   const bool hasParent = parent != nullptr;
   auto result = NodeProgress::Create("Instantiate", true, true);
@@ -53,7 +67,8 @@ std::shared_ptr<NodeResult> Res::Instantiate(const std::string& key, host::Trans
     }
   });
   std::weak_ptr<Res> weakSelf = weak_from_this();
-  load->Callbackable()->OnCallback([result, weakSelf, key, parentRef, hasParent, instantiateInWorldSpace](
+  load->Callbackable()->OnCallback([result, weakSelf, key, parentRef, hasParent, instantiateInWorldSpace,
+                                    place = std::move(place)](
                                        IProgressResult<float, std::shared_ptr<PrefabAsset>>& done) {
     if (result->IsCancelled()) {
       return;
@@ -78,55 +93,9 @@ std::shared_ptr<NodeResult> Res::Instantiate(const std::string& key, host::Trans
       if (host::Node* p = parentRef.Get()) {
         node->SetParent(p, instantiateInWorldSpace);
       }
-      result->SetResult(node);
-    } catch (...) {
-      result->SetException(std::current_exception());
-    }
-  });
-  Executors::RunOnCoroutineNoReturn(loadAssetAsync(key, AssetKind::Of<PrefabAsset>(), load));
-  return result;
-}
-
-std::shared_ptr<NodeResult> Res::Instantiate(const std::string& key, const host::Vector3& localPosition,
-                                             const host::Quaternion& localRotation, host::Transform* parent) {
-  host::NodeRef parentRef(parent ? parent->node() : nullptr);
-  const bool hasParent = parent != nullptr;
-  auto result = NodeProgress::Create("Instantiate", true, true);
-  auto load = ProgressResult<float, std::shared_ptr<PrefabAsset>>::Create("Instantiate", true, true);
-  std::weak_ptr<NodeProgress> weak = result;
-  load->Callbackable()->OnProgressCallback([weak](const float& p) {
-    if (auto r = weak.lock()) {
-      r->UpdateProgress(p);
-    }
-  });
-  std::weak_ptr<Res> weakSelf = weak_from_this();
-  load->Callbackable()->OnCallback([result, weakSelf, key, parentRef, hasParent, localPosition, localRotation](
-                                       IProgressResult<float, std::shared_ptr<PrefabAsset>>& done) {
-    if (result->IsCancelled()) {
-      return;
-    }
-    if (done.Exception()) {
-      result->SetException(done.Exception());
-      return;
-    }
-    try {
-      auto self = weakSelf.lock();
-      auto prefab = done.Result();
-      if (!prefab) {
-        throw std::runtime_error("asset " + key + " is not a node template");
+      if (place) {
+        place(node);
       }
-      if (!self) {
-        throw std::runtime_error("the resource facade that loaded " + key + " is gone");
-      }
-      if (hasParent && !parentRef.IsAlive()) {
-        throw std::runtime_error("the parent of the clone of " + key + " was destroyed");
-      }
-      NodePtr node = self->Clone(*prefab);
-      if (host::Node* p = parentRef.Get()) {
-        node->SetParent(p, true);
-      }
-      node->transform()->SetLocalPosition(localPosition);
-      node->transform()->SetLocalRotation(localRotation);
       result->SetResult(node);
     } catch (...) {
       result->SetException(std::current_exception());

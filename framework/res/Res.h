@@ -54,6 +54,12 @@ class Res : public IRes, public std::enable_shared_from_this<Res> {
                                    host::LoadSceneMode loadSceneMode, bool allowSceneActivation) = 0;
   // The asset lookup of cloned templates' references.
   virtual host::TemplateContext::AssetResolver Resolver() = 0;
+
+ private:
+  using Placement = std::function<void(const NodePtr&)>;
+  // Loads key's template and clones it under parent; place (if any) then adjusts the parented clone.
+  std::shared_ptr<NodeResult> InstantiateAsync(const std::string& key, host::Transform* parent,
+                                               bool instantiateInWorldSpace, Placement place);
 };
 
 }  // namespace fw
