@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/kernel/Log.h"
+#include "framework/ui/ItemPoolSteps.h"
 
 namespace fw {
 
@@ -155,37 +156,17 @@ RecycleGridViewItem* GridItemPool::GetItem() {
 }
 
 void GridItemPool::RecycleItem(RecycleGridViewItem* item) {
-  if (item == nullptr) return;
-  if (item->GetPlace() == RecycleGridViewItem::Place::Taken || item->GetPlace() == RecycleGridViewItem::Place::Pooled) {
-    Log::Error("GridItemPool \"", mPrefabName, "\": item ", item->ItemIndex(), " was given back twice; refused");
-    return;
-  }
+  if (item == nullptr || !item_pool::AcceptGiveBack(*item, "GridItemPool", mPrefabName)) return;
   item->SetPrevItem(nullptr);
   item->SetNextItem(nullptr);
   item->SetPlace(RecycleGridViewItem::Place::Taken);
   mTmpPooledItemList.push_back(item);
 }
 
-void GridItemPool::RecycleItemReal(RecycleGridViewItem* item) {
-  if (host::Node* node = item->GameObject()) node->SetActive(false);
-  item->SetPlace(RecycleGridViewItem::Place::Pooled);
-  mPooledItemList.push_back(item);
-}
+void GridItemPool::RecycleItemReal(RecycleGridViewItem* item) { item_pool::Park(item, mPooledItemList); }
 
-void GridItemPool::ClearTmpRecycledItem() {
-  if (mTmpPooledItemList.empty()) return;
-  auto list = std::move(mTmpPooledItemList);
-  mTmpPooledItemList.clear();
-  for (auto* item : list) RecycleItemReal(item);
-}
+void GridItemPool::ClearTmpRecycledItem() { item_pool::ParkGivenBack(mTmpPooledItemList, mPooledItemList); }
 
-void GridItemPool::DestroyAllItem() {
-  ClearTmpRecycledItem();
-  for (auto* item : mPooledItemList) {
-    if (host::Node* node = item->GameObject()) host::DestroyImmediate(node);
-    item->SetPlace(RecycleGridViewItem::Place::Free);
-  }
-  mPooledItemList.clear();
-}
+void GridItemPool::DestroyAllItem() { item_pool::DestroyAll(mTmpPooledItemList, mPooledItemList); }
 
 }  // namespace fw

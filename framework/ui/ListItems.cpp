@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/kernel/Log.h"
+#include "framework/ui/ItemPoolSteps.h"
 #include "framework/ui/RecycleListView.h"
 
 namespace fw {
@@ -122,36 +123,16 @@ RecycleListViewItem* ItemPool::GetItem() {
 }
 
 void ItemPool::RecycleItem(RecycleListViewItem* item) {
-  if (item == nullptr) return;
-  if (item->GetPlace() == RecycleListViewItem::Place::Taken || item->GetPlace() == RecycleListViewItem::Place::Pooled) {
-    Log::Error("ItemPool \"", mPrefabName, "\": item ", item->ItemIndex(), " was given back twice; refused");
-    return;
-  }
+  if (item == nullptr || !item_pool::AcceptGiveBack(*item, "ItemPool", mPrefabName)) return;
   item->SetPlace(RecycleListViewItem::Place::Taken);
   mTmpPooledItemList.push_back(item);
 }
 
-void ItemPool::RecycleItemReal(RecycleListViewItem* item) {
-  if (host::Node* node = item->GameObject()) node->SetActive(false);
-  item->SetPlace(RecycleListViewItem::Place::Pooled);
-  mPooledItemList.push_back(item);
-}
+void ItemPool::RecycleItemReal(RecycleListViewItem* item) { item_pool::Park(item, mPooledItemList); }
 
-void ItemPool::ClearTmpRecycledItem() {
-  if (mTmpPooledItemList.empty()) return;
-  auto list = std::move(mTmpPooledItemList);
-  mTmpPooledItemList.clear();
-  for (auto* item : list) RecycleItemReal(item);
-}
+void ItemPool::ClearTmpRecycledItem() { item_pool::ParkGivenBack(mTmpPooledItemList, mPooledItemList); }
 
-void ItemPool::DestroyAllItem() {
-  ClearTmpRecycledItem();
-  for (auto* item : mPooledItemList) {
-    if (host::Node* node = item->GameObject()) host::DestroyImmediate(node);
-    item->SetPlace(RecycleListViewItem::Place::Free);
-  }
-  mPooledItemList.clear();
-}
+void ItemPool::DestroyAllItem() { item_pool::DestroyAll(mTmpPooledItemList, mPooledItemList); }
 
 // ------------------------------------------------------------------------------ ItemSizeGroup
 void ItemSizeGroup::Init() {
