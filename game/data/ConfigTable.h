@@ -95,7 +95,7 @@ void ParseRecords(std::string_view json, std::string_view table, const TableChec
         fw::json::Read(reader, record);
       } catch (const fw::JsonError& e) {
         std::string member = e.Path();
-        member = member.starts_with("$.") ? member.substr(2) : member.starts_with("$") ? member.substr(1) : member;
+        while (!member.empty() && (member.front() == '$' || member.front() == '.')) member.erase(0, 1);
         messages.push_back(fmt::format("{} id {} {}: {}", table, id, member.empty() ? "(record)" : member, e.Message()));
         reader.Seek(start);
         reader.SetDepth(depth);
