@@ -3,6 +3,7 @@
 #include "tests/framework/res/ResFixture.h"
 
 #include "platform/prefs/PlayerPrefs.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,26 @@ TEST_F(PreferencesTest, BinaryStoreWritesOnSaveAndSurvivesABadFile) {
   EXPECT_TRUE(log.Contains(fw::LogLevel::Warning, "Load failed >> "));
   broken->Save();  // empty: the file goes
   EXPECT_FALSE(fs::exists(dir / "bin" / "prefs.dat"));
+}
+
+TEST_F(PreferencesTest, BinaryStoreKeepsTheSavedFileWhenAWriteFails) {
+  Preferences::SetFactory(std::make_shared<fw::BinaryFilePreferencesFactory>());
+  auto store = std::dynamic_pointer_cast<fw::BinaryFilePreferences>(Preferences::GetPreferences("bin"));
+  for (int i = 0; i < 500; ++i) store->SetInt("k" + std::to_string(i), i);
+  store->Save();
+  store->SetInt("k0", -1);
+  {
+    // Small enough that even the buffered tail fails only at the final flush.
+    test_support::FileSizeLimit full(16);
+    EXPECT_THROW(store->Save(), std::exception);
+  }
+  Preferences::ResetForTests();
+  Preferences::SetFactory(std::make_shared<fw::BinaryFilePreferencesFactory>());
+  auto reread = std::dynamic_pointer_cast<fw::BinaryFilePreferences>(Preferences::GetPreferences("bin"));
+  EXPECT_EQ(reread->Dict().size(), 500u);
+  EXPECT_EQ(reread->GetInt("k0"), 0);
+  EXPECT_EQ(reread->GetInt("k499"), 499);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "bin"), fs::directory_iterator()), 1);
 }
 
 TEST_F(PreferencesTest, ConfirmedWritesSurviveAKilledProcess) {
