@@ -270,6 +270,21 @@ TEST(PreferenceEncoding, EncryptorChecksSizesAndRoundTrips) {
                std::invalid_argument);
 }
 
+TEST(PreferenceEncoding, LongDataGoesThroughTheCipherInPieces) {
+  // The cipher takes int lengths; small pieces exercise the same path data past 2 GiB takes.
+  std::vector<std::uint8_t> data(1000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31);
+  fw::DefaultEncryptor whole;
+  const auto expected = whole.Encode(data);
+  for (std::size_t piece : {1u, 16u, 100u, 999u}) {
+    fw::DefaultEncryptor chunked;
+    chunked.SetUpdateChunk(piece);
+    EXPECT_EQ(chunked.Encode(data), expected) << piece;
+    EXPECT_EQ(chunked.Decode(expected), data) << piece;
+    EXPECT_THROW(chunked.Decode(std::vector<std::uint8_t>(expected.begin(), expected.end() - 1)), fw::CryptoError);
+  }
+}
+
 TEST(PreferenceEncoding, DefaultKeyAndIvGiveTheKnownCiphertextAndASettingReplacesThem) {
   // Saves written before stay readable: the default key and IV give this exact ciphertext of "12".
   fw::ConfigBase::Reset();
