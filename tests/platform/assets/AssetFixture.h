@@ -113,8 +113,9 @@ class ContentServer {
                     ranges.push_back(file + " " + req.get_header_value("Range"));
                   }
                   // Bundles go out piece by piece, so a test can slow them or cut the first one off.
-                  const bool cut = dropFirstBundleAfter >= 0 && !dropped.exchange(true);
                   const std::int64_t cutAt = dropFirstBundleAfter;
+                  const bool cut = cutAt >= 0 && static_cast<std::int64_t>(body.size()) > cutAt &&
+                                   req.get_header_value("Range").empty() && !dropped.exchange(true);
                   res.set_content_provider(
                       body.size(), "application/octet-stream",
                       [this, body, cut, cutAt](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
@@ -138,7 +139,7 @@ class ContentServer {
   // Bundle requests as "<file> <Range header>", in order.
   std::mutex rangesMutex;
   std::vector<std::string> ranges;
-  // The first bundle response breaks off after this many bytes (-1: none does).
+  // The first bundle response longer than this breaks off after this many bytes (-1: none does).
   std::atomic<std::int64_t> dropFirstBundleAfter{-1};
   std::atomic<bool> dropped{false};
   // A pause before every 256 bytes of a bundle.

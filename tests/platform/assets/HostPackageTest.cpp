@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/platform/assets/AssetFixture.h"
 
 namespace {
@@ -187,9 +189,15 @@ TEST_F(HostPackage, ABrokenTransferResumesFromTheBytesAlreadyThere) {
   EXPECT_EQ(Text(p, "Assets/Res/Config/A.json"), "[2]");
   std::lock_guard lock(server.rangesMutex);
   ASSERT_EQ(server.ranges.size(), 4u) << "three bundles and one retry";
-  const std::string cutFile = server.ranges.front().substr(0, server.ranges.front().find(' '));
-  EXPECT_EQ(server.ranges.front(), cutFile + " ");
-  EXPECT_EQ(std::count(server.ranges.begin(), server.ranges.end(), cutFile + " bytes=1000-"), 1);
+  // Exactly one request asked for the rest of a bundle, after the 1000 bytes its first try got.
+  auto resumed = std::find_if(server.ranges.begin(), server.ranges.end(),
+                              [](const std::string& r) { return r.ends_with(" bytes=1000-"); });
+  ASSERT_NE(resumed, server.ranges.end());
+  const std::string cutFile = resumed->substr(0, resumed->find(' '));
+  EXPECT_EQ(std::count(server.ranges.begin(), server.ranges.end(), cutFile + " "), 1);
+  EXPECT_EQ(std::count_if(server.ranges.begin(), server.ranges.end(),
+                          [](const std::string& r) { return r.find("bytes=") != std::string::npos; }),
+            1);
   for (const auto& entry : fs::directory_iterator(root_ / "cache/DefaultPackage")) {
     EXPECT_NE(entry.path().extension(), ".part") << entry.path();
   }
