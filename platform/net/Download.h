@@ -1,8 +1,9 @@
 #pragma once
 
-// HTTP downloads over libcurl on a worker thread: the body streams to a receiver, with 64-bit
-// byte counts, a connection time-out, an optional whole-transfer limit, a stall time-out, resuming, and
-// cancellation that takes effect at once. Also a HEAD request for the content length.
+// HTTP downloads over libcurl on a worker thread: the body streams to a receiver, decoded when the
+// server compressed it, with 64-bit byte counts, a connection time-out, an optional whole-transfer
+// limit, a stall time-out, resuming, and cancellation that takes effect at once. Also a HEAD
+// request for the content length.
 //
 // Lifetime: a `DownloadRequest` owns its worker thread; destroying it cancels the transfer and
 // waits for the thread (a few milliseconds). The receiver is shared with the worker and is
