@@ -150,6 +150,8 @@ void RegisterWidgets() {
   RegisterExtended<CustomImage>("CustomImage", "Image");
   RegisterExtended<CustomRawImage>("CustomRawImage", "RawImage");
   RegisterExtended<CustomToggle>("CustomToggle", "Toggle");
+  RegisterExtended<CustomInputField>("CustomInputField", "InputField");
+  RegisterExtended<CustomInputFieldRich>("CustomInputFieldRich", "RichInputField");
   RegisterExtended<CustomSlider>("CustomSlider", "Slider");
   host::FieldTable<CustomText> text;
   text.Add("languageKey", [](CustomText& t, const FieldValue& v, TemplateContext&) { t.languageKey = v.AsString(); });
