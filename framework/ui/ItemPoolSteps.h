@@ -23,7 +23,7 @@ Item* Create(const CreateFunc& createFunc, const char* poolKind, const std::stri
   std::shared_ptr<Item> item = createFunc ? createFunc() : nullptr;
   host::Node* node = item ? item->GameObject() : nullptr;
   if (node == nullptr) {
-    Log::Error(poolKind, " \"", prefabName, "\": the creation callback gave no item with a node");
+    Log::Error(std::string(poolKind) + " \"" + prefabName + "\": the creation callback gave no item with a node");
     return nullptr;
   }
   node->SetParent(parent != nullptr ? parent->node() : nullptr, false);

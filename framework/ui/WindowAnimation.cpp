@@ -9,7 +9,7 @@ IAnimation& ClipAnimation::Play() {
   listener_ = 0;
   host::Animation* animation = node()->GetComponent<host::Animation>();
   if (animation == nullptr || animation->GetClip(clip) == nullptr) {
-    Log::Error("ClipAnimation on \"", node()->name(), "\": no animation clip \"", clip, "\"");
+    Log::Error("ClipAnimation on \"" + node()->name() + "\": no animation clip \"" + clip + "\"");
     OnStart();
     OnEnd();
     return *this;
