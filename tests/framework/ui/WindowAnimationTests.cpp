@@ -201,7 +201,7 @@ TEST_F(WindowAnimationTest, ConfettiDrawsOverThePopUpAndRestartsWhenShownAgain) 
   confettiNode->SetActive(true);
   Frame();
   EXPECT_GE(confetti->particleCount(), 140) << "shown again, it bursts again";
-  Frames(400);
+  for (int i = 0; i < 50; ++i) confetti->Simulate(0.1f);  // past the emission and every lifetime
   EXPECT_EQ(confetti->particleCount(), 0) << "a burst that does not loop ends";
   EXPECT_FALSE(confetti->isPlaying());
 }
