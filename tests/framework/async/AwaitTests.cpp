@@ -286,3 +286,33 @@ TEST_F(AwaitTest, WorkerCompletionNeverResumesKernelCodeOnTheWorker) {
     fw::Game::Close();
   }
 }
+
+// Continuations run after the awaiter lets go of its lock: one may drop the awaiter's last owner
+// or take the lock from another thread.
+TEST_F(AwaitTest, AwaiterContinuationsRunOutsideItsLock) {
+  auto owner = std::make_shared<fw::CoroutineAwaiter<>>();
+  auto* raw = owner.get();
+  raw->OnCompleted([&owner] { owner.reset(); });
+  raw->SetResult();
+  EXPECT_FALSE(owner);
+
+  auto awaiter = std::make_shared<fw::CoroutineAwaiter<>>();
+  bool lockFree = false;
+  auto tryLock = [&] {
+    std::thread other([&] {
+      lockFree = awaiter->Lock.try_lock();
+      if (lockFree) awaiter->Lock.unlock();
+    });
+    other.join();
+  };
+  awaiter->OnCompleted(tryLock);
+  awaiter->SetResult();
+  EXPECT_TRUE(lockFree) << "a continuation of the completion ran under the lock";
+  lockFree = false;
+  awaiter->OnCompleted(tryLock);
+  EXPECT_TRUE(lockFree) << "a continuation added after completion ran under the lock";
+
+  // Suspending on a completed awaiter reports it done instead of resuming inside the call.
+  fw::detail::CoroutineAwaitable<void> awaitable(awaiter);
+  EXPECT_FALSE(awaitable.await_suspend(std::noop_coroutine()));
+}
