@@ -138,7 +138,11 @@ class EventSystem : public Singleton<EventSystem>,
   // As Publish; the task completes when every started handler has finished.
   template <typename T>
   KTask<> PublishAsync(Scene& scene, T a) {
-    return PublishAndWait(std::static_pointer_cast<Scene>(scene.weak_from_this().lock()), std::move(a));
+    auto shared = std::static_pointer_cast<Scene>(scene.weak_from_this().lock());
+    if (!shared && allEvents_.count(typeid(T)) != 0) {
+      Log::Error("event error: scene not owned by a shared_ptr: " + scene.Name());
+    }
+    return PublishAndWait(std::move(shared), std::move(a));
   }
 
   template <typename A>
