@@ -279,8 +279,10 @@ void Window::OnDestroy() {
   dismissed_ = true;
   // A failing dismissal listener must not keep the window half-destroyed.
   RaiseLogged<Window*>(onDismissed_, this);
-  for (std::size_t i = 0; i < subViews_.size(); ++i) {
-    if (auto view = subViews_[i]) view->Dispose();
+  // From a copy: a disposal may take that view or another off the list.
+  const auto views = subViews_;
+  for (const auto& view : views) {
+    if (view && !view->IsDisposed()) view->Dispose();
   }
   if (viewModel_) {
     try {

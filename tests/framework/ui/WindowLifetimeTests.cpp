@@ -41,6 +41,18 @@ class CloserWindow : public fw::Window {
   }
 };
 class AnimatedCloser : public CloserWindow {};
+// A sub-view that takes itself off its window when it goes, as a pooled item does.
+class LeavingView : public fw::View {
+ public:
+  std::weak_ptr<fw::Window> owner;  // not an EntityRef: the window is already marked disposed
+
+ protected:
+  void OnVmChange() override {}
+  void OnDestroy() override {
+    if (auto w = owner.lock()) w->RemoveSubView(*this);
+    View::OnDestroy();
+  }
+};
 
 const char* kPlain = R"({
   "name": "Plain", "rect": true, "layer": "UI",
@@ -59,7 +71,8 @@ class WindowLifetimeTest : public WindowTest {
  protected:
   void RegisterTypes(fw::TypeList& types) override {
     types.Add<CloserWindow>(fw::UIAttribute("Assets/Res/Test/Plain.prefab", false, false, true))
-        .Add<AnimatedCloser>(fw::UIAttribute("Assets/Res/Test/Animated.prefab", false, false, true));
+        .Add<AnimatedCloser>(fw::UIAttribute("Assets/Res/Test/Animated.prefab", false, false, true))
+        .Add<LeavingView>(fw::UIAttribute("Assets/Res/Test/Plain.prefab", false, false, true));
     host::FieldTable<StepAnim> table;
     table.Add("type", [](StepAnim& a, const host::FieldValue& v, host::TemplateContext&) {
       a.animationType = static_cast<fw::AnimationType>(v.AsInt());
@@ -157,6 +170,22 @@ TEST_F(WindowLifetimeTest, ClosingFromInsideAStepStopsItAndFreesTheWindow) {
     EXPECT_TRUE(weak.expired()) << "the closed window is freed";
     EXPECT_TRUE(ui->ShowedViews(fw::UILevel::Common).empty());
     Frame();
+  }
+}
+
+TEST_F(WindowLifetimeTest, ClosingAWindowDisposesEverySubViewEvenWhenOneLeavesOnItsWay) {
+  auto w = Await<CloserWindow>(ui->CreateWindow<CloserWindow>(nullptr));
+  ASSERT_TRUE(w);
+  std::vector<std::shared_ptr<LeavingView>> subs;
+  for (int i = 0; i < 4; ++i) {
+    auto node = host::Node::Create("Sub");
+    auto sub = w->AddSubViewWithGo<LeavingView>(nullptr, node.get());
+    sub->owner = w;
+    subs.push_back(sub);
+  }
+  w->Close();
+  for (std::size_t i = 0; i < subs.size(); ++i) {
+    EXPECT_TRUE(subs[i]->IsDisposed()) << "sub-view " << i << " skipped";
   }
 }
 
