@@ -91,14 +91,24 @@ void PaintCanvas::BeginDraw(const std::shared_ptr<const host::Texture>& mask, fw
   ResetBreath();
 }
 
-void PaintCanvas::SetColor(const FillImageColor& color) {
+std::uint64_t PaintCanvas::ApplyColor(const FillImageColor& color) {
   penMat_->SetColor(host::Color(0, 0, 0, 1));
   paintMat_->SetColor(host::Color(color.FillColor));
-  const std::uint64_t request = ++colorRequest_;
+  return ++colorRequest_;
+}
+
+bool PaintCanvas::ApplyPattern(std::uint64_t request, std::shared_ptr<const host::Texture> pattern) {
+  if (request != colorRequest_) return false;
+  paintMat_->SetTexture(kUVTex, std::move(pattern));
+  return true;
+}
+
+void PaintCanvas::SetColor(const FillImageColor& color) {
+  const std::uint64_t request = ApplyColor(color);
   auto* scene = Domain();
   auto* res = scene ? scene->GetComponent<fw::ResComponent>() : nullptr;
   if (res == nullptr) {
-    fw::Log::Error("PaintCanvas.SetColor: no resource component to load ", color.FillImagePath);
+    fw::Log::Error(fmt::format("PaintCanvas.SetColor: no resource component to load {0}", color.FillImagePath));
     return;
   }
   auto load = res->LoadAsset<host::Texture>(color.FillImagePath);
@@ -106,12 +116,12 @@ void PaintCanvas::SetColor(const FillImageColor& color) {
   std::string path = color.FillImagePath;
   load->Callbackable()->OnCallback([self, request, path](fw::IProgressResult<float, std::shared_ptr<host::Texture>>& done) {
     PaintCanvas* canvas = self.Get();
-    if (canvas == nullptr || request != canvas->colorRequest_) return;  // gone, or a newer colour won
+    if (canvas == nullptr) return;
     if (done.Exception()) {
-      fw::Log::Error("paint pattern ", path, " failed to load: ", fw::FullErrorText(done.Exception()));
+      fw::Log::Error(fmt::format("paint pattern {0} failed to load: {1}", path, fw::FullErrorText(done.Exception())));
       return;
     }
-    canvas->paintMat_->SetTexture(kUVTex, done.Result());
+    canvas->ApplyPattern(request, done.Result());
   });
 }
 

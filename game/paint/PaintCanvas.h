@@ -39,6 +39,10 @@ class PaintCanvas final : public fw::Entity,
   void BeginDraw(const std::shared_ptr<const host::Texture>& mask, fw::Range<int> clipRange, const host::Vector4& clipMask);
   // The colour at once; the pattern when its load finishes, unless a newer colour came first.
   void SetColor(const FillImageColor& color);
+  // SetColor's two halves: the colour now, answering the request its pattern must bring back;
+  // and the pattern, applied unless a newer colour was chosen since that request.
+  std::uint64_t ApplyColor(const FillImageColor& color);
+  bool ApplyPattern(std::uint64_t request, std::shared_ptr<const host::Texture> pattern);
   void RefreshBreath(int painterType, int count);
   void ResetBreath();
   void Clear();

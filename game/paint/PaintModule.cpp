@@ -9,6 +9,7 @@
 #include "game/data/GameDataModule.h"
 #include "game/data/ReferenceCollector.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderKinds.h"
 
 namespace game {
 
@@ -58,6 +59,7 @@ std::shared_ptr<host::RenderTexture> DecodeRenderTexture(const host::AssetData& 
 }  // namespace
 
 void RegisterPaintAssetTypes() {
+  host::RegisterRenderKinds();
   RegisterGameDataComponentKinds();
   fw::AssetCodec::Register<host::Material>(DecodeMaterial);
   fw::AssetCodec::Register<host::RenderTexture>(DecodeRenderTexture);

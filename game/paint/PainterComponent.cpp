@@ -16,8 +16,21 @@
 namespace game {
 
 namespace {
+
 const int kRotate = host::Shader::PropertyToID("_Rotate");
+
+// A load cancelled because its unit went is no failure.
+bool IsCancellation(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const fw::OperationCanceledError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
+
+}  // namespace
 
 void PainterComponent::Awake() {
   auto unit = AddChild<fw::Unit>(true, std::string(PaintCanvas::TemplatePath));
@@ -29,8 +42,10 @@ void PainterComponent::Awake() {
     fw::Unit* u = unitRef.Get();
     if (painter == nullptr || u == nullptr) return;  // the scene went while the canvas loaded
     if (done.Exception()) {
-      fw::Log::Error("the paint canvas ", PaintCanvas::TemplatePath,
-                     " failed to load: ", fw::FullErrorText(done.Exception()));
+      if (!IsCancellation(done.Exception())) {
+        fw::Log::Error(fmt::format("the paint canvas {0} failed to load: {1}", PaintCanvas::TemplatePath,
+                                   fw::FullErrorText(done.Exception())));
+      }
       return;
     }
     auto canvas = u->AddComponent<PaintCanvas>();
