@@ -1,23 +1,17 @@
 #pragma once
 
-// What the painting services read of the player's saved state. The player state (UserManager)
-// fills it when it starts and on every change of these values; until then the defaults of a
-// fresh install apply.
-
-#include <string>
+// What the painting services read of the player's saved state: the player state's values when
+// it is registered, a fresh install's otherwise (painting set up before the player state, and
+// tools).
 
 namespace game {
 
-struct PaintPlayerState {
-  float CurrentPenDrawRange = 70.0f;
-  float CurrentDrawSpeed = 70.0f;
-  int CurrentLerpCount = 7;
-  std::string ABTest = "B";
-
-  bool GroupA() const { return ABTest == "A"; }
+struct PaintPlayer {
+  static float CurrentPenDrawRange();
+  static float CurrentDrawSpeed();
+  static int CurrentLerpCount();
+  // The player's A/B group is "A".
+  static bool GroupA();
 };
-
-// The process-wide values.
-PaintPlayerState& PaintPlayer();
 
 }  // namespace game

@@ -91,10 +91,10 @@ void PainterComponent::BeginDraw(const std::shared_ptr<const host::Texture>& mas
   canvas.Show();
   const fw::Range<int> range = clipRange.value_or(fw::Range<int>(10, 355));
   canvas.BeginDraw(mask, range, clipMask.value_or(host::Vector4(0, 0, 0, 1)));
-  penSize_ = static_cast<int>(PaintPlayer().CurrentPenDrawRange * brushScale);
+  penSize_ = static_cast<int>(PaintPlayer::CurrentPenDrawRange() * brushScale);
   if (penSize_ < PainterProgressComponent::MinPenSize) {
     fw::Log::Error(fmt::format("pen size {0} (draw range {1} x {2}) is below {3}; painting with {3}", penSize_,
-                               PaintPlayer().CurrentPenDrawRange, brushScale, PainterProgressComponent::MinPenSize));
+                               PaintPlayer::CurrentPenDrawRange(), brushScale, PainterProgressComponent::MinPenSize));
     penSize_ = PainterProgressComponent::MinPenSize;
   }
   if (color32s == nullptr) {

@@ -11,8 +11,8 @@
 namespace game {
 
 void PainterMoveCheckComponent::Awake() {
-  if (PaintPlayer().GroupA()) {
-    speed_ = PaintPlayer().CurrentDrawSpeed / 720.0f * static_cast<float>(host::Screen::width());
+  if (PaintPlayer::GroupA()) {
+    speed_ = PaintPlayer::CurrentDrawSpeed() / 720.0f * static_cast<float>(host::Screen::width());
     maxMoveDis_ = 0.2f;
   }
   positiveQuat_.clear();
@@ -28,7 +28,7 @@ void PainterMoveCheckComponent::SetMoveRange(host::PolygonCollider2D* moveRange,
 }
 
 float PainterMoveCheckComponent::FrameSpeed() const {
-  return PaintPlayer().GroupA() ? speed_ : PaintPlayer().CurrentDrawSpeed;
+  return PaintPlayer::GroupA() ? speed_ : PaintPlayer::CurrentDrawSpeed();
 }
 
 host::Vector3 PainterMoveCheckComponent::World(const host::Vector3& screen) const {

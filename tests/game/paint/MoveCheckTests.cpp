@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "game/paint/PaintPlayer.h"
+#include "tests/game/paint/PlayerScope.h"
 #include "game/paint/PainterMoveCheckComponent.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
@@ -24,8 +24,6 @@ class MoveCheck : public ::testing::Test {
     host::Application::Reset();
     host::Input::Reset();
     host::Screen::SetSize(720, 1280);
-    saved = game::PaintPlayer();
-    game::PaintPlayer() = {};
     camNode = host::Node::Create("cam");
     camNode->transform()->SetPosition({0, 0, -10});
     cam = camNode->AddComponent<host::Camera>();
@@ -38,7 +36,8 @@ class MoveCheck : public ::testing::Test {
     check->SetMoveRange(poly, cam);
   }
   void TearDown() override {
-    game::PaintPlayer() = saved;
+    fw::Game::Close();
+    player.reset();
     host::Input::Reset();
     host::Application::Reset();
   }
@@ -63,7 +62,7 @@ class MoveCheck : public ::testing::Test {
     return check->Move(pen, offset);
   }
 
-  game::PaintPlayerState saved;
+  std::unique_ptr<paint_test::PlayerScope> player;
   std::shared_ptr<host::Node> camNode, area;
   host::Camera* cam = nullptr;
   host::PolygonCollider2D* poly = nullptr;
@@ -117,8 +116,9 @@ TEST_F(MoveCheck, ABlockedMoveTakesTheFirstTurnedDirectionThatFitsOrNone) {
 }
 
 TEST_F(MoveCheck, GroupAClampsEachAxisToTwoTenths) {
-  game::PaintPlayer().ABTest = "A";
-  game::PaintPlayer().CurrentDrawSpeed = 39.0f;
+  player = std::make_unique<paint_test::PlayerScope>();
+  player->user().ABTest().SetValue("A");
+  player->user().CurrentDrawSpeed().SetValue(39.0f);
   check->Awake();
   EXPECT_FLOAT_EQ(check->speed(), 39.0f) << "39 / 720 of a 720-pixel screen";
   EXPECT_FLOAT_EQ(check->MaxMoveDis(), 0.2f);

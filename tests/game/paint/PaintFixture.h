@@ -13,7 +13,7 @@
 #include "framework/kernel/EntitySceneFactory.h"
 #include "game/paint/PaintCanvas.h"
 #include "game/paint/PaintModule.h"
-#include "game/paint/PaintPlayer.h"
+#include "tests/game/paint/PlayerScope.h"
 #include "game/paint/PainterComponent.h"
 #include "game/paint/PainterMoveCheckComponent.h"
 #include "game/paint/PainterProgressComponent.h"
@@ -41,8 +41,6 @@ class PaintTest : public ui_test::WindowTest {
  protected:
   void SetUp() override {
     game::RegisterPaintAssetTypes();
-    saved = game::PaintPlayer();
-    game::PaintPlayer() = {};
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
     camNode = host::Node::Create("PaintCamera");
@@ -78,7 +76,7 @@ class PaintTest : public ui_test::WindowTest {
     scene.reset();
     camNode.reset();
     WindowTest::TearDown();
-    game::PaintPlayer() = saved;
+    player.reset();
   }
 
   // A region mask with alpha 255 where `inside` holds (canvas pixels, row 0 at the bottom).
@@ -99,7 +97,7 @@ class PaintTest : public ui_test::WindowTest {
     painter->BeginDraw(mask, std::nullopt, std::nullopt, 'a', nullptr, 1.0f, 3, 1);
   }
 
-  game::PaintPlayerState saved;
+  std::unique_ptr<PlayerScope> player;  // only where a test needs a player value
   std::shared_ptr<host::Node> camNode;
   host::Camera* camera = nullptr;
   std::shared_ptr<fw::Scene> scene;

@@ -166,7 +166,8 @@ TEST_F(Painter, BeginDrawDropsTheFadesOfAnUndoneRegion) {
 }
 
 TEST_F(Painter, APenSizeBelowFourIsRaisedWithAnError) {
-  game::PaintPlayer().CurrentPenDrawRange = 6.0f;
+  player = std::make_unique<paint_test::PlayerScope>();
+  player->user().CurrentPenDrawRange().SetValue(6.0f);
   BeginRegion(FullMask());  // 6 x 1 is fine
   EXPECT_EQ(painter->penSize(), 6);
   painter->BeginDraw(FullMask(), std::nullopt, std::nullopt, 'a', nullptr, 0.5f, 6, 2);
