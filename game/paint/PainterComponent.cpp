@@ -12,46 +12,21 @@
 #include "game/paint/PaintCanvas.h"
 #include "game/paint/PaintPlayer.h"
 #include "game/paint/PainterProgressComponent.h"
+#include "game/paint/UnitLoad.h"
 
 namespace game {
 
 namespace {
-
 const int kRotate = host::Shader::PropertyToID("_Rotate");
-
-// A load cancelled because its unit went is no failure.
-bool IsCancellation(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const fw::OperationCanceledError&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 }  // namespace
 
 void PainterComponent::Awake() {
   auto unit = AddChild<fw::Unit>(true, std::string(PaintCanvas::TemplatePath));
-  canvasUnit_ = fw::EntityRef<fw::Entity>(unit.get());
-  fw::EntityRef<PainterComponent> self(this);
-  fw::EntityRef<fw::Unit> unitRef(unit.get());
-  unit->LoadTransAsync()->Callbackable()->OnCallback([self, unitRef](fw::IProgressResult<float, fw::NodePtr>& done) {
-    PainterComponent* painter = self.Get();
-    fw::Unit* u = unitRef.Get();
-    if (painter == nullptr || u == nullptr) return;  // the scene went while the canvas loaded
-    if (done.Exception()) {
-      if (!IsCancellation(done.Exception())) {
-        fw::Log::Error(fmt::format("the paint canvas {0} failed to load: {1}", PaintCanvas::TemplatePath,
-                                   fw::FullErrorText(done.Exception())));
-      }
-      return;
-    }
-    auto canvas = u->AddComponent<PaintCanvas>();
+  WhenUnitLoaded(*this, *unit, fmt::format("the paint canvas {0}", PaintCanvas::TemplatePath), [this](fw::Unit& u) {
+    auto canvas = u.AddComponent<PaintCanvas>();
     if (!canvas->Ready()) return;  // its awake logged what the template lacks
     canvas->Hide();
-    painter->canvas_ = fw::EntityRef<PaintCanvas>(canvas.get());
+    canvas_ = fw::EntityRef<PaintCanvas>(canvas.get());
   });
 }
 

@@ -75,7 +75,6 @@ class PainterComponent final : public fw::Entity,
   bool InUv(float u, float v) const;
 
   fw::EntityRef<PaintCanvas> canvas_;
-  fw::EntityRef<fw::Entity> canvasUnit_;
   fw::EntityRef<PainterProgressComponent> painterProgress_;
   bool isDrawing_ = false;
   host::Rect uv_{0, 0, 1, 1};
