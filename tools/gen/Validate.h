@@ -1,0 +1,14 @@
+#pragma once
+
+// Checks over the finished content: every asset key named by a table or a template resolves to a
+// file of the package (hand-made or generated).
+
+#include <string>
+#include <vector>
+
+namespace content_tools {
+
+// Problems found, each naming the file and the key; empty when all is well.
+std::vector<std::string> ValidateContent(const std::vector<std::string>& contentRoots);
+
+}  // namespace content_tools
