@@ -124,6 +124,10 @@ void AdMobAds::ShowRewardedAdVideo(AdCallback action, std::string placementName)
     return;
   }
   TDAnalyticsManager::Track("ad_reward_click", {{"type", placementName}});
+  if (VideoReady()) {
+    adMobRewarded->DropCompletion();
+    adMobRewardedNew->DropCompletion();
+  }
   if (adMobRewarded->IsRewardAdReady()) {
     adMobRewarded->ShowRewardedAd(std::move(action), std::move(placementName));
   } else if (adMobRewardedNew->IsRewardAdReady()) {
@@ -144,6 +148,10 @@ void AdMobAds::ShowInterstitialVideo(AdCallback action, std::string placementNam
     return;
   }
   TDAnalyticsManager::Track("ad_inter_shouldshow");
+  if (IsInterstitialAdReady()) {
+    adMobInterstitial->DropCompletion();
+    adMobInterstitialNew->DropCompletion();
+  }
   if (adMobInterstitial->IsInterstitialAdReady()) {
     adMobInterstitial->ShowInterstitialAd(std::move(action), std::move(placementName));
   } else if (adMobInterstitialNew->IsInterstitialAdReady()) {

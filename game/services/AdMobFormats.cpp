@@ -189,6 +189,11 @@ void AdMobFullScreen::Destroy() {
   CallBack = nullptr;
 }
 
+void AdMobFullScreen::DropCompletion() {
+  CallBack = nullptr;
+  shownAd_.reset();
+}
+
 void AdMobFullScreen::TakeCompletion(AdCallback action) {
   // A completion still unanswered belongs to a show that never ended; it is dropped so that it
   // can never run after the new one (and, say, restart a later level).

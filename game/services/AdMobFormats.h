@@ -39,6 +39,8 @@ class AdMobFullScreen : public std::enable_shared_from_this<AdMobFullScreen> {
   // Counts a pending retry down by the frame time and loads when it runs out.
   void RendererUpdate(float deltaTime);
   void Destroy();
+  // Forgets the completion of a show that never ended, because another show of the kind began.
+  void DropCompletion();
 
   const std::string& unitId() const { return _adUnitId; }
   float retryAttempt = 0.0f;

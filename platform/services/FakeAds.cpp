@@ -12,6 +12,7 @@ FakeFullScreenAd::FakeFullScreenAd(FakeAdsSdk& sdk, FullScreenKind kind_, std::s
 void FakeFullScreenAd::Show() {
   sdk_.log.Add(fmt::format("Show {} {}", FullScreenKindName(kind), unitId));
   ++shows;
+  canShow = false;  // an ad shows once
   for (auto event : onShow) {
     Fire(event, onShowValue, AdError{1, "scripted show failure"});
   }
@@ -200,6 +201,10 @@ void FakeAdsSdk::Load(FullScreenKind kind, const std::string& unitId, const AdRe
     }
     if (script.fill) {
       ad = std::make_shared<FakeFullScreenAd>(*this, kind, unitId, script.canShow, script.response);
+      if (auto it = onShow.find(kind); it != onShow.end()) {
+        ad->onShow = it->second;
+      }
+      ad->onShowValue = onShowValue;
       ads_[unitId].push_back(ad);
     }
   }

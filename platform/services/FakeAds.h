@@ -91,6 +91,9 @@ class FakeAdsSdk final : public IAdsSdk {
   bool canRequestAds = true;
   std::optional<AdError> inspectorError;
   LoadScript defaultLoad;
+  // Events every newly loaded ad of a kind fires when shown (see FakeFullScreenAd::onShow).
+  std::map<FullScreenKind, std::vector<FakeAdEvent>> onShow;
+  AdValue onShowValue{1000, "USD"};
   // Outcomes of the next loads of `unitId`, in order; after them, defaultLoad.
   void ScriptLoad(const std::string& unitId, LoadScript script);
 
