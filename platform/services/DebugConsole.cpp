@@ -57,7 +57,13 @@ bool DebugConsole::Execute(std::string_view line) {
   std::vector<CommandArg> args;
   for (std::size_t i = 0; i < command->args.size(); ++i) {
     const bool last = i + 1 == command->args.size();
-    std::string_view word = command->args[i] == CommandArgKind::Text && last ? Trim(rest) : NextWord(rest);
+    std::string_view word;
+    if (command->args[i] == CommandArgKind::Text && last) {
+      word = Trim(rest);
+      rest = {};
+    } else {
+      word = NextWord(rest);
+    }
     if (word.empty()) {
       Print(fmt::format("{}: missing argument {}", command->name, i + 1));
       return false;
