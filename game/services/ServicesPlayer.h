@@ -1,8 +1,8 @@
 #pragma once
 
-// What the services read and change of the player's saved state: the tester flag, the A/B
-// group and the ad-revenue accumulators. One seam, so the managers do not care where the
-// player's state lives.
+// What the services read and change of the player's saved state (UserManager): the tester
+// flag, the A/B group and the ad-revenue accumulators. Without a registered UserManager the
+// values live in memory here, so the services can run without the player's state.
 
 #include <string>
 
@@ -19,7 +19,7 @@ class ServicesPlayer {
   static void SetTotalAdsRevenue(int value);
   static void SetIsGM(bool value);
   static void SetABTest(std::string value);
-  // Back to a fresh player's values.
+  // Back to a fresh player's in-memory values.
   static void Reset();
 };
 

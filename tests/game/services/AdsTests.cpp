@@ -2,7 +2,14 @@
 
 #include <stdexcept>
 
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "framework/res/Preferences.h"
+#include "game/data/UserManager.h"
 #include "platform/core/Device.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 namespace services_test {
 namespace {
@@ -443,6 +450,36 @@ TEST_F(AdsTest, CallbacksAfterTheManagerIsGoneDoNothing) {
   kit->ads->delivery.RunHeldOnWorker();
   Frames(2);
   EXPECT_EQ(Count(Service::First, "ad_impression"), 0);
+}
+
+}  // namespace
+}  // namespace services_test
+
+namespace services_test {
+namespace {
+
+TEST_F(AdsTest, WithThePlayersStateRegisteredRevenueAndTheTesterFlagAreItsOwn) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("dg_services_user_" + std::to_string(::getpid()));
+  fs::create_directories(data);
+  host::PlayerPrefs::SetStorePath((data / "prefs.sqlite").string());
+  host::PlayerPrefs::DeleteAll();
+  fw::Preferences::ResetForTests();
+  auto& user = fw::Game::AddSingleton<game::UserManager>();
+  StartAds();
+  Manager().ShowInterstitial("BtnBack", nullptr, false);
+  kit->ads->LastAd(Units().interstitial)->Paid(4000);
+  Frame();
+  EXPECT_FLOAT_EQ(user.TotalAdsRevenue001().Value(), 0.004f);
+  EXPECT_EQ(fw::Preferences::GetGlobalPreferences()->GetObject<float>("TotalAdsRevenue001"), 0.004f);
+  user.IsGM().SetValue(true);
+  kit->analytics->ClearEvents();
+  game::TDAnalyticsManager::Track("click_pen", {{"click_pen", std::int64_t{1}}});
+  EXPECT_TRUE(kit->analytics->EventsOf(Service::First).empty());
+  fw::Game::Close();
+  fw::Preferences::ResetForTests();
+  host::PlayerPrefs::Close();
+  fs::remove_all(data);
 }
 
 }  // namespace
