@@ -6,8 +6,9 @@
 // rewarded ad also earns its reward, so completions answer true on the next frame. Callbacks
 // arrive on the calling thread unless a test picks another (`ads->delivery.thread`).
 //
-// Needs the main-thread executor (fw::Executors::Create) on the test's thread; completions run
-// from GoogleAdsManager's renderer update (fw::Game::RendererUpdate).
+// Needs the main-thread executor (fw::Executors::Create) on the test's thread, and a
+// TimerComponent for the audio ad's waits; completions run from GoogleAdsManager's renderer
+// update (fw::Game::RendererUpdate).
 
 #include <memory>
 

@@ -70,12 +70,9 @@ void EventRecorder::Record(std::string_view service, std::string_view name, cons
   try {
     std::string line;
     line.reserve(256);
-    std::uint64_t seq;
-    {
-      std::lock_guard guard(mutex_);
-      seq = ++sequence_;
-    }
-    AppendEventJson(line, fmt::format("{}-{}", runId_, seq), service, NowMs(), name, params);
+    char id[64];
+    const auto idEnd = fmt::format_to_n(id, sizeof id, "{}-{}", runId_, ++sequence_).out;
+    AppendEventJson(line, std::string_view(id, static_cast<std::size_t>(idEnd - id)), service, NowMs(), name, params);
     line += '\n';
     bool wakeNow;
     {

@@ -14,6 +14,7 @@
 // Lifetime: the destructor writes every queued line to the file and stops the worker; what is
 // not yet posted waits in the file for the next run.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -78,7 +79,7 @@ class EventRecorder {
   std::deque<std::string> queue_;
   std::uint64_t recorded_ = 0;  // lines queued so far
   std::uint64_t written_ = 0;   // lines in the file so far (this run)
-  std::uint64_t sequence_ = 0;
+  std::atomic<std::uint64_t> sequence_{0};
   bool flushRequested_ = false;
   bool stop_ = false;
   bool allPosted_ = false;
