@@ -17,6 +17,7 @@
 #include "platform/tween/TweenKinds.h"
 #include "platform/ui/UIRegistry.h"
 #include "platform/render/Png.h"
+#include "platform/render/Sprite.h"
 #include "tools/gen/Desc.h"
 #include "tools/gen/Style.h"
 #include "tools/gen/Validate.h"
@@ -176,6 +177,27 @@ TEST_F(BuiltContent, ShippedStrokePathsStartOnTheirStrokesAndMeasureTheirTravel)
     }
   }
   EXPECT_GE(strokes, 40);
+}
+
+}  // namespace
+}  // namespace content_tools
+
+namespace content_tools {
+namespace {
+
+TEST_F(BuiltContent, SlicedUiSpritesCarryTheirBordersIntoTheGamesSprites) {
+  auto resolve = fw::AssetCodec::PackageResolver();
+  auto sprite = [&](const std::string& key) {
+    return std::static_pointer_cast<host::Sprite>(resolve(key, typeid(host::Sprite)));
+  };
+  auto panel = sprite("Assets/Res/LoadArt/UI/Common/panel.png");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->border(), (host::Vector4{40, 40, 40, 40}));
+  auto button = sprite("Assets/Res/LoadArt/UI/Common/button_primary.png");
+  EXPECT_EQ(button->border(), (host::Vector4{44, 52, 44, 44}));
+  EXPECT_EQ(button->rect().height, 112);
+  auto icon = sprite("Assets/Res/LoadArt/UI/Common/Icon/home.png");
+  EXPECT_EQ(icon->border(), (host::Vector4{0, 0, 0, 0}));
 }
 
 }  // namespace

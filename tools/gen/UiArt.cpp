@@ -17,7 +17,12 @@ struct Writer {
   Output& out;
   std::vector<UiSprite> list;
   void Put(const std::string& rel, const Image& img, int l = 0, int b = 0, int r = 0, int t = 0) {
-    out.Png(kUi + rel, img);
+    const int border[4] = {l, b, r, t};
+    if (l + b + r + t > 0) {
+      out.SlicedPng(kUi + rel, img, border);
+    } else {
+      out.Png(kUi + rel, img);
+    }
     list.push_back({kUi + rel, img.width(), img.height(), l, b, r, t});
   }
 };
