@@ -8,6 +8,8 @@
 #include "framework/res/PackageRes.h"
 #include "framework/res/PrefabLoader.h"
 #include "framework/ui/UIKinds.h"
+#include "game/data/GameDataModule.h"
+#include "game/data/ReferenceCollector.h"
 #include "platform/assets/PackageBuilder.h"
 #include "platform/core/Application.h"
 #include "platform/core/Template.h"
@@ -15,6 +17,7 @@
 #include "platform/tween/TweenKinds.h"
 #include "platform/ui/UIRegistry.h"
 #include "platform/render/Png.h"
+#include "platform/render/Sprite.h"
 #include "tools/gen/Desc.h"
 #include "tools/gen/Style.h"
 #include "tools/gen/Validate.h"
@@ -23,37 +26,19 @@ namespace content_tools {
 namespace {
 namespace fs = std::filesystem;
 
-// Stands in for the game's node reference collector where the game's kind is not linked here:
-// it resolves its node references and checks its asset keys the way the loader does.
-class StandInCollector : public host::Cloneable<StandInCollector, host::Component> {
- public:
-  std::string TypeName() const override { return "ReferenceCollector"; }
-};
-
 void RegisterKinds() {
   host::RegisterRenderKinds();
   host::RegisterTweenKinds();
   host::RegisterUIComponentKinds();
   fw::RegisterUIKinds();
-  if (!host::ComponentRegistry::IsRegistered("ReferenceCollector")) {
-    host::FieldTable<StandInCollector> t;
-    t.Add("data", [](StandInCollector&, const host::FieldValue& v, host::TemplateContext& ctx) {
-      for (const host::FieldValue& entry : v.AsArray()) {
-        const host::FieldValue* object = entry.Find("gameObject");
-        if (object == nullptr) throw host::FieldError("an entry without gameObject");
-        if (object->IsString()) {
-          if (!host::AssetSystem::GetDefaultPackage()->CheckLocationValid(object->AsString())) {
-            throw host::FieldError("no asset " + object->AsString());
-          }
-        } else {
-          ctx.ResolveNode(*object, [](host::Node* n) {
-            if (n == nullptr) throw host::FieldError("a null node");
-          });
-        }
-      }
-    });
-    host::ComponentRegistry::Register("ReferenceCollector", std::move(t));
-  }
+  game::RegisterGameDataComponentKinds();
+  // Render textures are read as the painting module reads them: a size in a small text.
+  fw::AssetCodec::Register<host::RenderTexture>([](const host::AssetData& d) {
+    fw::JsonValue v = fw::JsonReader(d.Text()).ReadValue();
+    auto size = [&](const char* k) { return static_cast<int>(std::get<std::int64_t>(v.Find(k)->Get())); };
+    return std::make_shared<host::RenderTexture>(size("width"), size("height"));
+  });
+  game::ReferenceCollector::RegisterObjectType<host::RenderTexture>("RenderTexture");
 }
 
 class BuiltContent : public ::testing::Test {
@@ -192,6 +177,27 @@ TEST_F(BuiltContent, ShippedStrokePathsStartOnTheirStrokesAndMeasureTheirTravel)
     }
   }
   EXPECT_GE(strokes, 40);
+}
+
+}  // namespace
+}  // namespace content_tools
+
+namespace content_tools {
+namespace {
+
+TEST_F(BuiltContent, SlicedUiSpritesCarryTheirBordersIntoTheGamesSprites) {
+  auto resolve = fw::AssetCodec::PackageResolver();
+  auto sprite = [&](const std::string& key) {
+    return std::static_pointer_cast<host::Sprite>(resolve(key, typeid(host::Sprite)));
+  };
+  auto panel = sprite("Assets/Res/LoadArt/UI/Common/panel.png");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->border(), (host::Vector4{40, 40, 40, 40}));
+  auto button = sprite("Assets/Res/LoadArt/UI/Common/button_primary.png");
+  EXPECT_EQ(button->border(), (host::Vector4{44, 52, 44, 44}));
+  EXPECT_EQ(button->rect().height, 112);
+  auto icon = sprite("Assets/Res/LoadArt/UI/Common/Icon/home.png");
+  EXPECT_EQ(icon->border(), (host::Vector4{0, 0, 0, 0}));
 }
 
 }  // namespace

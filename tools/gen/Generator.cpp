@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "tools/gen/FillPicture.h"
@@ -167,6 +168,17 @@ GenerateResult Generate(const std::string& contentDir, const std::string& outDir
       if (shown(k)) files.push_back((fs::path(outDir) / k).string());
     }
     SavePng(ArtSheet(files, palette), (fs::path(outDir) / "art_sheet.png").string());
+  }
+  {
+    // The list of UI sprites for the window templates: key, size, nine-slice borders.
+    std::ofstream list(fs::path(outDir) / "ui_art.txt");
+    for (const UiSprite& u : result.uiArt) {
+      list << u.key << " " << u.width << "x" << u.height;
+      if (u.left + u.bottom + u.right + u.top > 0) {
+        list << " border(l,b,r,t)=" << u.left << "," << u.bottom << "," << u.right << "," << u.top;
+      }
+      list << "\n";
+    }
   }
   result.contactSheet = (fs::path(outDir) / "contact_sheet.png").string();
   SavePng(ContactSheet(sheet, palette), result.contactSheet);

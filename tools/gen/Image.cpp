@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace content_tools {
@@ -327,6 +330,33 @@ void SavePng(const Image& img, const std::string& path) {
     throw std::runtime_error("cannot write " + path + ": " + SDL_GetError());
   }
   SDL_FreeSurface(s);
+}
+
+void SaveSlicedPng(const Image& img, const std::string& path, const int border[4]) {
+  SavePng(img, path);
+  std::vector<std::uint8_t> png;
+  {
+    std::ifstream in(path, std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string text = "dg.border";
+  text.push_back('\0');
+  text += std::to_string(border[0]) + " " + std::to_string(border[1]) + " " + std::to_string(border[2]) + " " +
+          std::to_string(border[3]);
+  std::vector<std::uint8_t> chunk;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 3; i >= 0; --i) chunk.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  u32(static_cast<std::uint32_t>(text.size()));
+  std::size_t typeAt = chunk.size();
+  chunk.insert(chunk.end(), {'t', 'E', 'X', 't'});
+  chunk.insert(chunk.end(), text.begin(), text.end());
+  u32(static_cast<std::uint32_t>(crc32(0, &chunk[typeAt], static_cast<uInt>(chunk.size() - typeAt))));
+  // Right after the header chunk (8 signature bytes, 25 bytes of IHDR).
+  png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 void SaveJpg(const Image& img, const std::string& path) {

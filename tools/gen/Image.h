@@ -80,6 +80,9 @@ bool PointInPolygon(const std::vector<Vec2>& poly, Vec2 p);
 
 // std::runtime_error naming the path when the file cannot be written.
 void SavePng(const Image& img, const std::string& path);
+// The same with nine-slice borders (left, bottom, right, top pixels) in a "dg.border" text chunk,
+// which the game's sprite loader reads.
+void SaveSlicedPng(const Image& img, const std::string& path, const int border[4]);
 void SaveJpg(const Image& img, const std::string& path);
 // Reads a PNG written by SavePng (tests).
 Image LoadPng(const std::string& path);

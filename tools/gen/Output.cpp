@@ -16,6 +16,9 @@ std::string Output::PathOf(const std::string& key) {
 }
 
 void Output::Png(const std::string& key, const Image& img) { SavePng(img, PathOf(key)); }
+void Output::SlicedPng(const std::string& key, const Image& img, const int border[4]) {
+  SaveSlicedPng(img, PathOf(key), border);
+}
 void Output::Jpg(const std::string& key, const Image& img) { SaveJpg(img, PathOf(key)); }
 
 void Output::Text(const std::string& key, const std::string& text) {

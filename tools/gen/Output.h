@@ -20,6 +20,7 @@ class Output {
   // The file for a package key ("Assets/Res/..."), its folder created.
   std::string PathOf(const std::string& key);
   void Png(const std::string& key, const Image& img);
+  void SlicedPng(const std::string& key, const Image& img, const int border[4]);
   void Jpg(const std::string& key, const Image& img);
   void Text(const std::string& key, const std::string& text);
   void Bytes(const std::string& key, const std::vector<std::uint8_t>& bytes);

@@ -17,7 +17,12 @@ struct Writer {
   Output& out;
   std::vector<UiSprite> list;
   void Put(const std::string& rel, const Image& img, int l = 0, int b = 0, int r = 0, int t = 0) {
-    out.Png(kUi + rel, img);
+    const int border[4] = {l, b, r, t};
+    if (l + b + r + t > 0) {
+      out.SlicedPng(kUi + rel, img, border);
+    } else {
+      out.Png(kUi + rel, img);
+    }
     list.push_back({kUi + rel, img.width(), img.height(), l, b, r, t});
   }
 };
@@ -71,6 +76,11 @@ Image Confetti(int w, int h, Rgba top, Rgba bottom, const std::vector<Rgba>& col
     }
   }
   return img;
+}
+
+// An asset entry of a node reference collector.
+fw::JsonValue AssetRef(const std::string& key, const char* type) {
+  return fw::JsonValue::Object{{"asset", key}, {"type", type}};
 }
 
 }  // namespace
@@ -366,8 +376,8 @@ void BuildToolArt(const Palette& p, Output& out) {
   }
   // The snapshot camera frames the artboard; its render textures are described by size.
   {
-    out.Text(tools + "RT256.renderTexture.json", JsonText(fw::JsonValue::Object{{"width", 256}, {"height", 256}}));
-    out.Text(tools + "RT512.renderTexture.json", JsonText(fw::JsonValue::Object{{"width", 512}, {"height", 512}}));
+    out.Text(tools + "RT256.json", JsonText(fw::JsonValue::Object{{"width", 256}, {"height", 256}}));
+    out.Text(tools + "RT512.json", JsonText(fw::JsonValue::Object{{"width", 512}, {"height", 512}}));
     TNode n{"SnapShotCamera"};
     n.transform = {{"localPosition", Vec(0, 0, -10)}};
     n.Add("Camera", {{"orthographic", true},
@@ -378,9 +388,9 @@ void BuildToolArt(const Palette& p, Output& out) {
                      {"depth", -5}});
     n.Add("ReferenceCollector",
           {{"data", fw::JsonValue::Array{
-                        fw::JsonValue::Object{{"key", "SnapShot256"}, {"gameObject", tools + "SnapShot256.png"}},
-                        fw::JsonValue::Object{{"key", "RT256"}, {"gameObject", tools + "RT256.renderTexture.json"}},
-                        fw::JsonValue::Object{{"key", "RT512"}, {"gameObject", tools + "RT512.renderTexture.json"}}}}});
+                        fw::JsonValue::Object{{"key", "SnapShot256"}, {"gameObject", AssetRef(tools + "SnapShot256.png", "Texture")}},
+                        fw::JsonValue::Object{{"key", "RT256"}, {"gameObject", AssetRef(tools + "RT256.json", "RenderTexture")}},
+                        fw::JsonValue::Object{{"key", "RT512"}, {"gameObject", AssetRef(tools + "RT512.json", "RenderTexture")}}}}});
     out.Text(tools + "SnapShotCamera.prefab", TemplateText(n));
   }
   // Painting art for the canvas template: stamps, the breath pattern, the palette patterns.

@@ -1,11 +1,14 @@
 #include "tools/gen/Validate.h"
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "framework/util/Json.h"
+#include "game/data/TableValidation.h"
 
 namespace content_tools {
 namespace fs = std::filesystem;
@@ -45,6 +48,31 @@ std::vector<std::string> ValidateContent(const std::vector<std::string>& roots) 
     }
   }
   std::vector<std::string> problems;
+  std::map<std::string, std::string> files(texts.begin(), texts.end());
+  auto read = [&](std::string_view key) -> std::optional<std::string> {
+    auto it = files.find(std::string(key));
+    if (it == files.end()) return std::nullopt;
+    std::ifstream in(it->second, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  // The game's own load-time checks over every table, as the game will load them.
+  game::TableCheck check;
+  check.assetExists = [&](std::string_view key) { return present.contains(std::string(key)); };
+  check.readText = read;
+  for (const char* table : {"Assets/Res/Config/CustomConfig/ImageData.json", "Assets/Res/Config/CustomConfig/ImageLevelData.json",
+                            "Assets/Res/Config/CustomConfig/FillColorData.json",
+                            "Assets/Res/Config/CustomConfig/FillColorLevelData.json", "Assets/Res/Config/BrushData.json",
+                            "Assets/Res/Config/SkinData.json", "Assets/Res/Config/HeadConfig.json",
+                            "Assets/Res/Config/HeadNameConfig.json"}) {
+    std::optional<std::string> text = read(table);
+    if (!text) {
+      problems.push_back(std::string(table) + ": missing");
+      continue;
+    }
+    for (const std::string& m : game::ValidateConfigTable(table, *text, check)) problems.push_back(std::string(table) + ": " + m);
+  }
   for (const auto& [key, file] : texts) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;

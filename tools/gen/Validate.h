@@ -1,7 +1,8 @@
 #pragma once
 
-// Checks over the finished content: every asset key named by a table or a template resolves to a
-// file of the package (hand-made or generated).
+// Checks over the finished content: the game data's own load-time checks of every table, and
+// every asset key named by a table or a template resolving to a file of the package (hand-made
+// or generated).
 
 #include <string>
 #include <vector>
