@@ -36,6 +36,14 @@ std::uint64_t ReadCursor(const std::string& path) {
 
 }  // namespace
 
+HttpOptions EventRecorderOptions::CollectorHttp() {
+  HttpOptions options;
+  options.timeout = std::chrono::milliseconds{5000};
+  options.connectTimeout = std::chrono::milliseconds{2000};
+  options.maxRedirects = 0;
+  return options;
+}
+
 EventRecorder::EventRecorder(EventRecorderOptions options) : options_(std::move(options)), runId_(MakeRunId()) {
   std::error_code ec;
   fs::create_directories(options_.folder, ec);

@@ -39,7 +39,10 @@ struct EventRecorderOptions {
   std::chrono::milliseconds retryFirst{500};
   std::chrono::milliseconds retryMax{30000};
   std::chrono::milliseconds writeInterval{50};  // how long a line may wait in memory
-  HttpOptions http{std::chrono::milliseconds{5000}, std::chrono::milliseconds{2000}, 0};
+  HttpOptions http = CollectorHttp();
+
+  // Short time-outs, no redirects: a stuck collector only delays the next retry.
+  static HttpOptions CollectorHttp();
 };
 
 class EventRecorder {
