@@ -30,16 +30,23 @@ void AdMobAds::OnMain(Step step) {
   });
 }
 
+// An SDK answer with an optional error, carried to `step` on the main thread.
+template <typename Step>
+auto AdMobAds::Relay(Step step) {
+  std::weak_ptr<AdMobAds> weak = weak_from_this();
+  return [weak, step](std::optional<host::AdError> error) {
+    fw::Executors::RunOnMainThread([weak, step, error] {
+      if (auto self = weak.lock(); self && !self->destroyed_) {
+        step(*self, error);
+      }
+    });
+  };
+}
+
 void AdMobAds::StartConsent() {
   OnMain([](AdMobAds& self) {
-    std::weak_ptr<AdMobAds> weak = self.weak_from_this();
-    host::Services::Ads().RequestConsentInfoUpdate([weak](std::optional<host::AdError> error) {
-      fw::Executors::RunOnMainThread([weak, error] {
-        if (auto ads = weak.lock(); ads && !ads->destroyed_) {
-          ads->OnConsentInfo(error);
-        }
-      });
-    });
+    host::Services::Ads().RequestConsentInfoUpdate(
+        self.Relay([](AdMobAds& ads, std::optional<host::AdError> error) { ads.OnConsentInfo(error); }));
   });
 }
 
@@ -48,14 +55,8 @@ void AdMobAds::OnConsentInfo(std::optional<host::AdError> error) {
     fw::Log::Error(fmt::format("consent information update failed: {} ({})", error->message, error->code));
     return;
   }
-  std::weak_ptr<AdMobAds> weak = weak_from_this();
-  host::Services::Ads().LoadAndShowConsentFormIfRequired([weak](std::optional<host::AdError> formError) {
-    fw::Executors::RunOnMainThread([weak, formError] {
-      if (auto ads = weak.lock(); ads && !ads->destroyed_) {
-        ads->OnConsentForm(formError);
-      }
-    });
-  });
+  host::Services::Ads().LoadAndShowConsentFormIfRequired(
+      Relay([](AdMobAds& ads, std::optional<host::AdError> formError) { ads.OnConsentForm(formError); }));
 }
 
 void AdMobAds::OnConsentForm(std::optional<host::AdError> error) {
@@ -66,14 +67,8 @@ void AdMobAds::OnConsentForm(std::optional<host::AdError> error) {
   if (!host::Services::Ads().CanRequestAds()) {
     return;
   }
-  std::weak_ptr<AdMobAds> weak = weak_from_this();
-  host::Services::Ads().Initialize([weak] {
-    fw::Executors::RunOnMainThread([weak] {
-      if (auto ads = weak.lock(); ads && !ads->destroyed_) {
-        ads->OnInitialized();
-      }
-    });
-  });
+  auto relay = Relay([](AdMobAds& ads, std::optional<host::AdError>) { ads.OnInitialized(); });
+  host::Services::Ads().Initialize([relay] { relay(std::nullopt); });
 }
 
 void AdMobAds::OnInitialized() {

@@ -49,6 +49,8 @@ class AdMobAds final : public BaseAds, public std::enable_shared_from_this<AdMob
  private:
   template <typename Step>
   void OnMain(Step step);
+  template <typename Step>
+  auto Relay(Step step);
   void StartConsent();
   void OnConsentInfo(std::optional<host::AdError> error);
   void OnConsentForm(std::optional<host::AdError> error);

@@ -58,6 +58,14 @@ AnalyticsParams SecondParams(const char* format, double revenue, const std::stri
   return params;
 }
 
+// Made, then loaded at once: the load's callback needs the format's weak reference.
+template <typename Format>
+std::shared_ptr<Format> LoadedFormat(std::string unitId) {
+  auto format = std::make_shared<Format>(std::move(unitId));
+  format->Load();
+  return format;
+}
+
 float RevenueOf(const host::AdValue& value) {
   // Single precision first, as the revenue has always been computed.
   return static_cast<float>(value.valueMicros) / 1000000.0f;
@@ -248,11 +256,7 @@ AdMobInterstitial::AdMobInterstitial(std::string unitId)
                        "Interstitial", false},
                       std::move(unitId)) {}
 
-std::shared_ptr<AdMobInterstitial> AdMobInterstitial::Create(std::string unitId) {
-  auto format = std::make_shared<AdMobInterstitial>(std::move(unitId));
-  format->Load();
-  return format;
-}
+std::shared_ptr<AdMobInterstitial> AdMobInterstitial::Create(std::string unitId) { return LoadedFormat<AdMobInterstitial>(std::move(unitId)); }
 
 void AdMobInterstitial::ShowInterstitialAd(AdCallback action, std::string placementName) {
   _placementName = std::move(placementName);
@@ -311,11 +315,7 @@ AdMobRewarded::AdMobRewarded(std::string unitId)
     : AdMobFullScreen({host::FullScreenKind::Rewarded, "reward", "Rewarded", "rewarded", "Reward", "Reward", true},
                       std::move(unitId)) {}
 
-std::shared_ptr<AdMobRewarded> AdMobRewarded::Create(std::string unitId) {
-  auto format = std::make_shared<AdMobRewarded>(std::move(unitId));
-  format->Load();
-  return format;
-}
+std::shared_ptr<AdMobRewarded> AdMobRewarded::Create(std::string unitId) { return LoadedFormat<AdMobRewarded>(std::move(unitId)); }
 
 void AdMobRewarded::ShowRewardedAd(AdCallback action, std::string placementName) {
   if (!IsReady()) {
@@ -383,11 +383,7 @@ AdMobAppOpen::AdMobAppOpen(std::string unitId)
     : AdMobFullScreen({host::FullScreenKind::AppOpen, "splash", "App open", "app open", "AppOpen", "AppOpen", true},
                       std::move(unitId)) {}
 
-std::shared_ptr<AdMobAppOpen> AdMobAppOpen::Create(std::string unitId) {
-  auto format = std::make_shared<AdMobAppOpen>(std::move(unitId));
-  format->Load();
-  return format;
-}
+std::shared_ptr<AdMobAppOpen> AdMobAppOpen::Create(std::string unitId) { return LoadedFormat<AdMobAppOpen>(std::move(unitId)); }
 
 bool AdMobAppOpen::IsReady() const { return AdMobFullScreen::IsReady() && AdsNowMs() < _expireTime; }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 
 #include "platform/core/Application.h"
@@ -36,6 +37,14 @@ std::uint64_t ReadCursor(const std::string& path) {
 
 }  // namespace
 
+HttpOptions EventRecorderOptions::CollectorHttp() {
+  HttpOptions options;
+  options.timeout = std::chrono::milliseconds{5000};
+  options.connectTimeout = std::chrono::milliseconds{2000};
+  options.maxRedirects = 0;
+  return options;
+}
+
 EventRecorder::EventRecorder(EventRecorderOptions options) : options_(std::move(options)), runId_(MakeRunId()) {
   std::error_code ec;
   fs::create_directories(options_.folder, ec);
@@ -62,30 +71,44 @@ EventRecorder::~EventRecorder() {
   if (file_ != nullptr) {
     std::fclose(file_);
   }
+  for (Pending* list : {free_.exchange(nullptr), cache_, pending_.exchange(nullptr)}) {
+    while (list != nullptr) {
+      std::unique_ptr<Pending> node(list);
+      list = node->next;
+    }
+  }
 }
 
 std::string EventRecorder::FilePath() const { return path_; }
 
 void EventRecorder::Record(std::string_view service, std::string_view name, const ServiceParams& params) noexcept {
   try {
-    std::string line;
-    line.reserve(256);
+    std::unique_ptr<Pending> reused;
+    {
+      std::lock_guard guard(producerMutex_);
+      if (cache_ == nullptr) {
+        cache_ = free_.exchange(nullptr, std::memory_order_acquire);
+      }
+      if (cache_ != nullptr) {
+        reused.reset(cache_);
+        cache_ = cache_->next;
+      }
+    }
+    if (!reused) {
+      reused = std::make_unique<Pending>();
+      reused->line.reserve(256);
+    }
+    std::string& line = reused->line;
+    line.clear();
     char id[64];
     const auto idEnd = fmt::format_to_n(id, sizeof id, "{}-{}", runId_, ++sequence_).out;
     AppendEventJson(line, std::string_view(id, static_cast<std::size_t>(idEnd - id)), service, NowMs(), name, params);
     line += '\n';
-    bool wakeNow;
-    {
-      std::lock_guard guard(mutex_);
-      queue_.push_back(std::move(line));
-      ++recorded_;
-      allPosted_ = false;
-      // The worker wakes by itself every writeInterval; a burst wakes it early.
-      wakeNow = queue_.size() >= 512;
+    Pending* node = reused.release();
+    node->next = pending_.load(std::memory_order_relaxed);
+    while (!pending_.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
     }
-    if (wakeNow) {
-      wake_.notify_one();
-    }
+    recorded_.fetch_add(1, std::memory_order_release);
   } catch (...) {
     ReportOnce("analytics event could not be recorded");
   }
@@ -93,7 +116,7 @@ void EventRecorder::Record(std::string_view service, std::string_view name, cons
 
 void EventRecorder::Flush() {
   std::unique_lock lock(mutex_);
-  const auto target = recorded_;
+  const auto target = recorded_.load(std::memory_order_acquire);
   flushRequested_ = true;
   wake_.notify_one();
   progress_.wait(lock, [&] { return written_ >= target; });
@@ -103,7 +126,7 @@ bool EventRecorder::WaitPosted(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   flushRequested_ = true;
   wake_.notify_one();
-  return progress_.wait_for(lock, timeout, [&] { return allPosted_ && written_ >= recorded_; });
+  return progress_.wait_for(lock, timeout, [&] { return allPosted_ && written_ >= recorded_.load(std::memory_order_acquire); });
 }
 
 void EventRecorder::Run() {
@@ -115,15 +138,12 @@ void EventRecorder::Run() {
     if (havePending && nextPost_ < until) {
       until = nextPost_;
     }
-    wake_.wait_until(lock, until, [&] { return stop_ || flushRequested_ || queue_.size() >= 512; });
+    wake_.wait_until(lock, until, [&] { return stop_ || flushRequested_; });
     flushRequested_ = false;
-    std::deque<std::string> lines;
-    lines.swap(queue_);
     const bool stopping = stop_;
     lock.unlock();
 
-    const auto count = lines.size();
-    WriteLines(lines);
+    const auto count = WriteLines(pending_.exchange(nullptr, std::memory_order_acquire));
     bool posting = collector && !stopping;
     while (posting && posted_ < fileSize_ && std::chrono::steady_clock::now() >= nextPost_) {
       posting = PostBatch();
@@ -134,24 +154,44 @@ void EventRecorder::Run() {
     written_ += count;
     allPosted_ = !collector || posted_ >= fileSize_;
     progress_.notify_all();
-    if (stopping && queue_.empty()) {
+    if (stopping && pending_.load(std::memory_order_acquire) == nullptr) {
       return;
     }
   }
 }
 
-void EventRecorder::WriteLines(std::deque<std::string>& lines) {
-  if (lines.empty() || file_ == nullptr) {
-    return;
+std::size_t EventRecorder::WriteLines(Pending* newestFirst) {
+  Pending* oldestFirst = nullptr;
+  std::size_t count = 0;
+  while (newestFirst != nullptr) {
+    Pending* next = newestFirst->next;
+    newestFirst->next = oldestFirst;
+    oldestFirst = newestFirst;
+    newestFirst = next;
+    ++count;
   }
-  for (const auto& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
+  if (oldestFirst == nullptr) {
+    return 0;
+  }
+  bool failed = file_ == nullptr;
+  Pending* last = oldestFirst;
+  for (Pending* node = oldestFirst; node != nullptr; node = node->next) {
+    last = node;
+    if (!failed && std::fwrite(node->line.data(), 1, node->line.size(), file_) != node->line.size()) {
       ReportOnce(fmt::format("analytics file cannot be written: {}", path_));
-      return;
+      failed = true;
     }
-    fileSize_ += line.size();
+    if (!failed) {
+      fileSize_ += node->line.size();
+    }
   }
-  std::fflush(file_);
+  if (file_ != nullptr) {
+    std::fflush(file_);
+  }
+  last->next = free_.load(std::memory_order_relaxed);
+  while (!free_.compare_exchange_weak(last->next, oldestFirst, std::memory_order_release, std::memory_order_relaxed)) {
+  }
+  return count;
 }
 
 bool EventRecorder::PostBatch() {

@@ -19,7 +19,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -39,7 +38,10 @@ struct EventRecorderOptions {
   std::chrono::milliseconds retryFirst{500};
   std::chrono::milliseconds retryMax{30000};
   std::chrono::milliseconds writeInterval{50};  // how long a line may wait in memory
-  HttpOptions http{std::chrono::milliseconds{5000}, std::chrono::milliseconds{2000}, 0};
+  HttpOptions http = CollectorHttp();
+
+  // Short time-outs, no redirects: a stuck collector only delays the next retry.
+  static HttpOptions CollectorHttp();
 };
 
 class EventRecorder {
@@ -61,8 +63,10 @@ class EventRecorder {
   const EventRecorderOptions& options() const { return options_; }
 
  private:
+  struct Pending;
   void Run();
-  void WriteLines(std::deque<std::string>& lines);
+  // Writes the taken lines oldest first and hands them back for reuse; returns how many there were.
+  std::size_t WriteLines(Pending* newestFirst);
   // One batch from the acknowledged offset; true when something was acknowledged.
   bool PostBatch();
   void MaybeRotate();
@@ -76,9 +80,21 @@ class EventRecorder {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable progress_;
-  std::deque<std::string> queue_;
-  std::uint64_t recorded_ = 0;  // lines queued so far
-  std::uint64_t written_ = 0;   // lines in the file so far (this run)
+  // Lines waiting for the worker, newest first. A lock-free push: a caller never waits for the
+  // worker, not even when the worker is descheduled at a bad moment (a mutex was the alternative).
+  struct Pending {
+    std::string line;
+    Pending* next = nullptr;
+  };
+  std::atomic<Pending*> pending_{nullptr};
+  // Written lines come back for reuse, so that callers neither allocate in the steady state nor
+  // free what the worker allocated (or the other way round), which would make them share the
+  // allocator's locks with the worker.
+  std::atomic<Pending*> free_{nullptr};
+  std::mutex producerMutex_;  // callers only; guards cache_
+  Pending* cache_ = nullptr;
+  std::atomic<std::uint64_t> recorded_{0};  // lines queued so far
+  std::uint64_t written_ = 0;               // lines in the file so far (this run)
   std::atomic<std::uint64_t> sequence_{0};
   bool flushRequested_ = false;
   bool stop_ = false;

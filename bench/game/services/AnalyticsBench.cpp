@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -26,16 +27,19 @@ const host::ServiceParams kParams{{"level", std::string("12")},
                                   {"Is_Finish", true},
                                   {"Num", std::int64_t{7}}};
 
+std::string FormatOnce(std::int64_t seq) {
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return fmt::format(
+        R"({{"id":"{}-{}","service":"analytics","time":{},"name":"{}","params":{{"level":{{"kind":"string","value":"{}"}},"Progress":{{"kind":"float","value":{}}},"ad_revenue":{{"kind":"double","value":{}}},"Is_Finish":{{"kind":"bool","value":{}}},"Num":{{"kind":"int","value":{}}}}}}})"
+        "\n",
+      "0123456789abcdef", seq, now, "game_level", "12", 0.625f, 0.004, true, std::int64_t{7});
+}
+
 void FormatLineWithFmt(benchmark::State& state) {
   std::int64_t seq = 0;
   for (auto _ : state) {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    std::string line = fmt::format(
-        R"({{"id":"{}-{}","service":"analytics","time":{},"name":"{}","params":{{"level":{{"kind":"string","value":"{}"}},"Progress":{{"kind":"float","value":{}}},"ad_revenue":{{"kind":"double","value":{}}},"Is_Finish":{{"kind":"bool","value":{}}},"Num":{{"kind":"int","value":{}}}}}}})"
-        "\n",
-        "0123456789abcdef", ++seq, now, "game_level", "12", 0.625f, 0.004, true, std::int64_t{7});
+    std::string line = FormatOnce(++seq);
     benchmark::DoNotOptimize(line);
   }
 }
@@ -43,7 +47,7 @@ BENCHMARK(FormatLineWithFmt);
 
 class CollectorFixture {
  public:
-  CollectorFixture() {
+  explicit CollectorFixture(bool collector = true) {
     std::random_device device;
     folder_ = fs::temp_directory_path() / ("dg_analytics_bench_" + std::to_string(device()));
     server_.Post("/collect", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
@@ -56,7 +60,9 @@ class CollectorFixture {
     host::Application::SetPlatform(host::RuntimePlatform::Android);
     host::Application::SetPersistentDataPath(folder_.string());
     host::Services::Reset();
-    host::Services::Settings().analyticsCollectorUrl = fmt::format("http://127.0.0.1:{}/collect", port);
+    if (collector) {
+      host::Services::Settings().analyticsCollectorUrl = fmt::format("http://127.0.0.1:{}/collect", port);
+    }
     fw::Game::AddSingleton<game::TDAnalyticsManager>();
   }
   ~CollectorFixture() {
@@ -83,7 +89,49 @@ void TrackFiveParamsFileAndCollector(benchmark::State& state) {
 }
 // Bounded, so that the file the run leaves behind stays small.
 BENCHMARK(TrackFiveParamsFileAndCollector)->Iterations(50000)->Repetitions(5)->ReportAggregatesOnly(true);
+void TrackFiveParamsFileOnly(benchmark::State& state) {
+  CollectorFixture fixture(false);
+  for (auto _ : state) {
+    game::TDAnalyticsManager::Track("game_level", kParams);
+  }
+}
+BENCHMARK(TrackFiveParamsFileOnly)->Iterations(50000)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(FormatLineWithFmt)->Iterations(50000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+double ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Both in one loop, batch against batch, in the calling thread's CPU time: the ratio the target
+// is about, robust against a busy machine.
+void TrackAgainstFmtRatio(benchmark::State& state) {
+  CollectorFixture fixture;
+  constexpr int kBatch = 1000;
+  double fmtNs = 0;
+  double trackNs = 0;
+  std::int64_t seq = 0;
+  for (auto _ : state) {
+    double start = ThreadCpuNs();
+    for (int i = 0; i < kBatch; ++i) {
+      std::string line = FormatOnce(++seq);
+      benchmark::DoNotOptimize(line);
+    }
+    double middle = ThreadCpuNs();
+    for (int i = 0; i < kBatch; ++i) {
+      game::TDAnalyticsManager::Track("game_level", kParams);
+    }
+    double end = ThreadCpuNs();
+    fmtNs += middle - start;
+    trackNs += end - middle;
+  }
+  const double calls = static_cast<double>(state.iterations()) * kBatch;
+  state.counters["fmt_ns"] = fmtNs / calls;
+  state.counters["track_ns"] = trackNs / calls;
+  state.counters["ratio"] = trackNs / fmtNs;
+}
+BENCHMARK(TrackAgainstFmtRatio)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

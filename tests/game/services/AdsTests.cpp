@@ -50,9 +50,7 @@ TEST_F(AdsTest, ConsentPathsDecideWhetherTheSdkStarts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    log.entries.clear();
+    Restart();
     kit->ads->consentUpdateError = c.updateError;
     kit->ads->consentFormError = c.formError;
     kit->ads->canRequestAds = c.canRequest;
@@ -137,8 +135,7 @@ TEST_F(AdsTest, InterstitialCompletionRunsExactlyOnceWhateverTheEventOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    Restart();
     StartAds(CallbackThread::Worker);
     Answers answers;
     Manager().ShowInterstitial("NextGame", answers.Callback(), true);
@@ -188,8 +185,7 @@ TEST_F(AdsTest, RewardedGrantsOnlyOnRewardEarned) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    Restart();
     StartAds(CallbackThread::Worker);
     Answers answers;
     Manager().ShowRewardAds(answers.Callback(), "UnlockArtboard");

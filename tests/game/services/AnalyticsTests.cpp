@@ -39,8 +39,7 @@ TEST_F(AnalyticsTest, WhoSendsWhere) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    Restart();
     host::Application::SetPlatform(c.platform);
     game::ServicesPlayer::SetIsGM(c.gm);
     kit->AddManagers();
@@ -85,9 +84,7 @@ TEST_F(AnalyticsTest, SecondServiceSwitchesCollectionOnOnlyWhenItsDependenciesRe
   EXPECT_EQ(kit->analytics->log.Starting("Set").size(), 3u);  // user property, analytics, crashes
   EXPECT_EQ(kit->analytics->log.Starting("SetCrashCollectionEnabled true").size(), 1u);
 
-  TearDown();
-  SetUp();
-  log.entries.clear();
+  Restart();
   kit->analytics->dependencyStatus = host::DependencyStatus::UnavailableMissing;
   kit->AddManagers();
   Frame();

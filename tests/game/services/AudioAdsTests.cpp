@@ -28,9 +28,7 @@ TEST_F(AudioAdsTest, InitialisationCreatesTheIconUnitOrLogsTheFailureOnce) {
             (std::vector<std::string>{"SetLogLevel 1", "Initialize " + game::ServicesSettings::Current().audioAppKey,
                                       "CreateAdUnit 2 " + Placement(), "SetCallbacks " + Placement()}));
 
-  TearDown();
-  SetUp();
-  log.entries.clear();
+  Restart();
   kit->audioAds->initFailure = std::make_pair(std::string("bad key"), 17);
   kit->AddManagers();
   Frames(2);

@@ -45,6 +45,13 @@ class ServicesTest : public ::testing::Test {
     fw::Executors::Reset();
   }
 
+  // A fresh fixture inside one test, for tables of cases.
+  void Restart() {
+    TearDown();
+    SetUp();
+    log.entries.clear();
+  }
+
   void Frame(float dt = 1.0f / 60.0f) {
     clock->Advance(static_cast<std::int64_t>(dt * 1000.0f));
     host::Application::RunFrame(dt);
