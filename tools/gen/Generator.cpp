@@ -228,6 +228,7 @@ GenerateResult Generate(const std::string& contentDir, const std::string& outDir
   }
   result.contactSheet = (fs::path(outDir) / "contact_sheet.png").string();
   SavePng(ContactSheet(sheet, palette), result.contactSheet);
+  CloseFonts();
   result.keys = out.keys();
   return result;
 }

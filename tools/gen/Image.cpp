@@ -201,8 +201,6 @@ void FillPolygons(Image& img, const std::vector<std::vector<Vec2>>& rings, Rgba 
 
 void FillPolygon(Image& img, const std::vector<Vec2>& pts, Rgba color) { FillPolygons(img, {pts}, color); }
 
-namespace {
-
 double SegmentDistance(Vec2 p, Vec2 a, Vec2 b, double* t) {
   Vec2 ab = b - a;
   double len2 = ab.x * ab.x + ab.y * ab.y;
@@ -210,8 +208,6 @@ double SegmentDistance(Vec2 p, Vec2 a, Vec2 b, double* t) {
   if (t) *t = u;
   return Length(p - (a + ab * u));
 }
-
-}  // namespace
 
 Nearest NearestOnPolyline(const std::vector<Vec2>& pts, Vec2 p) {
   Nearest n;
