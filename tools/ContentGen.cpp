@@ -2,7 +2,7 @@
 // palette) into the generated half of the package under <out>/Assets/Res, the tables that list
 // it and <out>/contact_sheet.png, then runs the game data's checks over what it wrote.
 //
-//   contentgen --content <folder> --out <folder> [--stamp <file>]
+//   contentgen --content <folder> --out <folder> [--stamp <file>] [--art-sheet 1]
 
 #include <chrono>
 #include <cstdio>
@@ -16,12 +16,15 @@
 
 int main(int argc, char** argv) {
   std::string content, out, stamp;
+  bool artSheet = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string_view arg = argv[i];
     if (arg == "--content") {
       content = argv[i + 1];
     } else if (arg == "--out") {
       out = argv[i + 1];
+    } else if (arg == "--art-sheet") {
+      artSheet = std::string_view(argv[i + 1]) == "1";
     } else if (arg == "--stamp") {
       stamp = argv[i + 1];
     } else {
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
   }
   auto t0 = std::chrono::steady_clock::now();
   try {
-    content_tools::GenerateResult r = content_tools::Generate(content, out);
+    content_tools::GenerateResult r = content_tools::Generate(content, out, artSheet);
     std::vector<std::string> problems = content_tools::ValidateContent({content, out});
     for (const std::string& p : problems) std::fprintf(stderr, "contentgen: %s\n", p.c_str());
     if (!problems.empty()) return 1;

@@ -1,6 +1,10 @@
 #include "tools/gen/Generator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -90,9 +94,33 @@ Image ArtSheet(const std::vector<std::string>& files, const Palette& p) {
   return sheet;
 }
 
+// Runs the jobs on a few threads; the first job (in list order) that failed has its error
+// raised, so a refusal does not depend on timing.
+void RunJobs(const std::vector<std::function<void()>>& jobs) {
+  std::vector<std::exception_ptr> errors(jobs.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      try {
+        jobs[i]();
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    }
+  };
+  unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < n; ++t) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  for (const auto& e : errors) {
+    if (e) std::rethrow_exception(e);
+  }
+}
+
 }  // namespace
 
-GenerateResult Generate(const std::string& contentDir, const std::string& outDir) {
+GenerateResult Generate(const std::string& contentDir, const std::string& outDir, bool artSheet) {
   std::error_code ec;
   fs::remove_all(fs::path(outDir) / "Assets", ec);
   Output out(outDir);
@@ -101,11 +129,34 @@ GenerateResult Generate(const std::string& contentDir, const std::string& outDir
   GenerateResult result;
   std::vector<std::pair<std::string, Image>> sheet;
 
+  // Pictures, items, art and sounds are independent: built side by side, then gathered in the
+  // order of their files so the tables and any refusal come out the same on every run.
+  std::vector<std::string> levelFiles = Descriptions(contentDir + "/levels");
+  std::vector<std::string> fillFiles = Descriptions(contentDir + "/fill");
+  std::vector<LevelOutput> levels(levelFiles.size());
+  std::vector<FillOutput> pictures(fillFiles.size());
+  ItemTables items;
+  std::vector<std::function<void()>> jobs;
+  for (std::size_t i = 0; i < levelFiles.size(); ++i) {
+    jobs.push_back([&, i] { levels[i] = BuildLineLevel(levelFiles[i], palette, out); });
+  }
+  for (std::size_t i = 0; i < fillFiles.size(); ++i) {
+    jobs.push_back([&, i] { pictures[i] = BuildFillPicture(fillFiles[i], palette, out); });
+  }
+  // Text is drawn by one job only (the font library is not shared between threads).
+  jobs.push_back([&] {
+    items = BuildItems(contentDir + "/items", palette, out);
+    result.uiArt = BuildUiArt(palette, items.skinAccents, out);
+    BuildToolArt(palette, out);
+  });
+  jobs.push_back([&] { BuildSounds(out); });
+  RunJobs(jobs);
+
   fw::JsonValue::Object images;
   std::set<int> levelIds;
-  for (const std::string& file : Descriptions(contentDir + "/levels")) {
-    LevelOutput lo = BuildLineLevel(file, palette, out);
-    if (!levelIds.insert(lo.id).second) Desc(nullptr, file, "id").Fail("id " + std::to_string(lo.id) + " is used twice");
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    LevelOutput& lo = levels[i];
+    if (!levelIds.insert(lo.id).second) Desc(nullptr, levelFiles[i], "id").Fail("id " + std::to_string(lo.id) + " is used twice");
     images.emplace_back(std::to_string(lo.id), std::move(lo.record));
     sheet.emplace_back(std::to_string(lo.id) + " " + lo.name + " (" + std::to_string(lo.strokes) + "/" +
                            std::to_string(lo.regions) + ")",
@@ -126,9 +177,9 @@ GenerateResult Generate(const std::string& contentDir, const std::string& outDir
 
   fw::JsonValue::Object fills;
   std::set<int> fillIds;
-  for (const std::string& file : Descriptions(contentDir + "/fill")) {
-    FillOutput fo = BuildFillPicture(file, palette, out);
-    if (!fillIds.insert(fo.id).second) Desc(nullptr, file, "id").Fail("id " + std::to_string(fo.id) + " is used twice");
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    FillOutput& fo = pictures[i];
+    if (!fillIds.insert(fo.id).second) Desc(nullptr, fillFiles[i], "id").Fail("id " + std::to_string(fo.id) + " is used twice");
     fills.emplace_back(std::to_string(fo.id), std::move(fo.record));
     sheet.emplace_back(std::to_string(fo.id) + " " + fo.name + " (" + std::to_string(fo.steps) + ")", std::move(fo.icon));
   }
@@ -143,17 +194,12 @@ GenerateResult Generate(const std::string& contentDir, const std::string& outDir
   }
   out.Text(config + "CustomConfig/FillColorData.json", JsonText(fills));
 
-  ItemTables items = BuildItems(contentDir + "/items", palette, out);
   out.Text(config + "BrushData.json", JsonText(items.brushes));
   out.Text(config + "SkinData.json", JsonText(items.skins));
   out.Text(config + "HeadConfig.json", JsonText(items.heads));
   out.Text(config + "HeadNameConfig.json", JsonText(items.headNames));
 
-  result.uiArt = BuildUiArt(palette, items.skinAccents, out);
-  BuildToolArt(palette, out);
-  BuildSounds(out);
-
-  {
+  if (artSheet) {
     std::vector<std::string> files;
     for (const UiSprite& u : result.uiArt) files.push_back((fs::path(outDir) / u.key).string());
     auto shown = [](const std::string& k) {
@@ -182,6 +228,7 @@ GenerateResult Generate(const std::string& contentDir, const std::string& outDir
   }
   result.contactSheet = (fs::path(outDir) / "contact_sheet.png").string();
   SavePng(ContactSheet(sheet, palette), result.contactSheet);
+  CloseFonts();
   result.keys = out.keys();
   return result;
 }

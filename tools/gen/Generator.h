@@ -20,6 +20,7 @@ struct GenerateResult {
 
 // DescError (file and member named) for a description that cannot be built; the output folder's
 // Assets/Res is replaced as a whole, so a removed description leaves nothing behind.
-GenerateResult Generate(const std::string& contentDir, const std::string& outDir);
+// `artSheet` also writes <out>/art_sheet.png, every UI sprite on one board, for looking at.
+GenerateResult Generate(const std::string& contentDir, const std::string& outDir, bool artSheet = false);
 
 }  // namespace content_tools

@@ -201,8 +201,6 @@ void FillPolygons(Image& img, const std::vector<std::vector<Vec2>>& rings, Rgba 
 
 void FillPolygon(Image& img, const std::vector<Vec2>& pts, Rgba color) { FillPolygons(img, {pts}, color); }
 
-namespace {
-
 double SegmentDistance(Vec2 p, Vec2 a, Vec2 b, double* t) {
   Vec2 ab = b - a;
   double len2 = ab.x * ab.x + ab.y * ab.y;
@@ -210,8 +208,6 @@ double SegmentDistance(Vec2 p, Vec2 a, Vec2 b, double* t) {
   if (t) *t = u;
   return Length(p - (a + ab * u));
 }
-
-}  // namespace
 
 Nearest NearestOnPolyline(const std::vector<Vec2>& pts, Vec2 p) {
   Nearest n;
@@ -323,40 +319,57 @@ SDL_Surface* Surface(const Image& img) {
 
 }  // namespace
 
-void SavePng(const Image& img, const std::string& path) {
-  SDL_Surface* s = Surface(img);
-  if (s == nullptr || IMG_SavePNG(s, path.c_str()) != 0) {
-    if (s) SDL_FreeSurface(s);
-    throw std::runtime_error("cannot write " + path + ": " + SDL_GetError());
+namespace {
+
+// A PNG written directly with zlib: RGBA, each row "Sub"-filtered, fast compression. The build
+// writes hundreds of these, and SDL_image's encoder spends most of its time compressing harder.
+void WritePng(const Image& img, const std::string& path, const std::string* text) {
+  const int w = img.width(), h = img.height();
+  const std::size_t stride = static_cast<std::size_t>(w) * 4 + 1;
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(h) * stride);
+  const std::uint8_t* px = img.pixels().data();
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = &raw[static_cast<std::size_t>(y) * stride];
+    const std::uint8_t* src = px + static_cast<std::size_t>(y) * w * 4;
+    row[0] = 1;
+    for (int i = 0; i < w * 4; ++i) row[1 + i] = static_cast<std::uint8_t>(src[i] - (i >= 4 ? src[i - 4] : 0));
   }
-  SDL_FreeSurface(s);
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<std::uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 3) != Z_OK) {
+    throw std::runtime_error("cannot compress " + path);
+  }
+  packed.resize(packedSize);
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, const std::uint8_t* data, std::size_t len) {
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(len >> (8 * i)));
+    std::size_t at = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (len > 0) out.insert(out.end(), data, data + len);
+    auto crc = static_cast<std::uint32_t>(crc32(0, &out[at], static_cast<uInt>(len + 4)));
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  };
+  auto be = [](int v, int shift) { return static_cast<std::uint8_t>(static_cast<unsigned>(v) >> shift); };
+  std::uint8_t ihdr[13] = {be(w, 24), be(w, 16), be(w, 8), be(w, 0), be(h, 24), be(h, 16), be(h, 8), be(h, 0), 8, 6, 0, 0, 0};
+  chunk("IHDR", ihdr, sizeof ihdr);
+  if (text != nullptr) chunk("tEXt", reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
+  chunk("IDAT", packed.data(), packed.size());
+  chunk("IEND", nullptr, 0);
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  if (!f) throw std::runtime_error("cannot write " + path);
 }
 
+}  // namespace
+
+void SavePng(const Image& img, const std::string& path) { WritePng(img, path, nullptr); }
+
 void SaveSlicedPng(const Image& img, const std::string& path, const int border[4]) {
-  SavePng(img, path);
-  std::vector<std::uint8_t> png;
-  {
-    std::ifstream in(path, std::ios::binary);
-    png.assign(std::istreambuf_iterator<char>(in), {});
-  }
   std::string text = "dg.border";
   text.push_back('\0');
   text += std::to_string(border[0]) + " " + std::to_string(border[1]) + " " + std::to_string(border[2]) + " " +
           std::to_string(border[3]);
-  std::vector<std::uint8_t> chunk;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 3; i >= 0; --i) chunk.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  u32(static_cast<std::uint32_t>(text.size()));
-  std::size_t typeAt = chunk.size();
-  chunk.insert(chunk.end(), {'t', 'E', 'X', 't'});
-  chunk.insert(chunk.end(), text.begin(), text.end());
-  u32(static_cast<std::uint32_t>(crc32(0, &chunk[typeAt], static_cast<uInt>(chunk.size() - typeAt))));
-  // Right after the header chunk (8 signature bytes, 25 bytes of IHDR).
-  png.insert(png.begin() + 33, chunk.begin(), chunk.end());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
+  WritePng(img, path, &text);
 }
 
 void SaveJpg(const Image& img, const std::string& path) {

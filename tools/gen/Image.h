@@ -74,6 +74,8 @@ struct Nearest {
   double distance = 1e30;
   double arc = 0;
 };
+// Distance from p to the segment a-b; `t` (when given) gets the share along it of the nearest point.
+double SegmentDistance(Vec2 p, Vec2 a, Vec2 b, double* t);
 Nearest NearestOnPolyline(const std::vector<Vec2>& pts, Vec2 p);
 double PolylineLength(const std::vector<Vec2>& pts);
 bool PointInPolygon(const std::vector<Vec2>& poly, Vec2 p);

@@ -55,14 +55,33 @@ StrokeArt MakeStroke(const std::vector<Vec2>& pts, Rgba line, Rgba dot) {
     }
   }
   s.fade = Image(w, h);
+  // Nearest point of the path for every pixel of the line's band, segment by segment; ties go to
+  // the later segment, so a pixel at a joint takes the arc length it is reached by.
   double band = kLineWidth / 2 + 2.0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      Nearest n = NearestOnPolyline(local, {x + 0.5, y + 0.5});
-      if (n.distance > band) continue;
-      double share = len > 0 ? std::clamp(n.arc / len, 0.0, 1.0) : 0;
-      s.fade.Set(x, y, {255, 255, 255, static_cast<std::uint8_t>(1 + std::lround(254 * (1 - share)))});
+  std::vector<double> best(static_cast<std::size_t>(w) * h, 1e30), arc(static_cast<std::size_t>(w) * h, 0);
+  double run = 0;
+  for (std::size_t i = 0; i + 1 < local.size(); ++i) {
+    Vec2 a = local[i], b = local[i + 1];
+    double seg = Length(b - a);
+    int bx0 = std::max(0, static_cast<int>(std::min(a.x, b.x) - band - 1));
+    int bx1 = std::min(w - 1, static_cast<int>(std::max(a.x, b.x) + band + 1));
+    int by0 = std::max(0, static_cast<int>(std::min(a.y, b.y) - band - 1));
+    int by1 = std::min(h - 1, static_cast<int>(std::max(a.y, b.y) + band + 1));
+    for (int y = by0; y <= by1; ++y) {
+      for (int x = bx0; x <= bx1; ++x) {
+        double t = 0;
+        double d = SegmentDistance({x + 0.5, y + 0.5}, a, b, &t);
+        std::size_t k = static_cast<std::size_t>(y) * w + x;
+        if (d <= band && d <= best[k] + 1e-9) best[k] = d, arc[k] = run + t * seg;
+      }
     }
+    run += seg;
+  }
+  for (std::size_t k = 0; k < best.size(); ++k) {
+    if (best[k] > band) continue;
+    double share = len > 0 ? std::clamp(arc[k] / len, 0.0, 1.0) : 0;
+    s.fade.Set(static_cast<int>(k % w), static_cast<int>(k / w),
+               {255, 255, 255, static_cast<std::uint8_t>(1 + std::lround(254 * (1 - share)))});
   }
   s.position = ToWorld({s.left + w / 2.0, s.top + h / 2.0});
   for (Vec2 p : pts) {

@@ -10,6 +10,7 @@ namespace fs = std::filesystem;
 std::string Output::PathOf(const std::string& key) {
   if (!key.starts_with(kRes)) throw std::runtime_error("key outside Assets/Res/: " + key);
   fs::path p = fs::path(root_) / key;
+  std::lock_guard guard(lock_);
   fs::create_directories(p.parent_path());
   keys_.insert(key);
   return p.string();

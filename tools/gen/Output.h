@@ -3,6 +3,7 @@
 // Where the generator writes: files under <out>/Assets/Res keyed by their package key, and the
 // node templates it authors, built as small trees and written in the template text form.
 
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,11 +25,15 @@ class Output {
   void Jpg(const std::string& key, const Image& img);
   void Text(const std::string& key, const std::string& text);
   void Bytes(const std::string& key, const std::vector<std::uint8_t>& bytes);
-  const std::set<std::string>& keys() const { return keys_; }
+  std::set<std::string> keys() {
+    std::lock_guard guard(lock_);
+    return keys_;
+  }
   const std::string& root() const { return root_; }
 
  private:
   std::string root_;
+  std::mutex lock_;  // pictures are written from several threads
   std::set<std::string> keys_;
 };
 

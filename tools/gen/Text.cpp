@@ -12,8 +12,13 @@ namespace content_tools {
 
 namespace {
 
-TTF_Font* FontOf(int size, bool bold) {
+std::map<std::pair<int, bool>, TTF_Font*>& Fonts() {
   static std::map<std::pair<int, bool>, TTF_Font*> fonts;
+  return fonts;
+}
+
+TTF_Font* FontOf(int size, bool bold) {
+  auto& fonts = Fonts();
   if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   auto& f = fonts[{size, bold}];
   if (f == nullptr) {
@@ -26,6 +31,12 @@ TTF_Font* FontOf(int size, bool bold) {
 }
 
 }  // namespace
+
+void CloseFonts() {
+  for (auto& [k, f] : Fonts()) TTF_CloseFont(f);
+  Fonts().clear();
+  if (TTF_WasInit()) TTF_Quit();
+}
 
 Image RenderText(const std::string& text, int pixelSize, bool bold, Rgba color) {
   SDL_Surface* s = TTF_RenderUTF8_Blended(FontOf(pixelSize, bold), text.c_str(), SDL_Color{color.r, color.g, color.b, 255});

@@ -13,4 +13,7 @@ Image RenderText(const std::string& text, int pixelSize, bool bold, Rgba color);
 // The same text with an outline of `outline` pixels around it.
 Image RenderOutlined(const std::string& text, int pixelSize, Rgba color, Rgba outlineColor, int outline);
 
+// Closes the fonts opened so far (the end of a run).
+void CloseFonts();
+
 }  // namespace content_tools
