@@ -27,7 +27,13 @@ RecycleListView::RecycleListView(const RecycleListView& o)
       mDistanceForRecycle1(o.mDistanceForRecycle1),
       mDistanceForNew1(o.mDistanceForNew1),
       mItemDefaultWithPaddingSize(o.mItemDefaultWithPaddingSize),
-      mItemSnapEnable(o.mItemSnapEnable) {}
+      mItemSnapEnable(o.mItemSnapEnable),
+      mViewPortSnapPivot(o.mViewPortSnapPivot),
+      mItemSnapPivot(o.mItemSnapPivot),
+      mSmoothDumpRate(o.mSmoothDumpRate),
+      mSnapFinishThreshold(o.mSnapFinishThreshold),
+      mSnapVecThreshold(o.mSnapVecThreshold),
+      mSnapMoveDefaultMaxAbsVec(o.mSnapMoveDefaultMaxAbsVec) {}
 
 void RecycleListView::RemapReferences(const host::CloneMap& map) {
   for (auto& data : mItemPrefabDataList) data.mItemPrefab = map.Map(data.mItemPrefab.Get());

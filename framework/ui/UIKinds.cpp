@@ -116,7 +116,14 @@ void RegisterList() {
       .Add("distanceForRecycle0", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForRecycle0 = v.AsFloat(); })
       .Add("distanceForNew0", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForNew0 = v.AsFloat(); })
       .Add("distanceForRecycle1", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForRecycle1 = v.AsFloat(); })
-      .Add("distanceForNew1", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForNew1 = v.AsFloat(); });
+      .Add("distanceForNew1", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForNew1 = v.AsFloat(); })
+      .Add("smoothDumpRate", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mSmoothDumpRate = v.AsFloat(); })
+      .Add("snapFinishThreshold", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mSnapFinishThreshold = v.AsFloat(); })
+      .Add("snapVecThreshold", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mSnapVecThreshold = v.AsFloat(); })
+      .Add("snapMoveDefaultMaxAbsVec",
+           [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mSnapMoveDefaultMaxAbsVec = v.AsFloat(); })
+      .Add("viewPortSnapPivot", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mViewPortSnapPivot = v.AsVector2(); })
+      .Add("itemSnapPivot", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mItemSnapPivot = v.AsVector2(); });
   host::ComponentRegistry::Register<RecycleListView>("RecycleListView", t);
 }
 

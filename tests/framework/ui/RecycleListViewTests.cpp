@@ -8,7 +8,9 @@
 #include <any>
 
 #include "WindowFixture.h"
+#include "framework/ui/UIKinds.h"
 #include "platform/core/Application.h"
+#include "platform/core/Template.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -255,6 +257,34 @@ TEST_F(ListTest, InitParamsScrollBarPressAndShownItemQueries) {
   listener->OnPointerUp(e);
   bar->SetValue(0.75f);
   EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.25f, 1e-4f) << "a released bar's value is ignored";
+}
+
+TEST_F(ListTest, TemplatesSetTheSnapValuesAndPivotsAndClonesKeepThem) {
+  fw::RegisterUIKinds();
+  host::NodeTemplate t;
+  t.name = "List";
+  t.rect = true;
+  t.components = {{"RecycleListView", host::FieldValue::MakeObject({{"itemSnapEnable", true},
+                                                                     {"viewPortSnapPivot", host::FieldValue::MakeArray({0.5f, 0.5f})},
+                                                                     {"itemSnapPivot", host::FieldValue::MakeArray({0, 1})},
+                                                                     {"smoothDumpRate", 0.2f},
+                                                                     {"snapFinishThreshold", 0.5f},
+                                                                     {"snapVecThreshold", 50},
+                                                                     {"snapMoveDefaultMaxAbsVec", 1000}})}};
+  host::TemplateContext ctx("test");
+  auto made = host::InstantiateTemplate(t, canvas.get(), ctx);
+  auto clone = host::Instantiate(*made, canvas.get());
+  for (host::Node* n : {made.get(), clone.get()}) {
+    const auto* l = n->GetComponent<fw::RecycleListView>();
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->ItemSnapEnable());
+    EXPECT_EQ(l->mViewPortSnapPivot, (host::Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(l->mItemSnapPivot, (host::Vector2{0, 1}));
+    EXPECT_FLOAT_EQ(l->mSmoothDumpRate, 0.2f);
+    EXPECT_FLOAT_EQ(l->mSnapFinishThreshold, 0.5f);
+    EXPECT_FLOAT_EQ(l->mSnapVecThreshold, 50.0f);
+    EXPECT_FLOAT_EQ(l->mSnapMoveDefaultMaxAbsVec, 1000.0f);
+  }
 }
 
 TEST(ItemPosMgr, StartsFollowMeasuredSizes) {
