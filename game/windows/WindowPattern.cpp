@@ -65,7 +65,8 @@ void SkinButtons::Apply(fw::View& view, int skinId, const std::vector<Entry>& bu
         auto it = latest_.find(button);
         if (it == latest_.end() || it->second != token) return;  // a later skin change owns it
         host::SpritePtr s2 = b.Result();
-        if (host::Image* image = button->image()) image->SetSprite(s1);
+        host::Image* image = button->image() != nullptr ? button->image() : button->node()->GetComponent<host::Image>();
+        if (image != nullptr) image->SetSprite(s1);
         button->spriteState = host::SpriteState{s1, s2, s1, s1};
       });
     });
@@ -115,9 +116,10 @@ WindowHooks& WindowHooks::Current() {
 void StartLineLevel(fw::Scene& scene, int level, int paintGameType) {
   auto* user = UserManager::Instance();
   if (user == nullptr) return;
+  // The type first, so that the HUD's refresh on the level change sees the new kind of level.
+  user->CurrentPaintGameType().SetValue(paintGameType);
   user->CurrentGameLevel().SetValue(-1);
   user->CurrentGameLevel().SetValue(level);
-  user->CurrentPaintGameType().SetValue(paintGameType);
   if (auto& start = WindowHooks::Current().startNewLevel) {
     start(scene);
   } else {

@@ -155,7 +155,8 @@ struct WindowHooks {
   static WindowHooks& Current();
 };
 
-// The conventional start of a line level from a window: -1 first so listeners hear a change.
+// The start of a line level from a window: the level type, then the level through -1 so that
+// its listeners hear a change even for the same value, then the level machine.
 void StartLineLevel(fw::Scene& scene, int level, int paintGameType);
 
 }  // namespace game

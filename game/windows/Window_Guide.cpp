@@ -138,6 +138,11 @@ fw::KTask<> UIGuideShowHideEvent::Run(std::shared_ptr<fw::Scene> scene, UIGuideS
 }
 
 void OpenGuide(fw::Scene& scene, GuideType type) {
+  // One guide request per scene: an earlier guide still on its way out gives way to this one.
+  if (scene.GetComponent<Window_GuideVM>() != nullptr) {
+    if (fw::UIComponent* ui = UIOf(&scene)) ui->Close<Window_Guide>();
+    if (scene.GetComponent<Window_GuideVM>() != nullptr) scene.RemoveComponent<Window_GuideVM>();
+  }
   auto vm = scene.AddComponent<Window_GuideVM>(std::move(type));
   OpenWindow<Window_Guide>(scene, vm);
 }

@@ -212,8 +212,10 @@ void Window_Main::ShowColors(const FillImageColor& c1, const FillImageColor& c2,
   for (int i = 0; i < 3; ++i) {
     fw::CustomButton* b = buttons[i];
     if (b == nullptr) continue;
-    LoadSpriteInto(b->image(), waitingColors[static_cast<std::size_t>(i)].FillImagePath, nullptr);
-    if (host::Graphic* g = b->targetGraphic.Get()) g->SetColor(host::Color(waitingColors[static_cast<std::size_t>(i)].FillColor));
+    // A button under an inactive node has not woken yet, so its graphic is looked up directly.
+    host::Image* image = b->image() != nullptr ? b->image() : b->node()->GetComponent<host::Image>();
+    LoadSpriteInto(image, waitingColors[static_cast<std::size_t>(i)].FillImagePath, nullptr);
+    if (image != nullptr) image->SetColor(host::Color(waitingColors[static_cast<std::size_t>(i)].FillColor));
   }
   SetActive(c->ColorContent(), true);
   if (User().CurrentGuideId().Value() == 1) User().CurrentGuideId().SetValue(2);

@@ -57,6 +57,10 @@ void AddGameWindowTypes(fw::TypeList& list) {
   AddMainSceneHandler<UIGuideShowHideEvent>(list);
 
   RegisterGameWindowKinds();
+  InstallNoNetworkNotice();
+}
+
+void InstallNoNetworkNotice() {
   GoogleAdsManager::SetNoNetworkHandler([](const std::string& text) {
     if (fw::Scene* root = fw::SceneHelper::RootScene()) OpenWindowWith<Window_NoHasNetwork, Window_NoHasNetworkVM>(*root, text);
   });

@@ -1,0 +1,158 @@
+// Screenshots of each window at 720 x 1280 in the build's test folder, compared with the
+// references under reference/: a mean channel difference of at most 2 and at most 1 % of pixels
+// off by more than 24 in a channel. DRAWGAME_UPDATE_REFERENCES=1 writes the references anew.
+
+#include <cmath>
+#include <cstdlib>
+
+#include "framework/kernel/EventSystem.h"
+#include "game/data/ImageData.h"
+#include "game/windows/Window_Guide.h"
+#include "game/windows/Window_Login.h"
+#include "game/windows/Window_Main.h"
+#include "game/windows/Window_Setting.h"
+#include "game/windows/Window_Tips.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Png.h"
+#include "tests/game/windows/WindowsFixture.h"
+
+namespace windows_test {
+namespace {
+
+class WindowScreenshotTest : public WindowsTest {
+ protected:
+  void Prepare(game::UserManager& u) override {
+    u.GameLevel().SetValue(5);
+    u.CurrentGameLevel().SetValue(5);
+    u.CurrentGuideId().SetValue(5);
+    u.CurrentPaintGameType().SetValue(1);
+  }
+  void SetUp() override {
+    WindowsTest::SetUp();
+    if (HasFatalFailure()) return;
+    camNode = host::Node::Create("Camera");
+    camNode->transform()->SetPosition({0, 0, -10});
+    auto* cam = camNode->AddComponent<host::Camera>();
+    cam->backgroundColor = host::Color(0.96f, 0.95f, 0.91f, 1);
+    // A backdrop where the artboard would be, as the player sees the HUD over the game.
+    backdrop = host::Node::Create("Backdrop", uiRoot->Find("Canvas/Bg"), true);
+    backdrop->rectTransform()->SetAnchorMin({0, 0});
+    backdrop->rectTransform()->SetAnchorMax({1, 1});
+    backdrop->rectTransform()->SetSizeDelta({0, 0});
+    backdrop->AddComponent<host::Image>()->SetColor(host::Color(0.96f, 0.95f, 0.91f, 1));
+    auto* board = host::Node::Create("Board", backdrop.get(), true).get();
+    board->rectTransform()->SetSizeDelta({900, 900});
+    board->rectTransform()->SetAnchoredPosition({0, -40});
+    auto* paper = board->AddComponent<host::Image>();
+    paper->SetSprite(rootRes->LoadAssetSync<host::Sprite>("Assets/Res/LoadArt/UI/Common/frame_card.png"));
+    paper->SetType(host::Image::Type::Sliced);
+  }
+  void TearDown() override {
+    if (backdrop) host::Destroy(backdrop.get());
+    backdrop.reset();
+    camNode.reset();
+    WindowsTest::TearDown();
+  }
+  void Compare(const std::string& name) {
+    Steps(3);
+    auto shot = render->Screenshot();
+    host::SavePng(*shot, ::testing::TempDir() + name + ".png");
+    const std::string ref = std::string(std::getenv("DRAWGAME_SOURCE_DIR")) + "/tests/game/windows/reference/" + name + ".png";
+    if (const char* update = std::getenv("DRAWGAME_UPDATE_REFERENCES"); update != nullptr && std::string(update) == "1") {
+      host::SavePng(*shot, ref);
+      return;
+    }
+    std::shared_ptr<host::Texture> expected;
+    try {
+      expected = host::LoadImageFile(ref);
+    } catch (const std::exception& e) {
+      FAIL() << "no reference " << ref << ": " << e.what();
+    }
+    ASSERT_NE(expected, nullptr) << ref;
+    ASSERT_EQ(expected->width(), shot->width());
+    ASSERT_EQ(expected->height(), shot->height());
+    double sum = 0;
+    long off = 0;
+    for (int y = 0; y < shot->height(); ++y) {
+      for (int x = 0; x < shot->width(); ++x) {
+        host::Color32 a = shot->GetPixel32(x, y), b = expected->GetPixel32(x, y);
+        int d[3] = {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)};
+        sum += d[0] + d[1] + d[2];
+        if (std::max({d[0], d[1], d[2]}) > 24) ++off;
+      }
+    }
+    const double pixels = static_cast<double>(shot->width()) * shot->height();
+    EXPECT_LE(sum / (pixels * 3), 2.0) << name << " differs from its reference (mean)";
+    EXPECT_LE(off / pixels, 0.01) << name << " differs from its reference (" << off << " pixels)";
+  }
+  void Publish(auto e) {
+    fw::EventSystem::Instance()->Publish(*scene, e);
+    Step();
+  }
+  std::shared_ptr<host::Node> backdrop, camNode;
+};
+
+TEST_F(WindowScreenshotTest, HudInEachPhase) {
+  auto* hud = Open<game::Window_Main, game::Window_MainVM>();
+  ASSERT_NE(hud, nullptr);
+  Steps(10);
+  Compare("Window_Main_tracing");
+  const auto& colors = game::ImageDataFactory::Instance()->Get(game::ImageLevelDataFactory::Instance()->GetLevel(5))->PaintColors;
+  Publish(game::StartChooseColorEvent{colors.at(0), colors.at(1 % colors.size()), colors.at(2 % colors.size())});
+  Steps(5);
+  Compare("Window_Main_colours");
+  Press(hud->Components()->Color1());
+  Publish(game::LevelCanFinishEvent{});
+  hud->ShowFinishBtn();
+  Steps(5);
+  // The shake is random in time; the finish phase is shot with the button at rest.
+  host::Tweens::KillAll(false);
+  hud->Components()->BtnFinish()->node()->transform()->SetLocalScale({1, 1, 1});
+  Compare("Window_Main_finish");
+}
+
+TEST_F(WindowScreenshotTest, Popups) {
+  Open<game::Window_Main, game::Window_MainVM>();
+  auto* s = Open<game::Window_Setting, game::Window_SettingVM>();
+  s->Components()->Version()->SetText("version_1.0_A");
+  Compare("Window_Setting");
+  mainUi->Close<game::Window_Setting>();
+  Steps(20);
+  Open<game::Window_Tips, game::Window_TipsVM>(std::string("Complete level 5 to unlock"));
+  Compare("Window_Tips");
+  mainUi->CloseAll();
+  Steps(20);
+  Open<game::Window_Main, game::Window_MainVM>();
+  Open<game::Window_NoHasNetwork, game::Window_NoHasNetworkVM>(std::string("Please check your connection and try again!"));
+  Compare("Window_NoHasNetwork");
+}
+
+TEST_F(WindowScreenshotTest, GuideAndLogin) {
+  auto* hud = Open<game::Window_Main, game::Window_MainVM>();
+  user->CurrentGuideId().SetValue(1);
+  game::OpenGuide(*scene, {});
+  ASSERT_TRUE(StepsUntil([&] { return mainUi->Get<game::Window_Guide>() != nullptr; }));
+  Steps(30);
+  Compare("Window_Guide_step1");
+  mainUi->Close<game::Window_Guide>();
+  user->CurrentGuideId().SetValue(5);
+  game::GuideType type;
+  type.IsFirstCollectionGuide = true;
+  type.Target = hud->Components()->BtnGallery()->node();
+  type.Dec = "Unlock a new Collection!";
+  game::OpenGuide(*scene, type);
+  Steps(60);
+  host::Tweens::KillAll(false);
+  Compare("Window_Guide_collection");
+  mainUi->CloseAll();
+  auto vm = RootScene().AddComponent<game::Window_LoginVM>(nullptr);
+  auto r = RootScene().GetComponent<fw::UIComponent>()->CreateWindow<game::Window_Login>(vm);
+  ASSERT_TRUE(StepsUntil([&] { return r->IsDone(); }));
+  (void)r->Result()->Show(true);
+  Steps(20);
+  r->Result()->UpdateProgress(0.57f);
+  Compare("Window_Login");
+}
+
+}  // namespace
+}  // namespace windows_test
