@@ -77,7 +77,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     host::Application::Reset();
     host::Time::UseSimulatedClock();
-    host::Screen::SetSize(screenW, screenH);
+    host::Screen::SetSize(kScreenW, kScreenH);
     fw::Executors::Reset();
     fw::Executors::Create(true, true);
     host::AssetSystem::Destroy();
@@ -95,7 +95,7 @@ class WindowTest : public ::testing::Test {
     events->Add(types);
     fw::UIModule::RegisterComponentKinds();
 
-    render = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(screenW, screenH));
+    render = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(kScreenW, kScreenH));
     host::UISystem::Install(&render->renderer());
 
     const fs::path base = fs::temp_directory_path() / ("dg-ui-" + std::to_string(::getpid())) /
@@ -169,7 +169,7 @@ class WindowTest : public ::testing::Test {
   // The pixel at a point measured from the top-left of the screen.
   host::Color32 Pixel(int x, int yFromTop) {
     auto shot = render->Screenshot();
-    return shot->GetPixel32(x, screenH - 1 - yFromTop);
+    return shot->GetPixel32(x, kScreenH - 1 - yFromTop);
   }
   // Screen point of a node's rectangle centre.
   static host::Vector2 ScreenCenter(host::Node& node) {
@@ -187,8 +187,6 @@ class WindowTest : public ::testing::Test {
 
   fw::Scene& RootScene() { return *root->Scene(); }
 
-  // A derived fixture may set another screen size in its constructor.
-  int screenW = kScreenW, screenH = kScreenH;
   Logs logs;
   std::shared_ptr<fw::ManualClock> clock;
   fw::EventSystem* events = nullptr;

@@ -58,10 +58,6 @@ class Recorder : public fw::AEvent<E> {
 
 class WindowsTest : public ui_test::WindowTest {
  protected:
-  WindowsTest() {
-    screenW = 720;
-    screenH = 1280;
-  }
   void SetUp() override {
     Published::Clear();
     data = fs::temp_directory_path() / ("dg-win-" + std::to_string(::getpid())) /
@@ -74,6 +70,13 @@ class WindowsTest : public ui_test::WindowTest {
     fw::Preferences::ResetForTests();
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
+    // The reference screen of the game, in place of the framework fixture's smaller one.
+    host::UISystem::Uninstall();
+    render.reset();
+    host::Screen::SetSize(720, 1280);
+    render = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(720, 1280));
+    host::UISystem::Install(&render->renderer());
+    Step();
     host::Application::SetPlatform(host::RuntimePlatform::Android);
     events->InitType();
     fw::Game::AddSingleton<fw::TimerComponent>();
