@@ -9,6 +9,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "RenderFixture.h"
+#include "tests/common/TempDir.h"
 
 namespace host {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(SceneRender, SpritesMaskRenderTextureAndRotatedTintedSpriteLandWhereExpec
 
   Application::RunFrames(1, 1.0f / 60.0f);
   auto screen = host_->Screenshot();
-  std::string shot = ::testing::TempDir() + "render_scene.png";
+  std::string shot = testing_support::ScreenshotPath("render_scene.png");
   SavePng(*screen, shot);
   std::printf("screenshot: %s\n", shot.c_str());
 
