@@ -301,6 +301,18 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw RenderError(fmt::format("video start-up failed: {}", SDL_GetError()));
   }
+  // Without a display SDL falls back to drivers that show nothing; a window nobody can see is a
+  // failure unless that driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw RenderError(fmt::format(
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none that answers; only SDL's \"{}\" "
+        "driver is left, which shows nothing)",
+        driver));
+  }
   // A 1280-pixel-high phone screen does not fit most desktops: shrink the window to the usable
   // area; the renderer keeps drawing at the requested logical size (and maps the mouse back).
   int winW = options.width, winH = options.height;

@@ -155,6 +155,21 @@ TEST_F(SceneRender, InactiveDestroyedAndCulledRenderersDrawNothing) {
   EXPECT_TRUE(Near(At(*host_->Screenshot(), 100, 100), kBackground, 1));
 }
 
+TEST_F(SceneRender, NothingIsDrawnWhileTheApplicationIsPaused) {
+  SpriteRenderer* red = AddSprite("red", Solid(40, 40, {255, 0, 0, 255}), {0, 0, 0});
+  Application::RunFrames(1, 1.0f / 60.0f);
+  ASSERT_EQ(At(100, 100), (Color32{255, 0, 0, 255}));
+  red->node()->SetActive(false);
+  Application::SetPaused(true);
+  host_->backend().ResetStats();
+  Application::RunFrames(3, 1.0f / 60.0f);
+  EXPECT_EQ(host_->backend().stats().drawCalls, 0u);
+  EXPECT_EQ(At(100, 100), (Color32{255, 0, 0, 255})) << "the last picture stays";
+  Application::SetPaused(false);
+  Application::RunFrames(1, 1.0f / 60.0f);
+  EXPECT_EQ(At(100, 100), kBackground) << "drawing resumes with the app";
+}
+
 TEST_F(SceneRender, AFailingRendererIsLoggedAndTheOthersStillDraw) {
   struct Broken : Cloneable<Broken, Renderer> {
     void Emit(DrawContext&, DrawList&) override { throw RenderError("broken on purpose"); }
