@@ -12,6 +12,7 @@
 
 #include "apps/drawgame/DemoScene.h"
 #include "framework/async/Executors.h"
+#include "framework/kernel/Log.h"
 #include "framework/res/PackageRes.h"
 #include "platform/core/Application.h"
 #include "platform/render/Png.h"
@@ -121,6 +122,8 @@ int Run(const Options& options) {
   fw::PackageRes::InitializeOffline(packageDir != nullptr && *packageDir != '\0' ? packageDir : DRAWGAME_PACKAGE_ROOT);
   // ----
 
+  // Logs written to file go to the data folder, never the working folder.
+  fw::Log::PersistentDataPath = host::Application::persistentDataPath();
   // The main-thread executor is made by a start-up hook; quitting disposes it.
   fw::Executors::InstallStartupHook();
   drawgame::RegisterDemoScene();
