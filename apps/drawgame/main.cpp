@@ -140,7 +140,8 @@ int Run(const Options& options) {
       host::Application::RunFrame(step);  // fixed frames: the same picture every run
     } else {
       host::Application::RunFrameFromClock();
-      pacer.Wait(host::Application::frameInterval());
+      // Minimised, the app only keeps its events and timers going, at a few frames a second.
+      pacer.Wait(host::Application::isPaused() ? 0.1 : host::Application::frameInterval());
     }
     ++frame;
   }
