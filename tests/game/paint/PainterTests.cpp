@@ -4,6 +4,7 @@
 
 #include "framework/res/ResComponent.h"
 #include "framework/res/Unit.h"
+#include "platform/render/Gizmos.h"
 #include "tests/game/paint/PaintFixture.h"
 
 namespace {
@@ -202,6 +203,15 @@ TEST_F(Painter, CallsBeforeTheCanvasHasLoadedRaiseAClearError) {
   Frame();
   EXPECT_FALSE(logs.Error("failed to load")) << "a load that lands after its scene went is dropped quietly: "
                                              << testing::PrintToString(logs.errors);
+}
+
+TEST_F(Painter, TheCoverageDebugDrawingLeavesTheHookWithItsScene) {
+  const std::size_t drawers = host::Gizmos::DrawerCount();
+  BeginRegion(FullMask());
+  EXPECT_EQ(host::Gizmos::DrawAll().size(), 31u * 31u + 1u) << "the standing samples and the pen point";
+  scene->Dispose();
+  EXPECT_EQ(host::Gizmos::DrawerCount(), drawers - 1);
+  EXPECT_TRUE(host::Gizmos::DrawAll().empty());
 }
 
 TEST_F(Painter, DestroyLeavesACanvasUnitThatIsAlreadyGoneAlone) {
