@@ -67,4 +67,12 @@ void RecordCheck::Assets(std::string_view member, const std::vector<std::string>
   }
 }
 
+int IdAtLevel(const std::vector<int>& order, int level) {
+  if (order.empty()) {
+    return -1;
+  }
+  const int index = level % static_cast<int>(order.size());
+  return order[static_cast<std::size_t>(index < 0 ? 0 : index)];
+}
+
 }  // namespace game

@@ -167,4 +167,19 @@ class ConfigTable : public fw::ConfigSingleton<Self> {
   std::vector<std::string> messages_;
 };
 
+// The id at `level` of a play order: index `level` modulo the count, a negative remainder taking
+// the first; -1 for an empty order (never a modulo by zero).
+int IdAtLevel(const std::vector<int>& order, int level);
+
+// The record of `level` in the play order Order; nullptr (logged) while the order is not loaded.
+template <class Order, class Table>
+const typename Table::Record* GetByOrder(const Table& table, int level) {
+  const Order* order = Order::Instance();
+  if (order == nullptr) {
+    fw::Log::Error(fmt::format("{}: the play order is not loaded", Table::RecordName));
+    return nullptr;
+  }
+  return table.Get(order->GetLevel(level));
+}
+
 }  // namespace game

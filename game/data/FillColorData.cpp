@@ -59,21 +59,14 @@ FillColorDataFactory::Dict FillColorDataFactory::Parse(std::string_view json, co
 }
 
 const FillColorData* FillColorDataFactory::GetByLevel(int level) const {
-  const FillColorLevelDataFactory* order = FillColorLevelDataFactory::Instance();
-  if (order == nullptr) {
-    fw::Log::Error("FillColorDataFactory.GetByLevel: the colour-fill order is not loaded");
-    return nullptr;
-  }
-  return Get(order->GetLevel(level));
+  return GetByOrder<FillColorLevelDataFactory>(*this, level);
 }
 
 int FillColorLevelDataFactory::GetLevel(int userLevel) const {
   if (LevelList.empty()) {
     fw::Log::Error("FillColorLevelData: the colour-fill order is empty");
-    return -1;
   }
-  const int index = userLevel % static_cast<int>(LevelList.size());
-  return LevelList[static_cast<std::size_t>(index < 0 ? 0 : index)];
+  return IdAtLevel(LevelList, userLevel);
 }
 
 std::vector<std::string> FillColorLevelDataFactory::Check(std::string_view json) {

@@ -121,23 +121,13 @@ ImageDataFactory::Dict ImageDataFactory::Parse(std::string_view json, const Tabl
   return out;
 }
 
-const ImageData* ImageDataFactory::GetByLevel(int level) const {
-  const ImageLevelDataFactory* order = ImageLevelDataFactory::Instance();
-  if (order == nullptr) {
-    fw::Log::Error("ImageDataFactory.GetByLevel: the level order is not loaded");
-    return nullptr;
-  }
-  return Get(order->GetLevel(level));
-}
+const ImageData* ImageDataFactory::GetByLevel(int level) const { return GetByOrder<ImageLevelDataFactory>(*this, level); }
 
 int ImageLevelDataFactory::GetLevel(int userLevel) const {
   if (LevelList.empty()) {
     fw::Log::Error(fmt::format("ImageLevelData: the level order of group \"{}\" is empty", PlayerGroup()));
-    return -1;
   }
-  const int count = static_cast<int>(LevelList.size());
-  const int index = userLevel % count;
-  return LevelList[static_cast<std::size_t>(index < 0 ? 0 : index)];
+  return IdAtLevel(LevelList, userLevel);
 }
 
 int ImageLevelDataFactory::GetLevelByImageData(int id) const {
