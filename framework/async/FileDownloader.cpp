@@ -136,6 +136,11 @@ KVoid WebRequestFileDownloader::DoDownloadFileAsync(std::vector<ResourceInfo> in
     for (std::size_t i = 0; i < infos.size(); ++i) {
       auto& info = infos[i];
       std::error_code ec;
+      // A folder is not a downloaded file; its size would read as -1 and count as done.
+      if (fs::is_directory(info.FileInfo, ec)) {
+        throw AsyncError("cannot download '" + info.Path + "' to '" + info.FileInfo.string() +
+                         "': that path is a folder");
+      }
       const bool exists = fs::exists(info.FileInfo, ec);
       if (info.FileSize < 0) {
         if (exists) {

@@ -1,5 +1,6 @@
 #include "framework/res/PrefabLoader.h"
 
+#include <limits>
 #include <variant>
 
 #include "platform/core/Node.h"
@@ -40,14 +41,20 @@ bool BoolOf(const JsonValue& v, const std::string& source, const std::string& pa
   Fail(source, path, std::string("\"") + member + "\" must be true or false, found " + KindOf(v));
 }
 
-int IntOf(const JsonValue& v, const std::string& source, const std::string& path, const char* member) {
-  if (const auto* i = std::get_if<std::int64_t>(&v.Get())) {
-    return static_cast<int>(*i);
+int IntOf(const JsonValue& v, const std::string& source, const std::string& path, const char* member, int min,
+          int max) {
+  const auto* i = std::get_if<std::int64_t>(&v.Get());
+  const auto* u = std::get_if<std::uint64_t>(&v.Get());
+  if (i == nullptr && u == nullptr) {
+    Fail(source, path, std::string("\"") + member + "\" must be a whole number, found " + KindOf(v));
   }
-  if (const auto* u = std::get_if<std::uint64_t>(&v.Get())) {
-    return static_cast<int>(*u);
+  // A plain cast would keep only the low bits: 2^32 + 5 would pass as 5.
+  if ((i != nullptr && (*i < min || *i > max)) || (u != nullptr && *u > static_cast<std::uint64_t>(max))) {
+    Fail(source, path,
+         std::string("\"") + member + "\" " + (i != nullptr ? std::to_string(*i) : std::to_string(*u)) +
+             " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
   }
-  Fail(source, path, std::string("\"") + member + "\" must be a whole number, found " + KindOf(v));
+  return static_cast<int>(i != nullptr ? *i : static_cast<std::int64_t>(*u));
 }
 
 void ReadNode(const JsonValue& value, const std::string& source, const std::string& parentPath,
@@ -73,12 +80,13 @@ void ReadNode(const JsonValue& value, const std::string& source, const std::stri
         }
         out.layer = layer;
       } else {
-        out.layer = IntOf(member, source, path, "layer");
+        out.layer = IntOf(member, source, path, "layer", 0, 31);
       }
     } else if (key == "tag") {
       out.tag = StringOf(member, source, path, "tag");
     } else if (key == "hideFlags") {
-      out.hideFlags = IntOf(member, source, path, "hideFlags");
+      out.hideFlags = IntOf(member, source, path, "hideFlags", std::numeric_limits<int>::min(),
+                          std::numeric_limits<int>::max());
     } else if (key == "rect") {
       out.rect = BoolOf(member, source, path, "rect");
     } else if (key == "transform") {
@@ -142,7 +150,10 @@ host::FieldValue PrefabLoader::ToFieldValue(const JsonValue& value) {
         } else if constexpr (std::is_same_v<V, std::int64_t>) {
           return host::FieldValue(v);
         } else if constexpr (std::is_same_v<V, std::uint64_t>) {
-          return host::FieldValue(static_cast<std::int64_t>(v));
+          // Above the signed range it stays a number, which every integer field then refuses.
+          return v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                     ? host::FieldValue(static_cast<double>(v))
+                     : host::FieldValue(static_cast<std::int64_t>(v));
         } else if constexpr (std::is_same_v<V, double>) {
           return host::FieldValue(v);
         } else if constexpr (std::is_same_v<V, std::string>) {

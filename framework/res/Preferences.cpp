@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "framework/kernel/Log.h"
+#include "platform/assets/AssetTypes.h"
 #include "platform/core/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -341,14 +342,8 @@ void BinaryFilePreferences::Save() {
   if (encryptor_) {
     bytes = encryptor_->Encode(bytes);
   }
-  std::ofstream out(GetFullFileName(), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    throw std::runtime_error("cannot write " + GetFullFileName());
-  }
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    throw std::runtime_error("cannot write " + GetFullFileName());
-  }
+  // A failed write must leave the last saved file whole, so it never overwrites in place.
+  host::WriteFileAtomically(GetFullFileName(), bytes);
 }
 
 void BinaryFilePreferences::Delete() {

@@ -341,17 +341,23 @@ std::vector<std::uint8_t> DefaultEncryptor::Run(const std::vector<std::uint8_t>&
     throw CryptoError("the preference cipher cannot be restarted");
   }
   std::vector<std::uint8_t> out(input.size() + 32);
+  // OpenSSL takes int lengths: longer data goes through in whole-block pieces.
+  const std::size_t piece = std::max<std::size_t>(16, std::min<std::size_t>(updateChunk_, 1u << 30) / 16 * 16);
+  std::size_t total = 0;
   int n = 0;
-  if (EVP_CipherUpdate(ctx, out.data(), &n, input.data(), static_cast<int>(input.size())) != 1) {
-    throw CryptoError(encrypt ? "encryption failed" : "Padding is invalid and cannot be removed.");
+  for (std::size_t at = 0; at < input.size(); at += piece) {
+    const std::size_t len = std::min(piece, input.size() - at);
+    if (EVP_CipherUpdate(ctx, out.data() + total, &n, input.data() + at, static_cast<int>(len)) != 1) {
+      throw CryptoError(encrypt ? "encryption failed" : "Padding is invalid and cannot be removed.");
+    }
+    total += static_cast<std::size_t>(n);
   }
-  int total = n;
   if (EVP_CipherFinal_ex(ctx, out.data() + total, &n) != 1) {
     throw CryptoError(input.size() % 16 != 0 ? "The input data is not a complete block."
                                                : "Padding is invalid and cannot be removed.");
   }
-  total += n;
-  out.resize(static_cast<std::size_t>(total));
+  total += static_cast<std::size_t>(n);
+  out.resize(total);
   return out;
 }
 

@@ -224,12 +224,17 @@ class DefaultEncryptor final : public IEncryptor {
   static std::vector<std::uint8_t> DefaultKey();
   static std::vector<std::uint8_t> DefaultIV();
 
+  // The most bytes handed to the cipher at once (rounded down to whole blocks, at most 1 GiB):
+  // its lengths are int, so longer data goes through in pieces.
+  void SetUpdateChunk(std::size_t bytes) { updateChunk_ = bytes; }
+
  private:
   struct Cipher;
   std::vector<std::uint8_t> Run(const std::vector<std::uint8_t>& input, bool encrypt);
 
   std::vector<std::uint8_t> key_;
   std::vector<std::uint8_t> iv_;
+  std::size_t updateChunk_ = std::size_t{1} << 30;
   // Keyed once; each call only restarts from the IV (the key schedule is the costly part).
   std::mutex lock_;
   std::unique_ptr<Cipher> encrypt_;

@@ -12,10 +12,12 @@ namespace fw {
 namespace fs = std::filesystem;
 namespace {
 
-// Entries of one directory level, files and directories apart, each in name order.
+// Entries of one directory level, files and directories apart, each in name order. A symbolic
+// link counts as a file wherever it points: following linked folders lets a link back up the
+// tree recurse without end.
 void ListLevel(const fs::path& dir, std::vector<fs::path>& files, std::vector<fs::path>& dirs) {
   for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.is_directory()) {
+    if (entry.is_directory() && !entry.is_symlink()) {
       dirs.push_back(entry.path());
     } else {
       files.push_back(entry.path());
@@ -29,6 +31,10 @@ void CollectFiles(const fs::path& dir, const std::string& pattern, std::vector<s
   std::vector<fs::path> files, dirs;
   ListLevel(dir, files, dirs);
   for (const auto& f : files) {
+    std::error_code ec;
+    if (fs::is_directory(f, ec)) {
+      continue;  // a link to a folder is neither a file nor walked into
+    }
     if (FileHelper::MatchesPattern(f.filename().string(), pattern)) {
       out.push_back(f.string());
     }
@@ -46,7 +52,14 @@ void CopyTree(const fs::path& src, const fs::path& tgt) {
   std::vector<fs::path> files, dirs;
   ListLevel(src, files, dirs);
   for (const auto& f : files) {
-    FileHelper::CopyFileStreaming(f.string(), (tgt / f.filename()).string());
+    if (fs::is_symlink(f)) {
+      const fs::path link = tgt / f.filename();
+      std::error_code ec;
+      fs::remove(link, ec);
+      fs::copy_symlink(f, link);
+    } else {
+      FileHelper::CopyFileStreaming(f.string(), (tgt / f.filename()).string());
+    }
   }
   for (const auto& d : dirs) {
     CopyTree(d, tgt / d.filename());
@@ -172,6 +185,11 @@ void FileHelper::CopyFileStreaming(const std::string& from, const std::string& t
   }
   if (in.bad()) {
     throw std::runtime_error("CopyFileStreaming: read of \"" + from + "\" failed");
+  }
+  // The tail still sits in the stream's buffer; a full disk shows only here.
+  out.close();
+  if (!out) {
+    throw std::runtime_error("CopyFileStreaming: write to \"" + to + "\" failed");
   }
 }
 

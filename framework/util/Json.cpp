@@ -327,7 +327,10 @@ std::int64_t JsonReader::ReadInt64() {
     return v;
   }
   double d = 0;
-  std::from_chars(t.data(), t.data() + t.size(), d);
+  // Past a double's range from_chars leaves d at 0, which would pass as an integer.
+  if (std::from_chars(t.data(), t.data() + t.size(), d).ec != std::errc()) {
+    FailMessageAt(at, "number " + std::string(t) + " is out of the range of a 64-bit integer");
+  }
   if (!(d == std::floor(d)) || d < -9223372036854775808.0 || d >= 9223372036854775808.0) {
     FailMessageAt(at, "expected an integer, got " + std::string(t));
   }
@@ -340,8 +343,7 @@ std::uint64_t JsonReader::ReadUInt64() {
   if (!t.empty() && t[0] == '-') {
     // "-0" is zero; any other negative number does not fit
     double d = 0;
-    std::from_chars(t.data(), t.data() + t.size(), d);
-    if (d == 0) {
+    if (std::from_chars(t.data(), t.data() + t.size(), d).ec == std::errc() && d == 0) {
       return 0;
     }
     FailMessageAt(at, "expected a number that is not negative, got " + std::string(t));
@@ -355,7 +357,9 @@ std::uint64_t JsonReader::ReadUInt64() {
     return v;
   }
   double d = 0;
-  std::from_chars(t.data(), t.data() + t.size(), d);
+  if (std::from_chars(t.data(), t.data() + t.size(), d).ec != std::errc()) {
+    FailMessageAt(at, "number " + std::string(t) + " is out of the range of a 64-bit unsigned integer");
+  }
   if (!(d == std::floor(d)) || d >= 18446744073709551616.0) {
     FailMessageAt(at, "expected an integer, got " + std::string(t));
   }
@@ -377,10 +381,11 @@ float JsonReader::ReadFloat() {
   float f = 0;
   auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), f);
   if (ec != std::errc()) {
-    // underflow to zero is harmless; overflow is not
+    // A double too small for a float is harmless as zero; overflow, or a number outside even a
+    // double's range (which from_chars leaves at 0), is not.
     double d = 0;
-    std::from_chars(t.data(), t.data() + t.size(), d);
-    if (std::fabs(d) < 1.0) {
+    const bool isDouble = std::from_chars(t.data(), t.data() + t.size(), d).ec == std::errc();
+    if (isDouble && std::fabs(d) < 1.0) {
       return d < 0 ? -0.0f : 0.0f;
     }
     FailMessageAt(Offset() - t.size(), "number " + std::string(t) + " is out of the range of a float");
@@ -628,7 +633,8 @@ bool ParseUInt64Key(std::string_view text, std::uint64_t& out) {
 
 bool ParseDoubleKey(std::string_view text, double& out) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
-  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+  // from_chars also takes "nan" and "inf", which no written key holds and no lookup can match.
+  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
 }
 
 }  // namespace json
@@ -738,6 +744,10 @@ void JsonWriter::AppendQuoted(std::string_view v) {
 }
 
 void JsonWriter::Open(char c) {
+  // The same limit and count as the reader's, so what is written can be read back.
+  if (counts_.size() >= static_cast<std::size_t>(JsonReader::kMaxDepth)) {
+    throw JsonError("nesting deeper than " + std::to_string(JsonReader::kMaxDepth) + " levels");
+  }
   BeforeValue();
   out_ += c;
   counts_.push_back(0);

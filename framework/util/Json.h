@@ -472,7 +472,7 @@ K KeyFromText(JsonReader& r, std::string_view text) {
     return static_cast<K>(v);
   } else if constexpr (std::is_floating_point_v<K>) {
     double v = 0;
-    if (!ParseDoubleKey(text, v)) {
+    if (!ParseDoubleKey(text, v) || std::fabs(v) > static_cast<double>(std::numeric_limits<K>::max())) {
       fail();
     }
     return static_cast<K>(v);

@@ -46,7 +46,7 @@ struct Range {
   T Max{};
 
   Range() = default;
-  Range(T min, T max) : Min(std::move(min)), Max(std::move(max)) {}
+  Range(T min, T max) : Min(std::move(min)), Max(std::move(max)) { CheckBounds(); }
 
   // Without a comparison T's natural ordering is used; a type that has none raises
   // "{0}没有实现IComparable<{1}>接口，也没有提供比较器，没法比较".
@@ -56,6 +56,7 @@ struct Range {
       return InRangeComparer(FunctorComparer<T>(comparison), val, includeMin, includeMax);
     }
     if constexpr (std::totally_ordered<T>) {
+      CheckBounds();  // the bounds are public, so they are checked again where they are used
       if constexpr (std::is_pointer_v<T>) {
         if (val == nullptr) {
           ThrowNotComparable();
@@ -95,6 +96,15 @@ struct Range {
   }
 
  private:
+  // A NaN bound compares neither below nor above anything, so every value would lie inside.
+  void CheckBounds() const {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (Min != Min || Max != Max) {
+        throw std::invalid_argument(fmt::format("Range: a bound is NaN ({0})", ToString()));
+      }
+    }
+  }
+
   [[noreturn]] static void ThrowNotComparable() {
     auto name = std::string(TypeName<T>());
     throw std::runtime_error(fmt::format("{0}没有实现IComparable<{1}>接口，也没有提供比较器，没法比较", name, name));

@@ -63,7 +63,7 @@ void FillColorStoreData::Load(std::shared_ptr<fw::Preferences> preferences, cons
     }
     datas_.push_back(std::move(record));
   }
-  WhenConfigLoaded("FillColorStoreData", [this] {
+  WhenConfigLoaded("FillColorStoreData", life_, [this] {
     for (std::size_t i = 0; i < datas_.size() && i < StoreLevels.size(); ++i) {
       InitRecord(*datas_[i], StoreLevels[i], false);
     }

@@ -72,6 +72,7 @@ class FillColorStoreData final : public IUserData {
   std::vector<std::shared_ptr<FillColorOneLevelStoreData>> datas_;
   std::shared_ptr<fw::Preferences> preferences_;
   std::string selfFieldName_;
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 }  // namespace game

@@ -31,7 +31,7 @@ std::string GameCollectionManager::GetRoyalBgColor(std::string_view key) { retur
 
 void GameCollectionManager::Awake() {
   CollectionData.clear();
-  WhenConfigLoaded("GameCollectionManager", [this] { OnConfigLoaded(); });
+  WhenConfigLoaded("GameCollectionManager", life_, [this] { OnConfigLoaded(); });
 }
 
 void GameCollectionManager::OnConfigLoaded() {

@@ -56,6 +56,8 @@ class GameCollectionManager final : public fw::Singleton<GameCollectionManager>,
     return std::string(prefix).append(key).append(".png");
   }
   void OnConfigLoaded();
+
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 }  // namespace game

@@ -37,11 +37,7 @@ int Pick(const std::vector<int>& candidates, IntList& already, const IntList& ow
 void GamePassProgressRwd::Awake() {
   CanRandomBrushIds.clear();
   CanRandomArtboardIds.clear();
-  WhenConfigLoaded("GamePassProgressRwd", [this] {
-    brushes_ = BrushDataFactory::Instance() == nullptr ? nullptr : &BrushDataFactory::Instance()->GetAll();
-    artboards_ = SkinDataFactory::Instance() == nullptr ? nullptr : &SkinDataFactory::Instance()->GetAll();
-    RefreshCanRandomList();
-  });
+  WhenConfigLoaded("GamePassProgressRwd", life_, [this] { RefreshCanRandomList(); });
 }
 
 void GamePassProgressRwd::ClearanceCount() {
@@ -55,13 +51,13 @@ void GamePassProgressRwd::RefreshCanRandomList() {
   CanRandomArtboardIds.clear();
   UserManager* user = UserManager::Instance();
   if (user == nullptr) return;
-  if (brushes_ != nullptr) {
-    for (const auto& [id, brush] : *brushes_) {
+  if (const auto* brushes = BrushJsonData()) {
+    for (const auto& [id, brush] : *brushes) {
       if (brush.UnlockType == UnlockType::Ad && !user->BrushIds().Contains(id)) CanRandomBrushIds.push_back(id);
     }
   }
-  if (artboards_ != nullptr) {
-    for (const auto& [id, skin] : *artboards_) {
+  if (const auto* artboards = ArtboardJsonData()) {
+    for (const auto& [id, skin] : *artboards) {
       if (skin.UnlockType == UnlockType::Ad && !user->ArtboardSkinList().Contains(id)) CanRandomArtboardIds.push_back(id);
     }
   }

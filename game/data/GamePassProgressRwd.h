@@ -4,6 +4,7 @@
 // unlocks; offers alternate between pens and skins. All lasting state is in the player state.
 // Lifetime: a process-wide service.
 
+#include <memory>
 #include <vector>
 
 #include "framework/kernel/Singleton.h"
@@ -31,16 +32,19 @@ class GamePassProgressRwd final : public fw::Singleton<GamePassProgressRwd>, pub
   PassLevelPropressData GetPassProgressRwdAd();
   void RefreshCanRandomList();
 
-  // nullptr until the tables have loaded.
-  const BrushDataFactory::Dict* BrushJsonData() const { return brushes_; }
-  const SkinDataFactory::Dict* ArtboardJsonData() const { return artboards_; }
+  // The loaded tables' records; nullptr until they have loaded.
+  static const BrushDataFactory::Dict* BrushJsonData() {
+    return BrushDataFactory::Instance() == nullptr ? nullptr : &BrushDataFactory::Instance()->GetAll();
+  }
+  static const SkinDataFactory::Dict* ArtboardJsonData() {
+    return SkinDataFactory::Instance() == nullptr ? nullptr : &SkinDataFactory::Instance()->GetAll();
+  }
 
  private:
   int GetRandomBrushId();
   int GetRandomArtBoardId();
 
-  const BrushDataFactory::Dict* brushes_ = nullptr;
-  const SkinDataFactory::Dict* artboards_ = nullptr;
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 }  // namespace game

@@ -132,7 +132,7 @@ void UserManager::OnGameStart() {
     audio->SetBackgroundVolume(SoundSet().Value() ? 0.6f : 0.0f);
     audio->SoundEffectVolume = MusicSet().Value() ? 1.0f : 0.0f;
   }
-  WhenConfigLoaded("UserManager", [this] { OnConfigLoaded(); });
+  WhenConfigLoaded("UserManager", life_, [this] { OnConfigLoaded(); });
 }
 
 void UserManager::OnConfigLoaded() {

@@ -123,6 +123,7 @@ class UserManager final : public fw::Singleton<UserManager>, public fw::ISinglet
   std::shared_ptr<fw::Preferences> preferences_;
   std::shared_ptr<game::FillColorStoreData> fillColorStoreData_;
   fw::UnRegister unlockListener_;
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 }  // namespace game

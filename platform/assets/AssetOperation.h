@@ -137,8 +137,9 @@ class UpdatePackageManifestOperation final : public AsyncOperationBase {
 // ------------------------------------------------------------------------------------ downloader
 // Downloads the bundles of the newest known manifest that are not on the device, at most
 // `maxConcurrent` at once, each tried 1 + `failedTryAgain` times (alternating with the fallback
-// server), verifies each against its size and MD5 before it enters the cache, and on success
-// makes that manifest the active one. Status is Processing until BeginDownload has run to its end.
+// server; a try continues from the bytes an earlier one left in "<file>.part"), verifies each
+// against its size and MD5 before it enters the cache (synced to disk before it is renamed into
+// place), and on success makes that manifest the active one. Status is Processing until BeginDownload has run to its end.
 class ResourceDownloaderOperation final : public AsyncOperationBase {
  public:
   using ProgressCallback = std::function<void(int totalCount, int currentCount, std::int64_t totalBytes,

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include <openssl/evp.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -77,25 +78,6 @@ std::string AssetData::Name() const {
   return std::string(k);
 }
 
-std::string Md5Hex(std::span<const std::uint8_t> bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  out.reserve(len * 2);
-  for (unsigned int i = 0; i < len; ++i) {
-    out.push_back(hex[digest[i] >> 4]);
-    out.push_back(hex[digest[i] & 15]);
-  }
-  return out;
-}
-
-std::string Md5Hex(std::string_view bytes) {
-  return Md5Hex(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-}
-
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) throw AssetError("cannot open file " + path + ": " + std::strerror(errno));
@@ -112,6 +94,24 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   return out;
 }
 
+void SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) throw AssetError("cannot open folder " + dir + ": " + std::strerror(errno));
+  const bool ok = ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!ok) throw AssetError("cannot sync folder " + dir + ": " + std::strerror(err));
+}
+
+void SyncFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) throw AssetError("cannot open file " + path + ": " + std::strerror(errno));
+  const bool ok = ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!ok) throw AssetError("cannot sync file " + path + ": " + std::strerror(err));
+}
+
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path target(path);
@@ -125,10 +125,19 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     if (f == nullptr) throw AssetError("cannot write file " + tmp + ": " + std::strerror(errno));
     std::size_t put = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
     bool bad = put != bytes.size() || std::fflush(f) != 0;
-    std::fclose(f);
+    int err = bad ? errno : 0;
+    // The bytes reach the disk before the name does, so a power cut leaves the old file or the new one.
+    if (!bad && ::fsync(::fileno(f)) != 0) {
+      bad = true;
+      err = errno;
+    }
+    if (std::fclose(f) != 0 && !bad) {
+      bad = true;
+      err = errno;
+    }
     if (bad) {
       std::filesystem::remove(tmp, ec);
-      throw AssetError("cannot write file " + tmp);
+      throw AssetError("cannot write file " + path + ": " + std::strerror(err));
     }
   }
   std::filesystem::rename(tmp, target, ec);
@@ -136,6 +145,7 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     std::filesystem::remove(tmp, ec);
     throw AssetError("cannot move " + tmp + " to " + path);
   }
+  SyncDirectory(target.has_parent_path() ? target.parent_path().string() : std::string("."));
 }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/assets/FileStream.h"
+#include "platform/core/Md5.h"
 
 namespace host {
 
@@ -102,13 +103,15 @@ class AssetData {
   std::size_t length_;
 };
 
-// Lower-case hex MD5 of bytes (and of a whole file; AssetError naming the file if unreadable).
-std::string Md5Hex(std::span<const std::uint8_t> bytes);
-std::string Md5Hex(std::string_view bytes);
 
 // Whole-file helpers that name the file in their AssetError.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
-// Writes beside the target and renames over it, so a reader never sees half a file.
+// Writes beside the target, syncs it and renames over it, then syncs the folder: a reader never
+// sees half a file and a power cut leaves the old bytes or the new. AssetError naming the target
+// when any step fails (the target is then untouched).
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// fsync of a file or a folder (so a rename inside it is durable); AssetError naming it on failure.
+void SyncFile(const std::string& path);
+void SyncDirectory(const std::string& dir);
 
 }  // namespace host

@@ -1,22 +1,124 @@
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/assets/PackageState.h"
-#include "platform/net/Http.h"
+#include "platform/net/Download.h"
 
 namespace host {
 namespace fs = std::filesystem;
 
 namespace detail {
-// Finished attempts, handed from the worker threads to the main thread.
+
+// Streams one bundle into "<file>.part" in the cache, after the bytes an earlier try left there,
+// and moves it into place only once its size and MD5 match the manifest. Runs on the transfer's
+// worker thread.
+class BundleReceiver final : public DownloadReceiver {
+ public:
+  BundleReceiver(std::string part, std::string target, std::string dir, std::int64_t size, std::string md5,
+                 std::string name)
+      : part_(std::move(part)),
+        target_(std::move(target)),
+        dir_(std::move(dir)),
+        size_(size),
+        md5_(std::move(md5)),
+        name_(std::move(name)) {
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    auto have = fs::file_size(part_, ec);
+    // More bytes than the bundle has cannot be a start of it.
+    if (ec || static_cast<std::int64_t>(have) > size_) {
+      fs::remove(part_, ec);
+      have = 0;
+    }
+    have_ = static_cast<std::int64_t>(have);
+    file_ = std::fopen(part_.c_str(), "ab");
+    if (file_ == nullptr) throw AssetError("cannot write file " + part_ + ": " + std::strerror(errno));
+  }
+  ~BundleReceiver() override { Close(); }
+
+  std::int64_t ResumeFrom() const { return have_; }
+  // Set when what is in the part file can never become the bundle (a try must start over).
+  bool Spoiled() const { return spoiled_.load(); }
+
+  bool ReceiveData(const char* data, std::size_t length) override {
+    if (static_cast<std::int64_t>(length) > size_ - have_) {
+      spoiled_ = true;
+      throw AssetError("more bytes than the manifest's " + std::to_string(size_) + "; bundle " + name_ +
+                       " is rejected");
+    }
+    if (std::fwrite(data, 1, length, file_) != length) throw AssetError("cannot write file " + part_);
+    have_ += static_cast<std::int64_t>(length);
+    return true;
+  }
+
+  bool Restart() override {
+    Close();
+    file_ = std::fopen(part_.c_str(), "wb");
+    have_ = 0;
+    return file_ != nullptr;
+  }
+
+  void CompleteContent() override {
+    const bool closed = Close();
+    if (!closed) throw AssetError("cannot write file " + part_);
+    auto reject = [this](const std::string& why) {
+      spoiled_ = true;
+      std::error_code ec;
+      fs::remove(part_, ec);
+      throw AssetError(why + "; bundle " + name_ + " is rejected");
+    };
+    if (have_ != size_) {
+      reject(std::to_string(have_) + " bytes, the manifest says " + std::to_string(size_));
+    }
+    std::string error;
+    const std::string got = Md5FileHex(part_, &error);
+    if (got.empty()) throw AssetError(error);
+    if (got != md5_) reject("MD5 " + got + ", the manifest says " + md5_);
+    // On the disk before the name is: a power cut must not leave a bundle name without its bytes.
+    SyncFile(part_);
+    std::error_code ec;
+    fs::rename(part_, target_, ec);
+    if (ec) throw AssetError("cannot move " + part_ + " to " + target_ + ": " + ec.message());
+    SyncDirectory(dir_);
+  }
+
+ private:
+  bool Close() {
+    if (file_ == nullptr) return true;
+    const bool ok = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return ok;
+  }
+
+  std::string part_, target_, dir_;
+  std::int64_t size_;
+  std::string md5_, name_;
+  std::int64_t have_ = 0;
+  std::FILE* file_ = nullptr;
+  std::atomic<bool> spoiled_{false};
+};
+
+// Transfers under way.
 struct DownloadShared {
-  struct Outcome {
+  struct Flight {
+    std::size_t index;
+    std::string url;
+    std::shared_ptr<BundleReceiver> receiver;
+    std::shared_ptr<DownloadRequest> request;
+  };
+  std::vector<Flight> flights;
+  // Ends found without a transfer (a failure to start, or a part file already whole), reported
+  // at the next update: index, success, error.
+  struct Early {
     std::size_t index;
     bool ok;
     std::string error;
   };
-  std::mutex mutex;
-  std::vector<Outcome> outcomes;
+  std::vector<Early> early;
 };
 }  // namespace detail
 
@@ -62,54 +164,68 @@ void ResourceDownloaderOperation::Launch(std::size_t index) {
   ++inFlight_;
   std::vector<std::string> servers = state_->Servers();
   if (servers.empty()) {
-    std::lock_guard lock(shared_->mutex);
-    shared_->outcomes.push_back({index, false, "no content server address is set"});
+    shared_->early.push_back({index, false, "no content server address is set"});
     return;
   }
   // Tries alternate between the server and its fallback.
   const std::string& base = servers[static_cast<std::size_t>(f.attempts - 1) % servers.size()];
   std::string url = base + (base.empty() || base.back() != '/' ? "/" : "") + f.fileName;
-  HttpOptions options;
-  options.timeout = std::chrono::seconds(timeoutSeconds_);
-  std::string target = (fs::path(state_->cacheDir) / f.fileName).string();
-  HttpGetTextAsync(
-      url, options,
-      [shared = shared_, index, url, target, size = f.size, md5 = f.md5, name = f.name](HttpResult r) {
-        detail::DownloadShared::Outcome out{index, false, {}};
-        if (!r.Ok()) {
-          out.error = url + ": " + r.error;
-        } else if (static_cast<std::int64_t>(r.body.size()) != size) {
-          out.error = url + ": " + std::to_string(r.body.size()) + " bytes, the manifest says " +
-                      std::to_string(size) + "; bundle " + name + " is rejected";
-        } else if (std::string got = Md5Hex(r.body); got != md5) {
-          out.error =
-              url + ": MD5 " + got + ", the manifest says " + md5 + "; bundle " + name + " is rejected";
-        } else {
-          try {
-            WriteFileAtomically(
-                target, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(r.body.data()),
-                                                      r.body.size()));
-            out.ok = true;
-          } catch (const std::exception& e) {
-            out.error = e.what();
-          }
-        }
-        std::lock_guard lock(shared->mutex);
-        shared->outcomes.push_back(std::move(out));
-      });
+  const std::string target = (fs::path(state_->cacheDir) / f.fileName).string();
+  std::shared_ptr<detail::BundleReceiver> receiver;
+  try {
+    receiver = std::make_shared<detail::BundleReceiver>(target + ".part", target, state_->cacheDir, f.size, f.md5,
+                                                        f.name);
+  } catch (const std::exception& e) {
+    shared_->early.push_back({index, false, e.what()});
+    return;
+  }
+  if (receiver->ResumeFrom() == f.size) {
+    // An earlier try got every byte but stopped before the check: no request needed.
+    try {
+      receiver->CompleteContent();
+      shared_->early.push_back({index, true, {}});
+    } catch (const std::exception& e) {
+      shared_->early.push_back({index, false, url + ": " + e.what()});
+    }
+    return;
+  }
+  DownloadOptions options;
+  // A slow link may take long for a large bundle; only a link that stops sending fails.
+  options.stallTimeout = std::chrono::seconds(timeoutSeconds_);
+  options.resumeFrom = receiver->ResumeFrom();
+  auto request = DownloadRequest::Start(url, receiver, options);
+  shared_->flights.push_back({index, std::move(url), std::move(receiver), std::move(request)});
 }
 
 void ResourceDownloaderOperation::OnUpdate() {
   if (!begun_) return;
-  std::vector<detail::DownloadShared::Outcome> outcomes;
-  {
-    std::lock_guard lock(shared_->mutex);
-    outcomes.swap(shared_->outcomes);
-  }
+  struct Outcome {
+    std::size_t index;
+    bool ok;
+    std::string error;
+  };
+  std::vector<Outcome> outcomes;
+  for (auto& e : shared_->early) outcomes.push_back({e.index, e.ok, std::move(e.error)});
+  shared_->early.clear();
+  std::erase_if(shared_->flights, [&](detail::DownloadShared::Flight& flight) {
+    if (!flight.request->IsDone()) return false;
+    Outcome o{flight.index, flight.request->Ok(), {}};
+    if (!o.ok) {
+      o.error = flight.url + ": " + flight.request->Error();
+      // Bytes that cannot be the start of the bundle are not resumed from.
+      if (flight.request->Status() == 416 || flight.receiver->Spoiled()) {
+        std::error_code ec;
+        fs::remove((fs::path(state_->cacheDir) / files_[flight.index].fileName).string() + ".part", ec);
+      }
+    }
+    outcomes.push_back(std::move(o));
+    return true;
+  });
   for (auto& o : outcomes) {
     --inFlight_;
     File& f = files_[o.index];
     if (o.ok) {
+      state_->MarkVerified((fs::path(state_->cacheDir) / f.fileName).string());
       ++doneCount_;
       doneBytes_ += f.size;
       SetProgress(totalBytes_ > 0

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,8 +41,15 @@ struct PackageState {
   // Empty once initialised, else why updates cannot run.
   std::string InitProblem() const;
   // The stored file of `b` on the device: the cache, else the install folder; empty when absent
-  // or of the wrong size.
+  // or of the wrong size, or (for the cache) of the wrong MD5.
   std::string Locate(const BundleInfo& b) const;
+  // Cached files whose MD5 has been checked in this run; a file is added once it passed.
+  mutable std::mutex verifiedMutex;
+  mutable std::set<std::string> verified;
+  void MarkVerified(const std::string& path) {
+    std::lock_guard lock(verifiedMutex);
+    verified.insert(path);
+  }
   std::shared_ptr<LoadedBundle> LoadBundle(const BundleInfo& b);
   // Host mode: makes `m` the active manifest and records it in the cache.
   void Activate(std::shared_ptr<const PackageManifest> m);

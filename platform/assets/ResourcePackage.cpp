@@ -85,7 +85,17 @@ std::string PackageState::Locate(const BundleInfo& b) const {
   for (const std::string& dir : dirs) {
     fs::path p = fs::path(dir) / b.FileName();
     auto size = fs::file_size(p, ec);
-    if (!ec && static_cast<std::int64_t>(size) == b.Size) return p.string();
+    if (ec || static_cast<std::int64_t>(size) != b.Size) continue;
+    // A cached file may have been damaged on the device since it was checked on arrival: its
+    // MD5 is checked once per run, when it is first wanted.
+    if (dir == cacheDir) {
+      std::lock_guard lock(verifiedMutex);
+      if (!verified.contains(p.string())) {
+        if (Md5FileHex(p.string()) != b.Md5) continue;
+        verified.insert(p.string());
+      }
+    }
+    return p.string();
   }
   return {};
 }
@@ -123,9 +133,8 @@ std::shared_ptr<LoadedBundle> PackageState::LoadBundle(const BundleInfo& b) {
     std::error_code ec;
     fs::path where = fs::path(mode == EPlayMode::HostPlayMode ? cacheDir : installDir) / fileName;
     if (fs::exists(where, ec)) {
-      throw AssetError("bundle " + b.Name + " (" + where.string() +
-                       ") is not of the size the manifest gives (" + std::to_string(b.Size) +
-                       " bytes); it is rejected");
+      throw AssetError("bundle " + b.Name + " (" + where.string() + ") does not match the manifest (" +
+                       std::to_string(b.Size) + " bytes, MD5 " + b.Md5 + "); it is rejected");
     }
     throw AssetError("bundle " + b.Name + " is not on the device (" + fileName +
                      (mode == EPlayMode::HostPlayMode ? "; download it first)" : ")"));

@@ -56,7 +56,8 @@ class ResourcePackage {
                                                                            int timeoutSeconds = 60);
   std::shared_ptr<UpdatePackageManifestOperation> UpdatePackageManifestAsync(std::string version,
                                                                              int timeoutSeconds = 60);
-  // In offline and editor modes the downloader has nothing to do.
+  // In offline and editor modes the downloader has nothing to do. `timeoutSeconds` is how long a
+  // bundle transfer may receive nothing; a slow one that keeps sending is never cut off.
   std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(int downloadingMaxNumber,
                                                                         int failedTryAgain,
                                                                         int timeoutSeconds = 60);

@@ -77,7 +77,11 @@ double FieldValue::AsDouble() const {
   Expected("a number", *this);
 }
 
-float FieldValue::AsFloat() const { return static_cast<float>(AsDouble()); }
+float FieldValue::AsFloat() const {
+  const double d = AsDouble();
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) Expected("a number in float range", *this);
+  return static_cast<float>(d);
+}
 
 const std::string& FieldValue::AsString() const {
   if (kind() != Kind::String) Expected("a string", *this);

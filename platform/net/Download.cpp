@@ -1,23 +1,20 @@
 #include "platform/net/Download.h"
 
-#include <curl/curl.h>
+#include "platform/net/Curl.h"
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 namespace host {
 namespace {
 
-void EnsureCurlInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Transfer {
   DownloadRequest::State* state;
   CURL* easy;
+  std::int64_t resumeFrom = 0;
   bool receiverStopped = false;
 };
 
@@ -54,6 +51,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     curl_off_t contentLength = -1;
     curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
     if (status >= 200 && status < 300 && contentLength >= 0) {
+      // A resumed body is the rest of the resource: the length announced is the whole.
+      if (status == 206) contentLength += transfer->resumeFrom;
       transfer->state->contentLength = static_cast<std::int64_t>(contentLength);
       try {
         transfer->state->receiver->ReceiveContentLengthHeader(static_cast<std::uint64_t>(contentLength));
@@ -77,33 +76,10 @@ void Finish(DownloadRequest::State& state, DownloadErrorKind kind, std::string e
   state.done.store(true, std::memory_order_release);
 }
 
-void Run(std::shared_ptr<DownloadRequest::State> state, std::string url, DownloadOptions options, CURL* easy,
-         CURLM* multi) {
-  Transfer transfer{state.get(), easy};
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
-  if (options.stallTimeout.count() > 0) {
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(std::max<long long>(1, options.stallTimeout.count() / 1000)));
-  }
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  // An error status fails before any of its body reaches the receiver.
-  curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+// One pass of the transfer through the multi handle; false when it was cancelled.
+bool Perform(DownloadRequest::State& state, CURL* easy, CURLM* multi, CURLcode& code) {
   curl_multi_add_handle(multi, easy);
-
-  CURLcode code = CURLE_OK;
+  code = CURLE_OK;
   bool cancelled = false;
   int running = 1;
   while (running > 0) {
@@ -114,7 +90,7 @@ void Run(std::shared_ptr<DownloadRequest::State> state, std::string url, Downloa
     if (running == 0) {
       break;
     }
-    if (state->cancel.load()) {
+    if (state.cancel.load()) {
       cancelled = true;
       break;
     }
@@ -128,12 +104,62 @@ void Run(std::shared_ptr<DownloadRequest::State> state, std::string url, Downloa
       }
     }
   }
+  {
+    std::lock_guard guard(state.mutex);
+    curl_multi_remove_handle(multi, easy);
+  }
+  return !cancelled;
+}
+
+void Run(std::shared_ptr<DownloadRequest::State> state, std::string url, DownloadOptions options, CURL* easy,
+         CURLM* multi, std::unique_ptr<char[]> errorBufferOwner) {
+  char* errorBuffer = errorBufferOwner.get();
+  Transfer transfer{state.get(), easy, std::max<std::int64_t>(options.resumeFrom, 0)};
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+  if (options.stallTimeout.count() > 0) {
+    // Less than a byte a second for the whole stall time, from the request on (so a server that
+    // accepts and never answers counts too), is a time-out.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(std::max<long long>(1, options.stallTimeout.count() / 1000)));
+  }
+  // An error status fails before any of its body reaches the receiver.
+  curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(transfer.resumeFrom));
+
+  CURLcode code = CURLE_OK;
+  bool cancelled = !Perform(*state, easy, multi, code);
+  if (!cancelled && code == CURLE_RANGE_ERROR && transfer.resumeFrom > 0 && !transfer.receiverStopped) {
+    // The server sends only whole bodies: start again from the first byte if the receiver can.
+    bool restart = false;
+    try {
+      restart = state->receiver->Restart();
+    } catch (const std::exception& e) {
+      transfer.receiverStopped = true;
+      std::lock_guard guard(state->mutex);
+      state->receiverError = e.what();
+    }
+    if (restart) {
+      transfer.resumeFrom = 0;
+      state->downloaded = 0;
+      state->contentLength = -1;
+      errorBuffer[0] = '\0';
+      curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));
+      cancelled = !Perform(*state, easy, multi, code);
+    }
+  }
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   state->status = status;
   {
     std::lock_guard guard(state->mutex);
-    curl_multi_remove_handle(multi, easy);
     curl_multi_cleanup(multi);
     state->multi = nullptr;
   }
@@ -172,7 +198,6 @@ void Run(std::shared_ptr<DownloadRequest::State> state, std::string url, Downloa
 
 std::shared_ptr<DownloadRequest> DownloadRequest::Start(std::string url, std::shared_ptr<DownloadReceiver> receiver,
                                                         DownloadOptions options) {
-  EnsureCurlInit();
   std::shared_ptr<DownloadRequest> request(new DownloadRequest());
   request->state_ = std::make_shared<State>();
   auto& state = *request->state_;
@@ -185,16 +210,17 @@ std::shared_ptr<DownloadRequest> DownloadRequest::Start(std::string url, std::sh
     Finish(state, DownloadErrorKind::Network, "Network error: empty url");
     return request;
   }
-  CURL* easy = curl_easy_init();
-  CURLM* multi = curl_multi_init();
+  // The handle keeps a pointer to its error buffer, which therefore lives as long as the worker.
+  auto errorBuffer = std::make_unique<char[]>(CURL_ERROR_SIZE);
+  CURL* easy = net::NewEasy(errorBuffer.get(), options.maxRedirects);
+  CURLM* multi = easy != nullptr ? curl_multi_init() : nullptr;
   if (easy == nullptr || multi == nullptr) {
     if (easy != nullptr) curl_easy_cleanup(easy);
-    if (multi != nullptr) curl_multi_cleanup(multi);
     Finish(state, DownloadErrorKind::Network, "Network error: curl could not start");
     return request;
   }
   state.multi = multi;
-  request->worker_ = std::thread(&Run, request->state_, std::move(url), options, easy, multi);
+  request->worker_ = std::thread(&Run, request->state_, std::move(url), options, easy, multi, std::move(errorBuffer));
   return request;
 }
 
@@ -234,21 +260,16 @@ void DownloadRequest::Wait() {
 }
 
 HeadResult HttpHead(const std::string& url, std::chrono::milliseconds timeout) {
-  EnsureCurlInit();
   HeadResult result;
-  CURL* easy = curl_easy_init();
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  CURL* easy = net::NewEasy(errorBuffer, 5);
   if (easy == nullptr) {
     result.error = "Network error: curl could not start";
     return result;
   }
-  char errorBuffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   const CURLcode code = curl_easy_perform(easy);
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
   curl_off_t length = -1;

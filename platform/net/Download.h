@@ -1,8 +1,9 @@
 #pragma once
 
-// HTTP downloads over libcurl on a worker thread: the body streams to a receiver, with 64-bit
-// byte counts, a connection time-out, an optional whole-transfer and stall time-out, and
-// cancellation that takes effect at once. Also a HEAD request for the content length.
+// HTTP downloads over libcurl on a worker thread: the body streams to a receiver, decoded when the
+// server compressed it, with 64-bit byte counts, a connection time-out, an optional whole-transfer
+// limit, a stall time-out, resuming, and cancellation that takes effect at once. Also a HEAD
+// request for the content length.
 //
 // Lifetime: a `DownloadRequest` owns its worker thread; destroying it cancels the transfer and
 // waits for the thread (a few milliseconds). The receiver is shared with the worker and is
@@ -29,6 +30,9 @@ class DownloadReceiver {
   virtual void ReceiveContentLengthHeader(std::uint64_t contentLength) { static_cast<void>(contentLength); }
   // Once, after a complete transfer with a success status; may raise to fail the download.
   virtual void CompleteContent() {}
+  // The server ignored a resume request and sends only whole bodies: drop what was received
+  // before and take the body again from its first byte. False (the default) fails the transfer.
+  virtual bool Restart() { return false; }
 };
 
 enum class DownloadErrorKind { None, Network, Http, Timeout, Cancelled, Receiver };
@@ -37,9 +41,12 @@ struct DownloadOptions {
   std::chrono::milliseconds connectTimeout{10000};
   // Whole transfer; zero: no limit.
   std::chrono::milliseconds timeout{0};
-  // No byte received for this long; zero: no limit.
-  std::chrono::milliseconds stallTimeout{0};
+  // No byte received for this long (whole seconds), from the request on; zero: no limit.
+  std::chrono::milliseconds stallTimeout{30000};
   int maxRedirects = 5;
+  // Asks for the body from this byte on (a range request), to continue an interrupted transfer;
+  // the receiver then gets only the rest, and the announced length is the whole resource's.
+  std::int64_t resumeFrom = 0;
 };
 
 class DownloadRequest {

@@ -1,21 +1,28 @@
 #include "platform/net/Http.h"
 
-#include <curl/curl.h>
+#include "platform/net/Curl.h"
+
+#include <algorithm>
 
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace host {
 namespace {
 
-void EnsureCurlInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+struct Body {
+  std::string* text;
+  std::size_t limit;
+  bool tooLarge = false;
+};
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  auto* body = static_cast<Body*>(user);
+  if (size * count > body->limit - std::min(body->limit, body->text->size())) {
+    body->tooLarge = true;
+    return 0;  // stops the transfer
+  }
+  body->text->append(data, size * count);
   return size * count;
 }
 
@@ -25,37 +32,33 @@ struct EasyDeleter {
 
 // Performs one request; `headOnly` skips the body (used by the probe).
 HttpResult Perform(const std::string& url, const HttpOptions& options, bool headOnly) {
-  EnsureCurlInit();
   HttpResult result;
   if (url.empty()) {
     result.error = "empty url";
     return result;
   }
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  std::unique_ptr<CURL, EasyDeleter> curl(net::NewEasy(errorBuffer, options.maxRedirects));
   if (!curl) {
     result.error = "curl_easy_init failed";
     return result;
   }
-  char errorBuffer[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // worker threads must not get SIGALRM
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
-  // Loopback never goes through a proxy, whatever the environment says.
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  Body body{&result.body, options.maxBodyBytes};
   if (headOnly) {
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
   } else {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   }
   CURLcode code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
-  if (code != CURLE_OK) {
+  if (body.tooLarge) {
+    result.error = "the response body is larger than the limit of " + std::to_string(options.maxBodyBytes) + " bytes";
+  } else if (code != CURLE_OK) {
     result.error = errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
   } else if (result.status >= 400) {
     result.error = "HTTP status " + std::to_string(result.status);

@@ -3,13 +3,15 @@
 // HTTP text requests over libcurl, blocking or on a worker thread, and a reachability probe.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace host {
 
 // Outcome of one request. A transport failure or an HTTP status of 400 and above is a failure:
-// `error` then names what went wrong, and `body` still holds whatever the server sent.
+// `error` then names what went wrong, and `body` still holds whatever the server sent (up to the
+// body limit).
 struct HttpResult {
   long status = 0;     // HTTP status code, 0 when no response arrived
   std::string body;    // response body as received
@@ -22,6 +24,8 @@ struct HttpOptions {
   std::chrono::milliseconds timeout{15000};         // whole request, connection included
   std::chrono::milliseconds connectTimeout{5000};
   int maxRedirects = 5;
+  // A longer body fails the request ("... larger than the limit ..."): it is all held in memory.
+  std::size_t maxBodyBytes = 64u * 1024u * 1024u;
 };
 
 // Blocking GET of `url`; never throws for network or HTTP failures (they are in the result).

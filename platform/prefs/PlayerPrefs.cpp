@@ -110,7 +110,8 @@ Store& S() {
 }
 
 void BindKey(sqlite3_stmt* s, std::string_view key) {
-  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  // An empty view may have no data pointer, which SQLite would bind as NULL rather than "".
+  sqlite3_bind_text(s, 1, key.data() != nullptr ? key.data() : "", static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
 // Runs a finished write statement; an autocommit statement is its own transaction.

@@ -131,7 +131,9 @@ void RegisterAll() {
       .Add("maxParticles", [](ParticleSystem& c, const FieldValue& v, TemplateContext&) { c.maxParticles = v.AsInt(); })
       .Add("playOnAwake", [](ParticleSystem& c, const FieldValue& v, TemplateContext&) { c.playOnAwake = v.AsBool(); })
       .Add("seed", [](ParticleSystem& c, const FieldValue& v, TemplateContext&) {
-        c.seed = static_cast<std::uint32_t>(v.AsInt64());
+        const std::int64_t seed = v.AsInt64();
+        if (seed < 0 || seed > 0xFFFFFFFFll) throw FieldError("expected a seed from 0 to 4294967295, got " + v.Describe());
+        c.seed = static_cast<std::uint32_t>(seed);
       })
       .Add("texture", [](ParticleSystem& c, const FieldValue& v, TemplateContext& ctx) { c.texture = ctx.Asset<Texture>(v); });
   ComponentRegistry::Register("ParticleSystem", std::move(ps));

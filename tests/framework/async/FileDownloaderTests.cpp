@@ -208,6 +208,26 @@ TEST_F(DownloaderTest, ManyFilesStopAtTheFirstFailure) {
   EXPECT_FALSE(fs::exists(Tmp(dir_ / "c.bin")));
 }
 
+TEST_F(DownloaderTest, AFolderAtATargetPathIsAnErrorNamingIt) {
+  fw::WebRequestFileDownloader downloader;
+  fs::create_directories(dir_ / "taken");
+  std::vector<fw::ResourceInfo> infos = {{server_.Url("/file/10"), dir_ / "free.bin"},
+                                         {server_.Url("/file/10"), dir_ / "taken"}};
+  auto result = downloader.DownloadFileAsync(infos);
+  ASSERT_TRUE(Await(result));
+  const std::string error = fw::ErrorMessage(result->Exception());
+  EXPECT_NE(error.find((dir_ / "taken").string() + "': that path is a folder"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_directory(dir_ / "taken"));
+}
+
+TEST_F(DownloaderTest, AGzipBodySentUnaskedIsSavedDecoded) {
+  fw::WebRequestFileDownloader downloader;
+  auto result = downloader.DownloadFileAsync(server_.Url("/gzipped/90000"), dir_ / "plain.bin", 30.0f);
+  ASSERT_TRUE(Await(result));
+  ASSERT_EQ(result->Exception(), nullptr) << fw::ErrorMessage(result->Exception());
+  EXPECT_TRUE(IsServedContent(Read(dir_ / "plain.bin"), 90000));
+}
+
 TEST(DownloadParts, ProgressInfoUnitsSpeedAndText) {
   std::int64_t now = 1000000;
   ProgressInfo::Now = [&] { return now; };

@@ -40,6 +40,10 @@ TEST(PrefabLoader, BadTemplatesNameTheSourceNodeAndProblem) {
       {R"({"name": "A", "components": [{"kind": "X", "extra": 1}]})", "unknown member \"extra\" in component X"},
       {R"({"name": "A", "active": 1})", "\"active\" must be true or false"},
       {R"([1, 2])", "a node must be an object"},
+      {R"({"name": "A", "layer": 4294967301})", "node \"A\": \"layer\" 4294967301 is out of range"},
+      {R"({"name": "A", "layer": 40})", "\"layer\" 40 is out of range"},
+      {R"({"name": "A", "hideFlags": 1099511627776})", "\"hideFlags\" 1099511627776 is out of range"},
+      {R"({"name": "A", "hideFlags": 18446744073709551615})", "\"hideFlags\" 18446744073709551615 is out of range"},
       {R"({"name": )", "T.prefab"},
   };
   for (const Case& c : cases) {

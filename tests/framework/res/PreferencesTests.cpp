@@ -3,6 +3,7 @@
 #include "tests/framework/res/ResFixture.h"
 
 #include "platform/prefs/PlayerPrefs.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,26 @@ TEST_F(PreferencesTest, BinaryStoreWritesOnSaveAndSurvivesABadFile) {
   EXPECT_FALSE(fs::exists(dir / "bin" / "prefs.dat"));
 }
 
+TEST_F(PreferencesTest, BinaryStoreKeepsTheSavedFileWhenAWriteFails) {
+  Preferences::SetFactory(std::make_shared<fw::BinaryFilePreferencesFactory>());
+  auto store = std::dynamic_pointer_cast<fw::BinaryFilePreferences>(Preferences::GetPreferences("bin"));
+  for (int i = 0; i < 500; ++i) store->SetInt("k" + std::to_string(i), i);
+  store->Save();
+  store->SetInt("k0", -1);
+  {
+    // Small enough that even the buffered tail fails only at the final flush.
+    test_support::FileSizeLimit full(16);
+    EXPECT_THROW(store->Save(), std::exception);
+  }
+  Preferences::ResetForTests();
+  Preferences::SetFactory(std::make_shared<fw::BinaryFilePreferencesFactory>());
+  auto reread = std::dynamic_pointer_cast<fw::BinaryFilePreferences>(Preferences::GetPreferences("bin"));
+  EXPECT_EQ(reread->Dict().size(), 500u);
+  EXPECT_EQ(reread->GetInt("k0"), 0);
+  EXPECT_EQ(reread->GetInt("k499"), 499);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "bin"), fs::directory_iterator()), 1);
+}
+
 TEST_F(PreferencesTest, ConfirmedWritesSurviveAKilledProcess) {
   const std::string progress = (dir / "confirmed").string();
   const pid_t child = fork();
@@ -247,6 +268,21 @@ TEST(PreferenceEncoding, EncryptorChecksSizesAndRoundTrips) {
   }
   EXPECT_THROW(fw::DefaultEncryptor(std::vector<std::uint8_t>(16, 'k'), std::vector<std::uint8_t>(8, 'i')),
                std::invalid_argument);
+}
+
+TEST(PreferenceEncoding, LongDataGoesThroughTheCipherInPieces) {
+  // The cipher takes int lengths; small pieces exercise the same path data past 2 GiB takes.
+  std::vector<std::uint8_t> data(1000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31);
+  fw::DefaultEncryptor whole;
+  const auto expected = whole.Encode(data);
+  for (std::size_t piece : {1u, 16u, 100u, 999u}) {
+    fw::DefaultEncryptor chunked;
+    chunked.SetUpdateChunk(piece);
+    EXPECT_EQ(chunked.Encode(data), expected) << piece;
+    EXPECT_EQ(chunked.Decode(expected), data) << piece;
+    EXPECT_THROW(chunked.Decode(std::vector<std::uint8_t>(expected.begin(), expected.end() - 1)), fw::CryptoError);
+  }
 }
 
 TEST(PreferenceEncoding, DefaultKeyAndIvGiveTheKnownCiphertextAndASettingReplacesThem) {

@@ -1,5 +1,7 @@
 #include "framework/util/FileHelper.h"
 
+#include "tests/common/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -131,6 +133,36 @@ TEST_F(FileHelperTest, CopyFileStreaming) {
     EXPECT_EQ(Read("from.bin"), big) << target;
   }
   EXPECT_THROW(FileHelper::CopyFileStreaming(P("missing"), P("x")), std::runtime_error);
+}
+
+TEST_F(FileHelperTest, CopyFileStreamingFailsWhenTheDiskFillsAtTheLastFlush) {
+  // Whole blocks go straight to the file; the short tail waits in the stream's buffer.
+  Write("from.bin", std::string(2 * 32768 + 100, 'z'));
+  {
+    test_support::FileSizeLimit full(2 * 32768 + 50);
+    EXPECT_THROW(FileHelper::CopyFileStreaming(P("from.bin"), P("to.bin")), std::runtime_error);
+  }
+}
+
+TEST_F(FileHelperTest, LinkedFoldersAreCopiedAsLinksNotFollowed) {
+  Write("src/a.txt", "a");
+  Write("src/sub/b.txt", "b");
+  fs::create_directory_symlink("..", root_ / "src/sub/up");  // points back up the tree
+  fs::create_symlink("a.txt", root_ / "src/alias.txt");
+  FileHelper::CopyDirectory(P("src"), P("dst"));
+  EXPECT_EQ(Read("dst/sub/b.txt"), "b");
+  ASSERT_TRUE(fs::is_symlink(root_ / "dst/sub/up"));
+  EXPECT_EQ(fs::read_symlink(root_ / "dst/sub/up"), "..");
+  ASSERT_TRUE(fs::is_symlink(root_ / "dst/alias.txt"));
+  EXPECT_EQ(Read("dst/alias.txt"), "a");
+
+  const auto all = FileHelper::GetAllFiles(P("src"), "*");
+  EXPECT_EQ(all.size(), 3u);  // a.txt, alias.txt, sub/b.txt: the folder link is not walked
+  FileHelper::ReplaceExtensionName(P("src"), ".txt", ".md");
+  EXPECT_EQ(Read("src/sub/b.md"), "b");
+  FileHelper::CleanDirectory(P("dst"));
+  EXPECT_TRUE(fs::exists(root_ / "src/a.md"));  // cleaning removes the link, not what it names
+  EXPECT_TRUE(fs::is_empty(root_ / "dst"));
 }
 
 }  // namespace

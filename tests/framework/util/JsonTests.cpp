@@ -493,4 +493,60 @@ TEST(JsonTests, UnbalancedWriterCallsAreErrors) {
   EXPECT_EQ(tooManyCloses.Text(), "[]");
 }
 
+TEST(JsonTests, NumbersOutsideTheirTypeAreErrorsNamingThePath) {
+  struct Case {
+    const char* text;
+    const char* path;
+  };
+  const Case cases[] = {
+      {R"({"i32": 1e400})", ".i32"},   {R"({"i32": -1e400})", ".i32"}, {R"({"i32": 1e-400})", ".i32"},
+      {R"({"i64": 1e400})", ".i64"},   {R"({"u64": 1e400})", ".u64"},  {R"({"u64": -1e400})", ".u64"},
+      {R"({"u64": -1e-400})", ".u64"}, {R"({"f": 1e400})", ".f"},      {R"({"f": -1e400})", ".f"},
+      {R"({"f": 1e-400})", ".f"},      {R"({"d": 1e-400})", ".d"},     {R"({"v2": {1e400, 1}})", ".v2"},
+      {R"({"path": [{0, 1}, {1, -1e400}]})", ".path[1]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      fw::SerializeHelper::Deserialize<jt::Everything>(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const fw::JsonError& e) {
+      EXPECT_EQ(e.Path(), c.path) << e.what();
+      const std::string message = e.what();
+      EXPECT_TRUE(message.find("e400") != std::string::npos || message.find("e-400") != std::string::npos)
+          << "the message quotes the number: " << message;
+    }
+  }
+  // A double too small for a float is still a float's zero, and "-0" still an unsigned zero.
+  auto small = fw::SerializeHelper::Deserialize<jt::Everything>(R"({"f": 1e-50, "u64": -0})");
+  EXPECT_EQ(small.f, 0.0f);
+  EXPECT_EQ(small.u64, 0u);
+}
+
+TEST(JsonTests, FloatingKeysMustBeFiniteNumbersOfTheirType) {
+  for (const char* bad : {R"({"nan": 1})", R"({"inf": 1})", R"({"-inf": 1})", R"({"infinity": 1})", R"({"1e400": 1})"}) {
+    EXPECT_THROW((fw::SerializeHelper::Deserialize<std::map<double, int>>(bad)), fw::JsonError) << bad;
+  }
+  EXPECT_THROW((fw::SerializeHelper::Deserialize<std::map<float, int>>(R"({"1e39": 1})")), fw::JsonError);
+  auto ok = fw::SerializeHelper::Deserialize<std::map<float, int>>(R"({"-1.5": 1, "2e3": 2})");
+  EXPECT_EQ(ok.at(-1.5f), 1);
+  EXPECT_EQ(ok.at(2000.0f), 2);
+}
+
+TEST(JsonTests, WriterAndReaderAgreeOnTheDeepestNesting) {
+  const int limit = fw::JsonReader::kMaxDepth;
+  fw::JsonWriter deepest;
+  for (int i = 0; i < limit; ++i) deepest.BeginArray();
+  const float v[2] = {1, 2};
+  deepest.BraceNumbers(v, 2);
+  for (int i = 0; i < limit; ++i) deepest.EndArray();
+  fw::JsonValue read = fw::ParseJson(deepest.Text());
+  EXPECT_TRUE(read.IsArray());
+
+  fw::JsonWriter deeper;
+  for (int i = 0; i < limit; ++i) deeper.BeginArray();
+  EXPECT_THROW(deeper.BeginObject(), fw::JsonError);
+  EXPECT_THROW(fw::ParseJson(std::string(limit + 1, '[') + std::string(limit + 1, ']')), fw::JsonError);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -32,6 +34,17 @@ TEST(Range, InRangeTable) {
     EXPECT_EQ(r.InRange(c.val, false, true), c.maxOnly) << c.min << ".." << c.max << " " << c.val;
     EXPECT_EQ(r.InRange(c.val, false, false), c.neither) << c.min << ".." << c.max << " " << c.val;
   }
+}
+
+TEST(Range, NaNBoundsAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_THROW(Range<float>(nan, 1.0f), std::invalid_argument);
+  EXPECT_THROW(Range<float>(0.0f, nan), std::invalid_argument);
+  EXPECT_THROW(Range<double>(std::nan(""), 1.0), std::invalid_argument);
+  Range<float> set;  // the bounds are public: a NaN set afterwards is caught where it is used
+  set.Max = nan;
+  EXPECT_THROW(set.InRange(0.5f), std::invalid_argument);
+  EXPECT_TRUE(Range<float>(0.0f, 1.0f).InRange(0.5f));
 }
 
 TEST(Range, ComparisonFunctionReplacesNaturalOrder) {

@@ -59,4 +59,34 @@ TEST(ZipHelper, DecompressesASliceAndRefusesBadData) {
   EXPECT_THROW((void)ZipHelper::Decompress(framed, 3, framed.size()), std::out_of_range);
 }
 
+TEST(ZipHelper, LongDataIsFedInPiecesBothWays) {
+  // zlib's counters are 32-bit; tiny pieces exercise the same refilling that data past 4 GiB needs.
+  Bytes input = Sample(200000, 5);
+  for (std::size_t piece : {1u, 7u, 4096u}) {
+    const fw::ZipLimits limits{.feedChunk = piece};
+    Bytes packed = ZipHelper::Compress(input, limits);
+    Bytes out(input.size());
+    uLongf outLen = out.size();
+    ASSERT_EQ(uncompress(out.data(), &outLen, packed.data(), packed.size()), Z_OK) << piece;
+    EXPECT_EQ(out, input) << piece;
+    EXPECT_EQ(ZipHelper::Decompress(packed, limits), input) << piece;
+    Bytes truncated(packed.begin(), packed.end() - 3);
+    EXPECT_THROW((void)ZipHelper::Decompress(truncated, limits), std::runtime_error) << piece;
+  }
+}
+
+TEST(ZipHelper, OutputPastTheLimitIsRefused) {
+  Bytes zeros(10 * 1024 * 1024, 0);
+  Bytes packed = ZipHelper::Compress(zeros);
+  ASSERT_LT(packed.size(), 20000u);
+  EXPECT_EQ(ZipHelper::Decompress(packed, fw::ZipLimits{.maxOutput = zeros.size()}).size(), zeros.size());
+  try {
+    (void)ZipHelper::Decompress(packed, fw::ZipLimits{.maxOutput = zeros.size() - 1});
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("past the limit of 10485759 bytes"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ZipHelper::Decompress(packed).size(), zeros.size());  // the default allows ordinary data
+}
+
 }  // namespace

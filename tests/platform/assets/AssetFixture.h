@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -102,7 +104,27 @@ class ContentServer {
                   }
                   std::string body = ReadFile(p);
                   if (alter_) alter_(file, body);
-                  res.set_content(body, "application/octet-stream");
+                  if (!file.starts_with("assets_res_")) {
+                    res.set_content(body, "application/octet-stream");
+                    return;
+                  }
+                  {
+                    std::lock_guard lock(rangesMutex);
+                    ranges.push_back(file + " " + req.get_header_value("Range"));
+                  }
+                  // Bundles go out piece by piece, so a test can slow them or cut the first one off.
+                  const std::int64_t cutAt = dropFirstBundleAfter;
+                  const bool cut = cutAt >= 0 && static_cast<std::int64_t>(body.size()) > cutAt &&
+                                   req.get_header_value("Range").empty() && !dropped.exchange(true);
+                  res.set_content_provider(
+                      body.size(), "application/octet-stream",
+                      [this, body, cut, cutAt](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                        if (cut && static_cast<std::int64_t>(offset) >= cutAt) return false;
+                        std::size_t n = std::min<std::size_t>(length, 256);
+                        if (cut) n = std::min<std::size_t>(n, static_cast<std::size_t>(cutAt) - offset);
+                        if (slowPieceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slowPieceMs));
+                        return sink.write(body.data() + offset, n);
+                      });
                 });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -114,6 +136,14 @@ class ContentServer {
   }
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/CDN/LinuxPlayer/v1.0"; }
   std::atomic<int> requests{0};
+  // Bundle requests as "<file> <Range header>", in order.
+  std::mutex rangesMutex;
+  std::vector<std::string> ranges;
+  // The first bundle response longer than this breaks off after this many bytes (-1: none does).
+  std::atomic<std::int64_t> dropFirstBundleAfter{-1};
+  std::atomic<bool> dropped{false};
+  // A pause before every 256 bytes of a bundle.
+  std::atomic<int> slowPieceMs{0};
 
  private:
   fs::path root_;

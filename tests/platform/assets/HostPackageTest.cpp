@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/platform/assets/AssetFixture.h"
 
 namespace {
@@ -173,6 +175,71 @@ TEST_F(HostPackage, CorruptBundleIsRejectedAndThePreviousVersionStaysInUse) {
   host::ResourcePackage& restarted = Start("http://127.0.0.1:9/none", "");
   EXPECT_EQ(restarted.GetPackageVersion(), "v1");
   EXPECT_EQ(Text(restarted, "Assets/Res/Config/A.json"), "[1]");
+}
+
+TEST_F(HostPackage, ABrokenTransferResumesFromTheBytesAlreadyThere) {
+  ContentServer server(root_ / "v2");
+  server.dropFirstBundleAfter = 1000;
+  host::ResourcePackage& p = Start(server.Base(), "");
+  auto downloader = Update(p);
+  downloader->BeginDownload();
+  downloader->WaitForCompletion();
+  ASSERT_EQ(downloader->Status(), EOperationStatus::Succeed) << downloader->Error();
+  EXPECT_EQ(Text(p, "Assets/Res/Textures/New.png"), std::string(2000, 'p'));
+  EXPECT_EQ(Text(p, "Assets/Res/Config/A.json"), "[2]");
+  std::lock_guard lock(server.rangesMutex);
+  ASSERT_EQ(server.ranges.size(), 4u) << "three bundles and one retry";
+  // Exactly one request asked for the rest of a bundle, after the 1000 bytes its first try got.
+  auto resumed = std::find_if(server.ranges.begin(), server.ranges.end(),
+                              [](const std::string& r) { return r.ends_with(" bytes=1000-"); });
+  ASSERT_NE(resumed, server.ranges.end());
+  const std::string cutFile = resumed->substr(0, resumed->find(' '));
+  EXPECT_EQ(std::count(server.ranges.begin(), server.ranges.end(), cutFile + " "), 1);
+  EXPECT_EQ(std::count_if(server.ranges.begin(), server.ranges.end(),
+                          [](const std::string& r) { return r.find("bytes=") != std::string::npos; }),
+            1);
+  for (const auto& entry : fs::directory_iterator(root_ / "cache/DefaultPackage")) {
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
+}
+
+TEST_F(HostPackage, ASlowTransferThatKeepsSendingIsNotCutOff) {
+  ContentServer slow(root_ / "v2");
+  slow.slowPieceMs = 150;  // each bundle takes well over the one-second stall limit in all
+  host::ResourcePackage& p = Start(slow.Base(), "");
+  Update(p);
+  auto downloader = p.CreateResourceDownloader(10, 0, 1);
+  downloader->BeginDownload();
+  downloader->WaitForCompletion();
+  ASSERT_EQ(downloader->Status(), EOperationStatus::Succeed) << downloader->Error();
+  EXPECT_EQ(Text(p, "Assets/Res/Audio/Click.wav"), std::string(3000, 'w'));
+}
+
+TEST_F(HostPackage, ACachedBundleDamagedOnTheDeviceIsFetchedAgain) {
+  ContentServer server(root_ / "v2");
+  {
+    auto d = Update(Start(server.Base(), ""));
+    d->BeginDownload();
+    d->WaitForCompletion();
+    ASSERT_EQ(d->Status(), EOperationStatus::Succeed) << d->Error();
+  }
+  // Same size, one byte changed: only its MD5 can tell.
+  fs::path damaged;
+  for (const auto& entry : fs::directory_iterator(root_ / "cache/DefaultPackage")) {
+    if (entry.path().filename().string().starts_with("assets_res_config")) damaged = entry.path();
+  }
+  ASSERT_FALSE(damaged.empty());
+  std::string bytes = ReadFile(damaged);
+  bytes[bytes.size() - 1] ^= 0x01;
+  WriteFile(damaged, bytes);
+
+  host::ResourcePackage& p = Start(server.Base(), "");
+  auto again = Update(p);
+  EXPECT_EQ(again->TotalDownloadCount(), 1);
+  again->BeginDownload();
+  again->WaitForCompletion();
+  ASSERT_EQ(again->Status(), EOperationStatus::Succeed) << again->Error();
+  EXPECT_EQ(Text(p, "Assets/Res/Config/A.json"), "[2]");
 }
 
 TEST_F(HostPackage, ManifestFailingItsHashIsNotUsed) {

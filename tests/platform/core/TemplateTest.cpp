@@ -37,6 +37,8 @@ TEST(FieldValueTest, ReadersConvertOrNameWhatWasWrong) {
       {[] { (void)FV(2.5).AsInt(); }, "expected an integer, got number 2.5"},
       {[] { (void)FV(int64_t{1} << 40).AsInt(); },
        "expected an integer in 32-bit range, got integer 1099511627776"},
+      {[] { (void)FV(1e300).AsFloat(); }, "expected a number in float range, got number 1e+300"},
+      {[] { (void)FV::MakeArray({1, -1e39}).AsVector2(); }, "expected a number in float range, got number -1e+39"},
       {[] { (void)FV::MakeArray({1}).AsVector2(); }, "expected a 2-vector, got array of 1"},
       {[] {
          (void)FV::MakeArray({1, "a"}).AsVector2();
@@ -226,6 +228,11 @@ TEST_F(TemplateTest, BadTemplatesNameTheirPlaceAndLeaveNothing) {
        "Template 'Assets/Res/Tools/Test.prefab': node 'Tool/Tip', component 'RectTransform': field 'pivot': "
        "expected "
        "a 2-vector, got integer 3"},
+      {[](NodeTemplate& t) {
+         t.transform = FV::MakeObject({{"localPosition", FV::MakeArray({1e300, 0})}});
+       },
+       "Template 'Assets/Res/Tools/Test.prefab': node 'Tool', component 'Transform': field 'localPosition': "
+       "expected a number in float range, got number 1e+300"},
       {[](NodeTemplate& t) {
          t.transform = FV::MakeObject({{"anchorMin", FV::MakeArray({0, 0})}});
        },

@@ -117,4 +117,62 @@ TEST(Download, HeadReportsTheLength) {
   EXPECT_EQ(head.contentLength, 12345);
 }
 
+TEST(Download, AGzipBodySentUnaskedArrivesDecoded) {
+  loopback::FileServer server;
+  auto receiver = std::make_shared<MemoryReceiver>();
+  auto request = DownloadRequest::Start(server.Url("/gzipped/70000"), receiver);
+  request->Wait();
+  ASSERT_TRUE(request->Ok()) << request->Error();
+  EXPECT_TRUE(Matches(receiver->body, 70000));
+}
+
+TEST(Download, AServerThatNeverAnswersTimesOut) {
+  EXPECT_EQ(host::DownloadOptions{}.stallTimeout, std::chrono::seconds(30));  // on unless turned off
+  loopback::FileServer server;
+  host::DownloadOptions options;
+  options.stallTimeout = std::chrono::milliseconds(1000);
+  auto request = DownloadRequest::Start(server.Url("/silent"), std::make_shared<MemoryReceiver>(), options);
+  request->Wait();
+  EXPECT_EQ(request->ErrorKind(), DownloadErrorKind::Timeout) << request->Error();
+}
+
+// Takes the rest of a body after `have`, and the whole of it when the server will not resume.
+class ResumingReceiver : public MemoryReceiver {
+ public:
+  bool Restart() override {
+    ++restarts;
+    body.clear();
+    return true;
+  }
+  int restarts = 0;
+};
+
+TEST(Download, ResumingAsksForTheRestAndFallsBackToTheWholeBody) {
+  loopback::FileServer server;
+  host::DownloadOptions options;
+  options.resumeFrom = 100000;
+  auto rest = std::make_shared<ResumingReceiver>();
+  auto resumed = DownloadRequest::Start(server.Url("/file/300000"), rest, options);
+  resumed->Wait();
+  ASSERT_TRUE(resumed->Ok()) << resumed->Error();
+  EXPECT_EQ(resumed->Status(), 206);
+  EXPECT_EQ(resumed->ContentLength(), 300000) << "the whole resource's length";
+  ASSERT_EQ(rest->body.size(), 200000u);
+  EXPECT_EQ(rest->body[0], loopback::ByteAt(100000));
+  EXPECT_EQ(rest->body.back(), loopback::ByteAt(299999));
+  EXPECT_EQ(rest->restarts, 0);
+
+  // Chunked bodies have no ranges: the server sends it all and the receiver starts over.
+  auto whole = std::make_shared<ResumingReceiver>();
+  auto restarted = DownloadRequest::Start(server.Url("/chunked/50000"), whole, options);
+  restarted->Wait();
+  ASSERT_TRUE(restarted->Ok()) << restarted->Error();
+  EXPECT_EQ(whole->restarts, 1);
+  EXPECT_TRUE(Matches(whole->body, 50000));
+
+  auto refuses = DownloadRequest::Start(server.Url("/chunked/50000"), std::make_shared<MemoryReceiver>(), options);
+  refuses->Wait();
+  EXPECT_EQ(refuses->ErrorKind(), DownloadErrorKind::Network) << refuses->Error();
+}
+
 }  // namespace

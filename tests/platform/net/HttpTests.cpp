@@ -83,6 +83,20 @@ TEST_F(HttpLoopback, TimeoutIsAFailure) {
   EXPECT_FALSE(r.error.empty());
 }
 
+TEST_F(HttpLoopback, ABodyPastTheLimitFailsNamingIt) {
+  server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(300000, 'b'), "application/octet-stream");
+  });
+  host::HttpOptions options;
+  options.maxBodyBytes = 299999;
+  host::HttpResult r = host::HttpGetText(Url("/big"), options);
+  EXPECT_EQ(r.error, "the response body is larger than the limit of 299999 bytes");
+  EXPECT_LE(r.body.size(), 299999u);
+  options.maxBodyBytes = 300000;
+  EXPECT_TRUE(host::HttpGetText(Url("/big"), options).Ok());
+  EXPECT_GE(host::HttpOptions{}.maxBodyBytes, 1u << 20);  // manifests and version files fit by default
+}
+
 TEST_F(HttpLoopback, AsyncDeliversOnceOnAWorkerThread) {
   std::promise<std::pair<host::HttpResult, std::thread::id>> promise;
   auto future = promise.get_future();

@@ -1,9 +1,11 @@
 #pragma once
 
 // A loopback HTTP server for download tests: fixed-size files with and without a length, an
-// error status, a stalling response and a connection dropped mid-body. Only 127.0.0.1.
+// error status, a stalling response, one that never answers, a gzip body sent unasked and a
+// connection dropped mid-body. Only 127.0.0.1.
 
 #include <httplib.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +18,20 @@ namespace loopback {
 
 // Byte i of every served file.
 inline char ByteAt(std::size_t i) { return static_cast<char>('a' + (i * 7 + i / 997) % 26); }
+
+inline std::string Gzip(const std::string& plain) {
+  z_stream zs{};
+  deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);  // 16: gzip wrapper
+  std::string out(deflateBound(&zs, plain.size()), '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  zs.avail_in = static_cast<uInt>(plain.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  deflate(&zs, Z_FINISH);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
 
 class FileServer {
  public:
@@ -91,6 +107,20 @@ class FileServer {
         std::string part(10000, 'd');
         return sink.write(part.data(), part.size());
       });
+    });
+    // /gzipped/<n>: the n bytes gzip-encoded whether or not the client asked for it.
+    server_.Get(R"(/gzipped/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests_;
+      std::string plain(std::stoull(req.matches[1]), '\0');
+      for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = ByteAt(i);
+      res.set_header("Content-Encoding", "gzip");
+      res.set_content(Gzip(plain), "application/octet-stream");
+    });
+    // Accepts the request and never answers until the server stops.
+    server_.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      res.set_content("late", "text/plain");
     });
     server_.new_task_queue = [] { return new httplib::ThreadPool(16); };
     port_ = server_.bind_to_any_port("127.0.0.1");

@@ -70,6 +70,16 @@ TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
   EXPECT_FALSE(PlayerPrefs::HasKey("b"));
 }
 
+TEST_F(PrefsTest, EmptyKeyIsOneKeyHoweverItIsSpelt) {
+  PlayerPrefs::SetString(std::string_view{}, "view");
+  EXPECT_EQ(PlayerPrefs::GetString(std::string()), "view");
+  PlayerPrefs::SetInt(std::string(), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt(std::string_view{}), 3);
+  EXPECT_TRUE(PlayerPrefs::HasKey(std::string_view{}));
+  PlayerPrefs::DeleteKey(std::string_view{});
+  EXPECT_FALSE(PlayerPrefs::HasKey(std::string()));
+}
+
 TEST_F(PrefsTest, UnopenableStoreNamesTheFile) {
   fs::create_directories(dir_);
   // A folder where the file should be: SQLite cannot open it.
