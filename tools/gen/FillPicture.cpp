@@ -110,6 +110,7 @@ FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Out
   }
   out.Png(FillKey(fo.id, "line.png"), lineArt);
   TNode lineNode{"line"};
+  lineNode.layer = "Paint";
   lineNode.Add("SpriteRenderer", {{"sprite", FillKey(fo.id, "line.png")}});
   out.Text(FillKey(fo.id, "line.prefab"), TemplateText(lineNode));
   picture.Draw(lineArt, 0, 0);

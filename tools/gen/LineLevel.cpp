@@ -263,9 +263,12 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
     out.Png(LevelKey(lo.id, "dot_" + n + ".png"), art.dot);
     out.Png(LevelKey(lo.id, "line_" + n + ".png"), art.line);
     out.Png(LevelKey(lo.id, "fade_" + n + ".png"), art.fade);
+    // The picture's sprites draw on the layer the snapshot camera sees.
     TNode dotNode{"dot_" + n};
+    dotNode.layer = "Paint";
     dotNode.Add("SpriteRenderer", {{"sprite", LevelKey(lo.id, "dot_" + n + ".png")}});
     TNode lineNode{"line_" + n};
+    lineNode.layer = "Paint";
     lineNode.Add("SpriteRenderer",
                  {{"sprite", LevelKey(lo.id, "line_" + n + ".png")}, {"maskInteraction", "VisibleInsideMask"}});
     out.Text(LevelKey(lo.id, "dot_" + n + ".prefab"), TemplateText(dotNode));
@@ -301,6 +304,7 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
   }
   out.Png(LevelKey(lo.id, "full.png"), full);
   TNode fullNode{"full"};
+  fullNode.layer = "Paint";
   fullNode.Add("SpriteRenderer", {{"sprite", LevelKey(lo.id, "full.png")}});
   out.Text(LevelKey(lo.id, "full.prefab"), TemplateText(fullNode));
 
