@@ -14,7 +14,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Template.h"
 #include "platform/render/RenderKinds.h"
-#include "platform/tween/TweenKinds.h"
+#include "platform/tween/Animation.h"
 #include "platform/ui/UIRegistry.h"
 #include "platform/render/Png.h"
 #include "platform/render/Sprite.h"
