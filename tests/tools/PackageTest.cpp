@@ -11,6 +11,7 @@
 #include "game/data/GameDataModule.h"
 #include "game/data/ReferenceCollector.h"
 #include "game/paint/PaintModule.h"
+#include "game/windows/WindowsModule.h"
 #include "platform/assets/PackageBuilder.h"
 #include "platform/core/Application.h"
 #include "platform/core/Template.h"
@@ -35,6 +36,7 @@ void RegisterKinds() {
   game::RegisterGameDataComponentKinds();
   // Materials and render textures are read by the painting module's decoders.
   game::RegisterPaintAssetTypes();
+  game::RegisterGameWindowKinds();
 }
 
 class BuiltContent : public ::testing::Test {
