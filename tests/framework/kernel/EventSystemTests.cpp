@@ -206,7 +206,9 @@ TEST_F(EventSystemTest, BothPublishFormsLogAScenesNotOwnedByASharedPtr) {
   EXPECT_TRUE(task.IsCompleted());
   EXPECT_TRUE(Trace().empty());
   ASSERT_EQ(log.Errors().size(), 2u) << "each form says why the event went nowhere";
-  EXPECT_EQ(log.Errors()[0], log.Errors()[1]);
+  // The lines differ only in their time stamps.
+  auto message = [](const std::string& line) { return line.substr(line.find(" event error")); };
+  EXPECT_EQ(message(log.Errors()[0]), message(log.Errors()[1]));
 }
 
 TEST_F(EventSystemTest, InvokeCallsTheNumberedHandlerOrSaysWhatIsMissing) {
