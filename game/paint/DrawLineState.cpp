@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/async/AsyncErrors.h"
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
 #include "framework/res/PrefabPool.h"
@@ -32,6 +33,8 @@ namespace {
 void LogFailure(const char* what) {
   try {
     throw;
+  } catch (const fw::OperationCanceledError&) {
+    // the level went while loading: nothing to report
   } catch (const std::exception& e) {
     fw::Log::Error(fmt::format("line level: {0} failed: {1}", what, e.what()));
   }

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/async/AsyncErrors.h"
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
 #include "game/data/DrawingConstants.h"
@@ -50,6 +51,8 @@ fw::KTask<> OnePaintUnit::LoadMask(std::string path) {
     maskLoading_ = false;
     if (IsDisposed()) co_return;
     if (host::SpriteMask* m = paintSp()) m->sprite = sprite;
+  } catch (const fw::OperationCanceledError&) {
+    maskLoading_ = false;  // the level went while loading: nothing to report
   } catch (const std::exception& e) {
     maskLoading_ = false;
     fw::Log::Error(fmt::format("line level: region mask {0} failed to load: {1}", path, e.what()));
@@ -106,6 +109,8 @@ fw::KTask<> OnePaintUnit::LoadFill(FillImageColor color, int load) {
       const host::Color32 c = color.FillColor;
       renderers.front()->color = host::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
     }
+  } catch (const fw::OperationCanceledError&) {
+    if (load == fillLoad_) fillLoading_ = false;  // the level went while loading
   } catch (const std::exception& e) {
     if (load == fillLoad_) fillLoading_ = false;
     fw::Log::Error(fmt::format("line level: region fill {0} failed to load: {1}", color.FillImagePath, e.what()));

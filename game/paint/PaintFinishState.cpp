@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/async/AsyncErrors.h"
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/TimerComponent.h"
@@ -81,6 +82,8 @@ fw::KTask<> PaintFinishState::Run() {
     }
     done_ = true;
     Publish(*this, PaintFinishEvent{level, colorProgress_, headId, headNameId});
+  } catch (const fw::OperationCanceledError&) {
+    // the level went while loading: nothing to report
   } catch (const std::exception& e) {
     fw::Log::Error(fmt::format("line level: finishing the picture failed: {0}", e.what()));
   }
@@ -126,6 +129,8 @@ bool PaintFinishState::SaveSnapShot() {
     snapShotTex_->ReadPixels(host::Rect(0, 0, static_cast<float>(target.width()), static_cast<float>(target.height())), 0, 0);
     snapShotTex_->Apply();
     error = WriteFileAtomic(imageData_->SnapShotPath(), host::EncodePng(*snapShotTex_));
+  } catch (const fw::OperationCanceledError&) {
+    // the level went while loading: nothing to report
   } catch (const std::exception& e) {
     error = e.what();
   }

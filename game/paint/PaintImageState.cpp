@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/async/AsyncErrors.h"
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/TimerComponent.h"
@@ -146,6 +147,8 @@ fw::KTask<> PaintImageState::SetLineEnvironment(std::shared_ptr<OnePaintUnit> pa
     canPenDraw_ = false;
     lineCanFinish_ = false;
     preparing_ = false;
+  } catch (const fw::OperationCanceledError&) {
+    // the level went while loading: nothing to report
   } catch (const std::exception& e) {
     if (preparation == preparation_) preparing_ = false;
     fw::Log::Error(fmt::format("line level: preparing region {0} failed: {1}", index, e.what()));
