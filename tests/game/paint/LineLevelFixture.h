@@ -133,6 +133,8 @@ struct LevelSetup {
 class LineLevelTest : public ::testing::Test {
  protected:
   virtual LevelSetup Setup() const { return {}; }
+  // The folder name of this run's files.
+  virtual std::string CaseName() const { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
   void SetUp() override {
     setup = Setup();
@@ -175,8 +177,7 @@ class LineLevelTest : public ::testing::Test {
     render = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(setup.width, setup.height));
     host::UISystem::Install(&render->renderer());
 
-    base = fs::temp_directory_path() / ("dg-line-" + std::to_string(::getpid())) /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    base = fs::temp_directory_path() / ("dg-line-" + std::to_string(::getpid())) / CaseName();
     fs::remove_all(base);
     fs::create_directories(base);
     OpenDataFolder("data");
