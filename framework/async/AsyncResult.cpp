@@ -145,6 +145,7 @@ void AsyncResult<void>::Clear() {
   std::shared_ptr<fw::Callbackable<>> callbacks;
   {
     std::lock_guard guard(Lock->mutex);
+    generation_.fetch_add(1, std::memory_order_acq_rel);
     done_ = false;
     result_.reset();
     exception_ = nullptr;

@@ -13,6 +13,7 @@
 
 #include <any>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -73,6 +74,9 @@ class AsyncResult<void> : public virtual IAsyncResult<void>,
   void Clear() override;
 
   const std::string& DebugName() const { return debugName; }
+  // Changes each time the result is cleared for reuse: a callback that kept a weak reference
+  // compares it to tell its own use from a later one.
+  std::uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
 
   // Cancel and SetCancelled act only when set; set by OnCreate.
   bool Cancelable = false;
@@ -112,11 +116,30 @@ class AsyncResult<void> : public virtual IAsyncResult<void>,
 
  private:
   std::atomic<bool> done_{false};
+  std::atomic<std::uint64_t> generation_{0};
   std::atomic<bool> cancelled_{false};
   std::any result_;
   std::exception_ptr exception_;
   std::shared_ptr<fw::Callbackable<>> callbackable_;
   std::shared_ptr<fw::Synchronizable<>> synchronizable_;
+};
+
+// A weak reference to one use of a pooled result: empty once the result is gone or cleared for
+// a later use, so a late callback never reaches the reused object.
+template <typename T>
+class ResultHandle {
+ public:
+  ResultHandle() = default;
+  explicit ResultHandle(const std::shared_ptr<T>& result)
+      : weak_(result), generation_(result ? result->Generation() : 0) {}
+  std::shared_ptr<T> Lock() const {
+    auto strong = weak_.lock();
+    return strong && strong->Generation() == generation_ ? strong : nullptr;
+  }
+
+ private:
+  std::weak_ptr<T> weak_;
+  std::uint64_t generation_ = 0;
 };
 
 template <typename TResult>

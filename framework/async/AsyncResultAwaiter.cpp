@@ -1,17 +1,40 @@
 #include "framework/async/AsyncResultAwaiter.h"
 
 #include "framework/async/Executors.h"
+#include "framework/kernel/Log.h"
+#include "framework/kernel/MainThreadSynchronizationContext.h"
 
 namespace fw {
 
 namespace detail {
 
+// Kernel code runs on the main thread only: a completion from elsewhere is handed to it, and
+// refused (logged) when no way to reach it is left, rather than resumed on the calling worker.
 void CompleteOnMainThread(std::function<void()> completion) {
-  if (Executors::IsMainThread() || Executors::IsDisposed() || !Executors::HasExecutor()) {
+  if (Executors::IsMainThread()) {
     completion();
     return;
   }
-  Executors::RunOnMainThread(std::move(completion), false);
+  if (!Executors::IsDisposed() && Executors::HasExecutor()) {
+    Executors::RunOnMainThread(std::move(completion), false);
+    return;
+  }
+  auto* service = MainThreadSynchronizationContext::Instance();
+  auto context = service != nullptr ? service->Context() : nullptr;
+  if (context) {
+    if (ThreadSynchronizationContext::Current() == context) {
+      completion();
+    } else {
+      context->Post(std::move(completion));
+    }
+    return;
+  }
+  if (Executors::IsDisposed()) {
+    Log::Error("A result completed off the main thread after the main thread stopped taking work; the code awaiting it is not resumed");
+    return;
+  }
+  // Neither executors nor a main context (single-threaded use): the caller is the main thread.
+  completion();
 }
 
 }  // namespace detail

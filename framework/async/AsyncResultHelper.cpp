@@ -7,9 +7,9 @@ std::shared_ptr<IAsyncResult<std::shared_ptr<IAsyncResult<>>>> AsyncResultHelper
   auto result = AsyncResult<std::shared_ptr<IAsyncResult<>>>::Create("WaitAny", true, true);
   // Weak references: an input that never completes must not keep the others alive.
   std::vector<std::weak_ptr<IAsyncResult<>>> inputs(results.begin(), results.end());
-  std::weak_ptr<AsyncResult<std::shared_ptr<IAsyncResult<>>>> target = result;
+  ResultHandle<AsyncResult<std::shared_ptr<IAsyncResult<>>>> target(result);
   auto callback = [inputs, target, autoStopOthers](IAsyncResult<>& done) {
-    auto winner = target.lock();
+    auto winner = target.Lock();
     if (!winner || winner->IsDone()) {
       return;
     }

@@ -50,21 +50,28 @@ class CoroutineAwaiter<void> {
     }
   }
 
-  // Runs now (under the lock) when completed, else after completion.
+  // Runs now when completed, else after completion; never under the lock.
   virtual void UnsafeOnCompleted(std::function<void()> continuation) {
+    if (!TryAddContinuation(continuation)) {
+      continuation();
+    }
+  }
+  // Stores the continuation while pending; false (nothing stored) once completed.
+  bool TryAddContinuation(std::function<void()>& continuation) {
     if (!continuation) {
       throw ArgumentNullError("continuation");
     }
     std::lock_guard guard(Lock);
     if (Done) {
-      continuation();
-      return;
+      return false;
     }
     Continuation.push_back(std::move(continuation));
+    return true;
   }
   virtual void OnCompleted(std::function<void()> continuation) { UnsafeOnCompleted(std::move(continuation)); }
 
-  // The first call completes; the continuations run under the lock and their errors are dropped.
+  // The first call completes; the continuations run after the lock is released (one may drop
+  // the last owner of this awaiter) and their errors are dropped.
   void SetResult(std::exception_ptr exception = nullptr) {
     Finish([&] { Exception = std::move(exception); });
   }
@@ -72,14 +79,17 @@ class CoroutineAwaiter<void> {
  protected:
   template <typename Store>
   void Finish(Store&& store) {
-    std::lock_guard guard(Lock);
-    if (Done) {
-      return;
+    std::vector<std::function<void()>> continuations;
+    {
+      std::lock_guard guard(Lock);
+      if (Done) {
+        return;
+      }
+      store();
+      Done.store(true, std::memory_order_release);
+      continuations = std::move(Continuation);
+      Continuation.clear();
     }
-    store();
-    Done.store(true, std::memory_order_release);
-    auto continuations = std::move(Continuation);
-    Continuation.clear();
     for (auto& continuation : continuations) {
       try {
         continuation();
@@ -194,12 +204,14 @@ class CoroutineAwaitable {
   CoroutineAwaitable& operator=(const CoroutineAwaitable&) = delete;
 
   bool await_ready() const { return awaiter_->IsCompleted(); }
-  void await_suspend(std::coroutine_handle<> waiter) {
-    awaiter_->UnsafeOnCompleted([waiter, armed = armed_] {
+  // False when the awaiter completed meanwhile: the caller resumes, the stack does not grow.
+  bool await_suspend(std::coroutine_handle<> waiter) {
+    std::function<void()> resume = [waiter, armed = armed_] {
       if (*armed) {
         waiter.resume();
       }
-    });
+    };
+    return awaiter_->TryAddContinuation(resume);
   }
   T await_resume() { return awaiter_->GetResult(); }
 

@@ -18,6 +18,9 @@ std::atomic<bool> disposed{false};
 // Guarded by syncLock for writes; read by the queueing paths under the same lock.
 std::weak_ptr<Executors::MainThreadExecutor> executorRef;
 std::atomic<std::thread::id> mainThreadId{std::thread::id()};
+// Promises of work queued for the main thread, failed at quit so that nobody waits for ever.
+// Guarded by syncLock.
+std::vector<std::weak_ptr<IPromise<>>> queuedPromises;
 
 constexpr int kHiddenAndNeverSaved = 61;
 
@@ -63,9 +66,35 @@ void Executors::Reset() {
   executorRef.reset();
   disposed = false;
   mainThreadId = std::thread::id();
+  queuedPromises.clear();
 }
 
-void Executors::Destroy() { disposed = true; }
+void Executors::Destroy() {
+  std::vector<std::weak_ptr<IPromise<>>> pending;
+  {
+    std::lock_guard guard(syncLock);
+    disposed = true;
+    pending.swap(queuedPromises);
+  }
+  for (const auto& weak : pending) {
+    if (auto promise = weak.lock(); promise && !promise->IsDone()) {
+      promise->SetException(std::make_exception_ptr(ObjectDisposedError("Executors")));
+    }
+  }
+}
+
+void Executors::TrackQueued(const std::shared_ptr<IPromise<>>& promise) {
+  std::lock_guard guard(syncLock);
+  // Checked under the lock Destroy takes: a promise is either failed by it or refused here.
+  if (disposed) {
+    throw ObjectDisposedError("Executors");
+  }
+  std::erase_if(queuedPromises, [](const std::weak_ptr<IPromise<>>& weak) {
+    auto queued = weak.lock();
+    return !queued || queued->IsDone();
+  });
+  queuedPromises.push_back(promise);
+}
 
 bool Executors::IsMainThread() {
   const auto id = mainThreadId.load();
@@ -145,6 +174,7 @@ void Executors::RunOnMainThread(std::function<void()> action, std::shared_ptr<IP
       promise->SetResult(std::any());
       return;
     }
+    TrackQueued(promise);
     Execute([action = std::move(action), promise] {
       try {
         action();
@@ -193,6 +223,7 @@ host::Coroutine Executors::RunOnCoroutineReturn(Routine routine) {
     return executor->StartCoroutine(std::move(routine));
   }
   auto result = AsyncResult<host::Coroutine>::Create("RunOnCoroutineReturn", true, true);
+  TrackQueued(result);
   executor->Execute([result, routine = std::move(routine)] {
     try {
       auto running = Executor();
@@ -272,6 +303,7 @@ void Executors::DoRunOnCoroutine(Routine routine, std::shared_ptr<ICoroutineProm
     start();
     return;
   }
+  TrackQueued(promise);
   executor->Execute([start = std::move(start), promise] {
     try {
       start();
@@ -293,6 +325,7 @@ void Executors::RunOnCoroutine(Routine routine, std::shared_ptr<IPromise<>> prom
   if (IsMainThread()) {
     executor->StartCoroutine(std::move(wrapper));
   } else {
+    TrackQueued(promise);
     executor->Execute(Routine(std::move(wrapper)));
   }
 }

@@ -7,8 +7,9 @@
 // loads; it drains its queues in the host's fixed step (or per frame). Entries queued before a
 // drain run in it, in order; entries queued while it runs wait for the next drain.
 // Lifetime: process-wide static state. `Create` must be called on the main thread (the start-up
-// hook does it); the application's quit disposes the executors for good, `Reset` (tests,
-// restart) forgets everything.
+// hook does it); the application's quit disposes the executors for good and fails the promises
+// of work still queued for the main thread (ObjectDisposedError), so a blocking call made on a
+// worker returns with that error; `Reset` (tests, restart) forgets everything.
 
 #include "framework/async/AsyncErrors.h"
 #include "framework/async/AsyncResult.h"
@@ -109,6 +110,9 @@ class Executors {
   static std::shared_ptr<MainThreadExecutor> ExecutorOrFail(IPromise<>* promise);
   static void DoRunOnCoroutine(Routine routine, std::shared_ptr<ICoroutinePromise> promise);
   static void Execute(std::function<void()> action);
+  // Records a promise whose work is about to be queued for the main thread; ObjectDisposedError
+  // after quit.
+  static void TrackQueued(const std::shared_ptr<IPromise<>>& promise);
   template <typename TPromise, typename Action>
   static void QueuePromiseWork(std::shared_ptr<TPromise> result, Action action);
   static void Destroy();
@@ -164,6 +168,7 @@ void Executors::RunOnMainThread(std::function<TResult()> func, std::shared_ptr<I
       promise->SetResult(func());
       return;
     }
+    TrackQueued(promise);
     Execute([func = std::move(func), promise] {
       try {
         promise->SetResult(func());

@@ -39,8 +39,8 @@ std::shared_ptr<T> Self(const T* composite) {
 }
 
 template <typename T>
-std::weak_ptr<T> WeakSelf(T* composite) {
-  return Self(composite);
+ResultHandle<T> WeakSelf(T* composite) {
+  return ResultHandle<T>(Self(composite));
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ std::shared_ptr<MulAsyncResult> MulAsyncResult::Create(std::string name, bool ca
 void MulAsyncResult::Watch(IAsyncResult<>& input) {
   input.Callbackable()->OnCallback([weak = WeakSelf(this)](IAsyncResult<>&) {
     detail::CompleteOnMainThread([weak] {
-      if (auto self = weak.lock()) {
+      if (auto self = weak.Lock()) {
         self->RaiseOnProgressCallback(0.0f);
       }
     });
@@ -158,14 +158,14 @@ void MulProgressResult::Watch(IProgressResult<float>& input) {
   auto weak = WeakSelf(this);
   holder->OnProgressCallback([weak](const float&) {
     detail::CompleteOnMainThread([weak] {
-      if (auto self = weak.lock()) {
+      if (auto self = weak.Lock()) {
         self->RaiseOnProgressCallback(0.0f);
       }
     });
   });
   holder->OnCallback([weak](IProgressResult<float>&) {
     detail::CompleteOnMainThread([weak] {
-      if (auto self = weak.lock(); self && self->FinishTest()) {
+      if (auto self = weak.Lock(); self && self->FinishTest()) {
         self->StartFinishing();
       }
     });
@@ -251,7 +251,7 @@ void SequenceProgress::StartNext() {
     auto weak = WeakSelf(this);
     holder->OnProgressCallback([weak](const float&) {
       detail::CompleteOnMainThread([weak] {
-        if (auto self = weak.lock()) {
+        if (auto self = weak.Lock()) {
           self->RaiseOnProgressCallback(0.0f);
         }
       });
@@ -259,7 +259,7 @@ void SequenceProgress::StartNext() {
     holder->OnCallback([weak, raw = step.get()](IProgressResult<float>&) {
       detail::CompleteOnMainThread([weak, raw] {
         // A late completion of an earlier step must not start a step twice.
-        if (auto self = weak.lock(); self && self->currentProgress_.get() == raw) {
+        if (auto self = weak.Lock(); self && self->currentProgress_.get() == raw) {
           self->StartNext();
         }
       });

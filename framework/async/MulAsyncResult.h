@@ -8,8 +8,8 @@
 //
 // Lifetime: pooled results that own their inputs (`MulAsyncResult`, `MulProgressResult`) and
 // hand them back to the pool when cleared; the sequence does not own its step results. Input
-// callbacks reach the composite through a weak reference. Built and read on the main thread;
-// input completions from other threads are handed to it.
+// callbacks reach the composite through a weak reference to its current use (ResultHandle).
+// Built and read on the main thread; input completions from other threads are handed to it.
 
 #include "framework/async/ProgressResult.h"
 

@@ -137,6 +137,15 @@ void Entity::ReportHookFailure(const Entity& entity, const char* hook) {
   Log::Error(fmt::format("{0}.{1} failed: ", NameOf(entity), hook), std::current_exception());
 }
 
+void Entity::AbandonCreation(Entity& entity) {
+  // The awake error is the one the caller gets; a cleanup failure is only logged.
+  try {
+    entity.Dispose();
+  } catch (...) {
+    ReportHookFailure(entity, "Dispose");
+  }
+}
+
 std::shared_ptr<Entity> Entity::Create(const TypeInfo& type, bool isFromPool) {
   auto entity = std::dynamic_pointer_cast<Entity>(type.CreateInstance());
   if (!entity) {

@@ -214,7 +214,8 @@ class Entity : public DisposeKObject, public std::enable_shared_from_this<Entity
       try {
         static_cast<IAwakeSystem<P...>&>(entity).Awake(std::forward<Args>(args)...);
       } catch (...) {
-        ReportHookFailure(entity, "Awake");
+        AbandonCreation(entity);
+        throw;
       }
     }
   }
@@ -224,6 +225,8 @@ class Entity : public DisposeKObject, public std::enable_shared_from_this<Entity
   static void QueueStart(Entity& entity);
   // Logs the exception in flight at error level, naming the entity and the hook.
   static void ReportHookFailure(const Entity& entity, const char* hook);
+  // Disposes an entity whose awake hook threw, so that the failing creation leaves nothing behind.
+  static void AbandonCreation(Entity& entity);
 
   void AttachAsChild(Entity* parent, const std::shared_ptr<Entity>& self);
   void AttachAsComponent(Entity* parent, const std::shared_ptr<Entity>& self);

@@ -10,7 +10,8 @@
 // not references: an id leaves a queue when a pass finds its entity gone or disposed.
 //
 // Failure rule: an exception from one entity hook or one event handler is logged at error level
-// and the pass (or publication) goes on with the next callee in its normal order.
+// and the pass (or publication) goes on with the next callee in its normal order. The awake hook
+// is the exception: the creation call fails with its error and the new entity is disposed.
 
 #include <array>
 #include <cstdint>
@@ -84,7 +85,8 @@ class EventSystem : public Singleton<EventSystem>,
       try {
         system->Awake(std::forward<Args>(args)...);
       } catch (...) {
-        Entity::ReportHookFailure(component, "Awake");
+        Entity::AbandonCreation(component);
+        throw;
       }
     }
   }
@@ -138,7 +140,11 @@ class EventSystem : public Singleton<EventSystem>,
   // As Publish; the task completes when every started handler has finished.
   template <typename T>
   KTask<> PublishAsync(Scene& scene, T a) {
-    return PublishAndWait(std::static_pointer_cast<Scene>(scene.weak_from_this().lock()), std::move(a));
+    auto shared = std::static_pointer_cast<Scene>(scene.weak_from_this().lock());
+    if (!shared && allEvents_.count(typeid(T)) != 0) {
+      Log::Error("event error: scene not owned by a shared_ptr: " + scene.Name());
+    }
+    return PublishAndWait(std::move(shared), std::move(a));
   }
 
   template <typename A>

@@ -40,14 +40,17 @@ class KTaskHelper {
   // A countdown that releases the combinator once enough arrivals were counted.
   struct CoroutineBlocker {
     int count = 0;
+    int deciding = 0;  // task arrivals still able to decide the outcome (the first one for WaitAny)
     KTaskCompleter<> waiter;
     std::exception_ptr failure;
 
     void Arrive(std::exception_ptr error) {
       --count;
+      const bool decides = deciding-- > 0;
       if (error) {
-        // Only an arrival that counts towards the release can end the combinator with its error.
-        if (count >= 0 && !failure) {
+        // Only an arrival that counts towards the release can end the combinator with its error;
+        // tasks already finished all arrive before the combinator's own arrival.
+        if (decides && !failure) {
           failure = std::move(error);
         } else {
           KTaskBase::ExceptionHandler.Invoke(std::move(error));
@@ -77,6 +80,7 @@ class KTaskHelper {
     }
     auto blocker = std::make_shared<CoroutineBlocker>();
     blocker->count = any ? 2 : static_cast<int>(tasks.size()) + 1;
+    blocker->deciding = any ? 1 : static_cast<int>(tasks.size());
     for (auto& task : tasks) {
       AwaitAndArrive(std::move(task), blocker);
     }

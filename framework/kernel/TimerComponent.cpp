@@ -23,6 +23,15 @@ void InvokeTimerHandler(std::int32_t type, TimerCallback args) {
   events->Invoke<TimerCallback>(type, std::move(args));
 }
 
+// A duration past the end of time waits for ever instead of wrapping into the past.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  if (b > 0 && a > kMax - b) return kMax;
+  if (b < 0 && a < kMin - b) return kMin;
+  return a + b;
+}
+
 }  // namespace
 
 TimerComponent::TimerComponent() : minTime(std::numeric_limits<std::int64_t>::max()), life_(std::make_shared<int>(0)) {}
@@ -44,7 +53,7 @@ TimerAction TimerComponent::NewAction(TimerClass timerClass, std::int64_t time) 
 
 std::int64_t TimerComponent::AddTimer(TimerAction action) {
   const std::int64_t id = action.Id;
-  const std::int64_t expiry = action.StartTime + action.Time;
+  const std::int64_t expiry = SaturatingAdd(action.StartTime, action.Time);
   TimeId.Add(expiry, id);
   timerActions.insert_or_assign(id, std::move(action));
   if (expiry < minTime) {

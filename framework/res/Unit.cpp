@@ -122,11 +122,14 @@ std::shared_ptr<NodeResult> Unit::Load(const std::string& path) {
   if (scene == nullptr) {
     throw std::logic_error("unit " + ViewName() + " has no domain scene to load " + path + " through");
   }
+  // A node that arrives after the unit went is given back where it came from.
+  EntityRef<PrefabPool> source;
   if (isFromPool_) {
     auto* pool = scene->GetComponent<PrefabPool>();
     if (pool == nullptr) {
       throw std::logic_error("scene " + scene->Name() + " has no PrefabPool to load " + path + " through");
     }
+    source = pool;
     loadTransAsync_ = pool->Allocate(path);
   } else {
     auto* res = scene->GetComponent<ResComponent>();
@@ -136,7 +139,7 @@ std::shared_ptr<NodeResult> Unit::Load(const std::string& path) {
     loadTransAsync_ = res->Instantiate(path, nullptr, false);
   }
   EntityRef<Unit> self(this);
-  loadTransAsync_->Callbackable()->OnCallback([self](IProgressResult<float, NodePtr>& done) {
+  loadTransAsync_->Callbackable()->OnCallback([self, source](IProgressResult<float, NodePtr>& done) {
     if (done.Exception()) {
       Log::Error(FullErrorText(done.Exception()));
       return;
@@ -144,7 +147,12 @@ std::shared_ptr<NodeResult> Unit::Load(const std::string& path) {
     Unit* unit = self.Get();
     NodePtr node = done.Result();
     if (unit == nullptr || done.IsCancelled()) {
-      if (node) {
+      if (!node) {
+        return;
+      }
+      if (PrefabPool* pool = source.Get()) {
+        pool->Free(node.get());
+      } else {
         host::Destroy(node.get());
       }
       return;

@@ -8,7 +8,8 @@
 // loaded from a template path (cloned through the domain scene's ResComponent or taken from its
 // PrefabPool); when the unit is disposed the node is destroyed or given back to the pool.
 // Lifetime: a unit holds its node strongly but checks that it is alive before touching it; a
-// load that arrives after the unit was disposed destroys its node.
+// load that arrives after the unit was disposed gives its node back to the pool it came from
+// (through a handle to that pool) or destroys it.
 
 #include <cstdint>
 #include <map>

@@ -12,6 +12,8 @@
 // included) are applied when the outermost raise ends. A listener removed during a raise can
 // therefore still be called in that raise: listeners that reach an owner check the owner first.
 // Rejected alternative: a copy of the chain per raise, which costs an allocation on every change.
+// Removed callbacks are destroyed after the chain's lock is released, so a capture whose
+// destructor unsubscribes from the same chain does not deadlock.
 
 #include <cstdint>
 #include <functional>
@@ -104,11 +106,12 @@ class ListenerChain {
   void Remove(ListenerId id) { RemoveFrom(*state_, id); }
 
   void Clear() {
+    std::vector<Entry> dropped;  // destroyed after the lock: a capture may unsubscribe
     std::lock_guard lock(state_->mutex);
     if (state_->depth > 0) {
       state_->pending.push_back({Op::Clear, 0, nullptr});
     } else {
-      state_->entries.clear();
+      dropped.swap(state_->entries);
     }
   }
 
@@ -149,9 +152,10 @@ class ListenerChain {
     struct DepthGuard {
       State& s;
       ~DepthGuard() {
+        std::vector<Fn> dropped;
         std::lock_guard lock(s.mutex);
         if (--s.depth == 0) {
-          s.ApplyPending();
+          s.ApplyPending(dropped);
         }
       }
     } guard{*state};
@@ -182,15 +186,17 @@ class ListenerChain {
     int depth = 0;
     ListenerId nextId = 0;
 
-    void EraseId(ListenerId id) {
+    // Removed callbacks go to `dropped`, which the caller destroys after unlocking.
+    void EraseId(ListenerId id, std::vector<Fn>& dropped) {
       for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (it->id == id) {
+          dropped.push_back(std::move(it->fn));
           entries.erase(it);
           return;
         }
       }
     }
-    void ApplyPending() {
+    void ApplyPending(std::vector<Fn>& dropped) {
       auto ops = std::move(pending);
       pending.clear();
       for (auto& op : ops) {
@@ -199,9 +205,12 @@ class ListenerChain {
             entries.push_back({op.id, std::move(op.fn)});
             break;
           case Op::Remove:
-            EraseId(op.id);
+            EraseId(op.id, dropped);
             break;
           case Op::Clear:
+            for (auto& entry : entries) {
+              dropped.push_back(std::move(entry.fn));
+            }
             entries.clear();
             break;
         }
@@ -210,18 +219,20 @@ class ListenerChain {
   };
 
   static void RemoveFrom(State& state, ListenerId id) {
+    std::vector<Fn> dropped;
     std::lock_guard lock(state.mutex);
     if (state.depth > 0) {
       // An add still pending is cancelled outright.
       for (auto it = state.pending.begin(); it != state.pending.end(); ++it) {
         if (it->op == Op::Add && it->id == id) {
+          dropped.push_back(std::move(it->fn));
           state.pending.erase(it);
           return;
         }
       }
       state.pending.push_back({Op::Remove, id, nullptr});
     } else {
-      state.EraseId(id);
+      state.EraseId(id, dropped);
     }
   }
 

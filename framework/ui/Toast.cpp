@@ -78,13 +78,16 @@ std::shared_ptr<IAsyncResult<std::shared_ptr<ToastWindow>>> Toast::Show(const st
       showContent(SharedContent().lock());
       return result;
     }
-    // Toasts asked for while the container loads wait for that one container.
-    static std::shared_ptr<UIComponent::CreateResult<ToastContent>> pending;
+    // Toasts asked for while the container loads wait for that one container. Held weakly: a
+    // finished creation must not keep its container alive after it closes.
+    static std::weak_ptr<UIComponent::CreateResult<ToastContent>> loading;
+    auto pending = loading.lock();
     if (!pending || pending->IsDone()) {
       Scene* root = SceneHelper::RootScene();
       auto* ui = root != nullptr ? root->GetComponent<UIComponent>() : nullptr;
       if (ui == nullptr) throw InvalidOperationError("the root scene has no UIComponent");
       pending = ui->CreateWindow<ToastContent>(nullptr);
+      loading = pending;
     }
     pending->Callbackable()->OnCallback(
         [fail, showContent](UIComponent::CreateResult<ToastContent>& done) {

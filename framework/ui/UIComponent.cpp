@@ -223,8 +223,11 @@ void UIComponent::MaskViews(Window& window, bool open) {
   }
 }
 
+// Both hold the window: activating or passivating it may close it.
 void UIComponent::ActiveWindow(Window& window, bool ignoreAnim) {
+  auto keep = window.Shared<Window>();
   window.Activate(ignoreAnim);
+  if (window.IsDisposed()) return;
   if (window.GetUILevel() == UILevel::Pop) return;
   if (WindowList* found = LevelList(window.GetUILevel())) {
     WindowList list = *found;
@@ -235,6 +238,7 @@ void UIComponent::ActiveWindow(Window& window, bool ignoreAnim) {
 }
 
 void UIComponent::PassivateWindow(Window& window, bool ignoreAnim) {
+  auto keep = window.Shared<Window>();
   window.Passivate(ignoreAnim);
   WindowList* list = LevelList(window.GetUILevel());
   if (list == nullptr) return;

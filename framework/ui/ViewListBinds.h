@@ -99,8 +99,8 @@ class BindViewList final : public BaseBind {
       case NotifyCollectionChangedAction::Move:
         break;
       case NotifyCollectionChangedAction::Reset:
-        // The list is empty now; the bind keeps following it.
-        RemoveAll();
+        // A cleared list ends the bind: its rows go and later changes are not followed.
+        Detach();
         break;
       default:
         throw ArgumentOutOfRangeError("type", "unknown list change kind " + std::to_string(static_cast<int>(type)));
@@ -231,7 +231,7 @@ class BindRecycleView final : public BaseBind {
     Detach();
     BeginInit();
     vms_ = detail::ObservableRef<ObservableList<Item>>(inVms);
-    loopView_ = loopView;
+    SetLoopView(loopView);
     template_ = host::NodeRef(item);
     templateName_ = item != nullptr ? item->name() : std::string();
     if (inVms == nullptr || loopView == nullptr || item == nullptr) {
@@ -248,8 +248,13 @@ class BindRecycleView final : public BaseBind {
   void OnReset() override { Detach(); }
   void OnClear() override {
     Detach();
+    // The items belong to the window manager, not to a window: they go with the bind.
+    for (auto& weak : items_) {
+      if (auto item = weak.lock(); item && !item->IsViewDisposed()) item->DisposeView();
+    }
+    items_.clear();
     vms_ = {};
-    loopView_ = nullptr;
+    SetLoopView(nullptr);
     template_ = {};
     templateName_.clear();
   }
@@ -283,21 +288,21 @@ class BindRecycleView final : public BaseBind {
     delayRefreshCoroutine_ = {};
     refreshQueued_ = false;
     auto* list = vms_.Get();
-    if (list == nullptr || loopView_ == nullptr) {
+    LoopView* view = Loop();
+    if (list == nullptr || view == nullptr) {
       return;
     }
-    LoopView* view = loopView_;
     if (!view->IsInitedForBind()) {
       std::weak_ptr<BaseBind> weak = weak_from_this();
       view->InitForBind(
           list->Count(),
           [weak, view](int index) -> std::shared_ptr<IBindView> {
             auto self = std::static_pointer_cast<BindRecycleView>(weak.lock());
-            return self && self->loopView_ == view ? self->OnGetItemByIndex(index) : nullptr;
+            return self && self->Loop() == view ? self->OnGetItemByIndex(index) : nullptr;
           },
           [weak, view]() -> std::shared_ptr<IBindView> {
             auto self = std::static_pointer_cast<BindRecycleView>(weak.lock());
-            return self && self->loopView_ == view ? self->CreateItem() : nullptr;
+            return self && self->Loop() == view ? self->CreateItem() : nullptr;
           },
           templateName_);
     }
@@ -310,7 +315,11 @@ class BindRecycleView final : public BaseBind {
     if (list == nullptr || index < 0 || index >= list->Count()) {
       return nullptr;
     }
-    auto item = loopView_->NewItemForBind(templateName_);
+    LoopView* view = Loop();
+    if (view == nullptr) {
+      return nullptr;
+    }
+    auto item = view->NewItemForBind(templateName_);
     if (item) {
       item->AttachViewModel((*list)[index]);
     }
@@ -325,6 +334,7 @@ class BindRecycleView final : public BaseBind {
     auto clone = host::Instantiate(*original, nullptr, false);
     auto view = baseView_->CreateViewWithGoForBind(typeid(TLoopView), clone.get(), Grid);
     clone->SetName(ShortTypeName(typeid(TLoopView)));
+    items_.push_back(view);
     return view;
   }
 
@@ -343,11 +353,23 @@ class BindRecycleView final : public BaseBind {
     std::exchange(handle_, UnRegister()).Invoke();
   }
 
+  // A recycling view on a node is reached through a handle, so a destroyed one answers nullptr.
+  void SetLoopView(LoopView* view) {
+    loopView_ = view;
+    auto* component = dynamic_cast<host::Component*>(view);
+    loopComponent_ = host::ComponentRef<host::Component>(component);
+    loopOnNode_ = component != nullptr;
+  }
+  LoopView* Loop() const { return loopOnNode_ && !loopComponent_.IsAlive() ? nullptr : loopView_; }
+
   IBindWindow* baseView_ = nullptr;
   host::Coroutine delayRefreshCoroutine_;
   bool refreshQueued_ = false;
   detail::ObservableRef<ObservableList<Item>> vms_;
   LoopView* loopView_ = nullptr;
+  host::ComponentRef<host::Component> loopComponent_;
+  bool loopOnNode_ = false;
+  std::vector<std::weak_ptr<IBindView>> items_;
   host::NodeRef template_;
   std::string templateName_;
   UnRegister handle_;

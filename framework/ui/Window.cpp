@@ -1,6 +1,7 @@
 #include "framework/ui/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -18,6 +19,18 @@ void RaiseLogged(host::UIEvent<Args...>& event, Args... args) {
     event.Invoke(args...);
   } catch (const std::exception& e) {
     Log::Error(e.what());
+  }
+}
+
+std::exception_ptr Destroyed() { return std::make_exception_ptr(InvalidOperationError("The window has been destroyed")); }
+
+// A step whose window went before it finished fails, so no awaiting code takes it for done.
+void Finish(const std::shared_ptr<AsyncResult<>>& result, const Window* w) {
+  if (result->IsDone()) return;
+  if (w == nullptr || w->IsDisposed()) {
+    result->SetException(Destroyed());
+  } else {
+    result->SetResult(std::any());
   }
 }
 
@@ -59,39 +72,61 @@ void Window::Create() {
   SetState(WindowState::CREATE_END);
 }
 
+void Window::PlayAnimation(UIAnimation& anim, WindowState begin, WindowState end, std::function<void(Window*)> then) {
+  // Runs once: at the animation's end, or when the window goes first (its animation then never ends).
+  auto pending = std::make_shared<std::function<void(Window*)>>(std::move(then));
+  auto dismissId = std::make_shared<host::ListenerId>(0);
+  *dismissId = onDismissed_.AddListener([pending](Window*) {
+    if (auto f = std::exchange(*pending, nullptr)) f(nullptr);
+  });
+  EntityRef<Window> self(this);
+  anim.SetView(this);
+  anim.OnStart([self, begin] {
+    if (Window* w = self.Get()) w->SetState(begin);
+  });
+  anim.OnEnd([self, end, pending, dismissId] {
+    auto w = self.Lock();
+    if (w) {
+      w->onDismissed_.RemoveListener(*dismissId);
+      w->SetState(end);
+    }
+    if (auto f = std::exchange(*pending, nullptr)) f(w && !w->IsDisposed() ? w.get() : nullptr);
+  });
+  anim.Play();
+}
+
+// Every step below holds its window (a listener or hook may close it) and stops once it is gone.
 std::shared_ptr<IAsyncResult<>> Window::Show(bool ignoreAnimation) {
   if (dismissed_) throw InvalidOperationError("The window has been destroyed");
   if (activated_ || Visibility()) return AsyncResult<>::Void();
+  auto keep = Shared<Window>();
   if (UIComponent* ui = Manager()) ui->ShowSort(*this);
+  if (IsDisposed()) {
+    auto gone = AsyncResult<>::Create("Show", true, true);
+    gone->SetException(Destroyed());
+    return gone;
+  }
   return DoShow(ignoreAnimation);
 }
 
 std::shared_ptr<IAsyncResult<>> Window::DoShow(bool ignoreAnimation) {
+  auto keep = Shared<Window>();
   auto result = AsyncResult<>::Create("DoShow", true, true);
+  auto shown = [result, ignoreAnimation](Window* w) {
+    Finish(result, w);
+    if (w == nullptr || w->IsDisposed()) return;
+    if (UIComponent* ui = w->Manager()) ui->ActiveWindow(*w, ignoreAnimation);
+  };
   try {
     if (!created_) Create();
-    OnShow();
-    SetVisibility(true);
-    SetState(WindowState::VISIBLE);
-    UIAnimation* enter = EnterAnim();
+    if (!IsDisposed()) OnShow();
+    if (!IsDisposed()) SetVisibility(true);
+    if (!IsDisposed()) SetState(WindowState::VISIBLE);
+    UIAnimation* enter = IsDisposed() ? nullptr : EnterAnim();
     if (enter == nullptr || ignoreAnimation) {
-      result->SetResult(std::any());
-      if (UIComponent* ui = Manager()) ui->ActiveWindow(*this, ignoreAnimation);
+      shown(this);
     } else {
-      EntityRef<Window> self(this);
-      enter->SetView(this);
-      enter->OnStart([self] {
-        if (Window* w = self.Get()) w->SetState(WindowState::ENTER_ANIMATION_BEGIN);
-      });
-      enter->OnEnd([self, result, ignoreAnimation] {
-        Window* w = self.Get();
-        if (w != nullptr) w->SetState(WindowState::ENTER_ANIMATION_END);
-        if (!result->IsDone()) result->SetResult(std::any());
-        if (w != nullptr) {
-          if (UIComponent* ui = w->Manager()) ui->ActiveWindow(*w, ignoreAnimation);
-        }
-      });
-      enter->Play();
+      PlayAnimation(*enter, WindowState::ENTER_ANIMATION_BEGIN, WindowState::ENTER_ANIMATION_END, shown);
     }
   } catch (const std::exception& e) {
     if (!result->IsDone()) result->SetException(std::current_exception());
@@ -104,38 +139,36 @@ std::shared_ptr<IAsyncResult<>> Window::Hide(bool ignoreAnimation) {
   if (!created_) throw InvalidOperationError("The window has not been created.");
   if (dismissed_) throw InvalidOperationError("The window has been destroyed");
   if (!Visibility()) return AsyncResult<>::Void();
+  auto keep = Shared<Window>();
   if (UIComponent* ui = Manager()) ui->HideSort(*this);
+  if (IsDisposed()) {
+    auto gone = AsyncResult<>::Create("Hide", true, true);
+    gone->SetException(Destroyed());
+    return gone;
+  }
   return DoHide(ignoreAnimation);
 }
 
 void Window::HideStep(bool ignoreAnimation, const std::shared_ptr<AsyncResult<>>& result) {
-  UIAnimation* exit = ExitAnim();
-  auto finish = [ignoreAnimation, result](Window& w) {
-    w.SetVisibility(false);
-    w.SetState(WindowState::INVISIBLE);
-    w.OnHide();
-    if (!result->IsDone()) result->SetResult(std::any());
-    if (UIComponent* ui = w.Manager()) ui->PassivateWindow(w, ignoreAnimation);
+  auto keep = Shared<Window>();
+  auto hidden = [ignoreAnimation, result](Window* w) {
+    if (w != nullptr) w->SetVisibility(false);
+    if (w != nullptr && !w->IsDisposed()) w->SetState(WindowState::INVISIBLE);
+    if (w != nullptr && !w->IsDisposed()) w->OnHide();
+    Finish(result, w);
+    if (w == nullptr || w->IsDisposed()) return;
+    if (UIComponent* ui = w->Manager()) ui->PassivateWindow(*w, ignoreAnimation);
   };
+  UIAnimation* exit = ExitAnim();
   if (exit == nullptr || ignoreAnimation) {
-    finish(*this);
-    return;
+    hidden(this);
+  } else {
+    PlayAnimation(*exit, WindowState::EXIT_ANIMATION_BEGIN, WindowState::EXIT_ANIMATION_END, hidden);
   }
-  EntityRef<Window> self(this);
-  exit->SetView(this);
-  exit->OnStart([self] {
-    if (Window* w = self.Get()) w->SetState(WindowState::EXIT_ANIMATION_BEGIN);
-  });
-  exit->OnEnd([self, finish] {
-    if (Window* w = self.Get()) {
-      w->SetState(WindowState::EXIT_ANIMATION_END);
-      finish(*w);
-    }
-  });
-  exit->Play();
 }
 
 std::shared_ptr<IAsyncResult<>> Window::DoHide(bool ignoreAnimation) {
+  auto keep = Shared<Window>();
   auto result = AsyncResult<>::Create("DoHide", true, true);
   try {
     if (activated_) {
@@ -143,7 +176,7 @@ std::shared_ptr<IAsyncResult<>> Window::DoHide(bool ignoreAnimation) {
       Passivate(ignoreAnimation)->Callbackable()->OnCallback([self, ignoreAnimation, result](IAsyncResult<>&) {
         Window* w = self.Get();
         if (w == nullptr) {
-          if (!result->IsDone()) result->SetException(std::make_exception_ptr(InvalidOperationError("The window has been destroyed")));
+          Finish(result, nullptr);
           return;
         }
         try {
@@ -163,32 +196,25 @@ std::shared_ptr<IAsyncResult<>> Window::DoHide(bool ignoreAnimation) {
 }
 
 std::shared_ptr<IAsyncResult<>> Window::Activate(bool ignoreAnimation) {
+  auto keep = Shared<Window>();
   auto result = AsyncResult<>::Create("Activate", true, true);
+  auto activated = [result](Window* w) {
+    if (w != nullptr) w->SetActivated(true);
+    if (w != nullptr && !w->IsDisposed()) w->SetState(WindowState::ACTIVATED);
+    Finish(result, w);
+  };
   try {
-    if (!Visibility()) {
+    if (IsDisposed()) {
+      Finish(result, nullptr);
+    } else if (!Visibility()) {
       result->SetException(std::make_exception_ptr(InvalidOperationError("The window is not visible.")));
     } else if (activated_) {
       result->SetResult(std::any());
     } else if (ignoreAnimation || ActivationAnim() == nullptr) {
-      SetActivated(true);
-      SetState(WindowState::ACTIVATED);
-      result->SetResult(std::any());
+      activated(this);
     } else {
-      EntityRef<Window> self(this);
-      UIAnimation* anim = ActivationAnim();
-      anim->SetView(this);
-      anim->OnStart([self] {
-        if (Window* w = self.Get()) w->SetState(WindowState::ACTIVATION_ANIMATION_BEGIN);
-      });
-      anim->OnEnd([self, result] {
-        if (Window* w = self.Get()) {
-          w->SetState(WindowState::ACTIVATION_ANIMATION_END);
-          w->SetActivated(true);
-          w->SetState(WindowState::ACTIVATED);
-        }
-        if (!result->IsDone()) result->SetResult(std::any());
-      });
-      anim->Play();
+      PlayAnimation(*ActivationAnim(), WindowState::ACTIVATION_ANIMATION_BEGIN, WindowState::ACTIVATION_ANIMATION_END,
+                    activated);
     }
   } catch (...) {
     if (!result->IsDone()) result->SetException(std::current_exception());
@@ -197,29 +223,24 @@ std::shared_ptr<IAsyncResult<>> Window::Activate(bool ignoreAnimation) {
 }
 
 std::shared_ptr<IAsyncResult<>> Window::Passivate(bool ignoreAnimation) {
+  auto keep = Shared<Window>();
   auto result = AsyncResult<>::Create("Passivate", true, true);
   try {
-    if (!Visibility()) {
+    if (IsDisposed()) {
+      Finish(result, nullptr);
+    } else if (!Visibility()) {
       result->SetException(std::make_exception_ptr(InvalidOperationError("The window is not visible.")));
     } else if (!activated_) {
       result->SetResult(std::any());
     } else {
       SetActivated(false);
-      SetState(WindowState::PASSIVATED);
-      UIAnimation* anim = PassivationAnim();
+      if (!IsDisposed()) SetState(WindowState::PASSIVATED);
+      UIAnimation* anim = IsDisposed() ? nullptr : PassivationAnim();
       if (ignoreAnimation || anim == nullptr) {
-        result->SetResult(std::any());
+        Finish(result, this);
       } else {
-        EntityRef<Window> self(this);
-        anim->SetView(this);
-        anim->OnStart([self] {
-          if (Window* w = self.Get()) w->SetState(WindowState::PASSIVATION_ANIMATION_BEGIN);
-        });
-        anim->OnEnd([self, result] {
-          if (Window* w = self.Get()) w->SetState(WindowState::PASSIVATION_ANIMATION_END);
-          if (!result->IsDone()) result->SetResult(std::any());
-        });
-        anim->Play();
+        PlayAnimation(*anim, WindowState::PASSIVATION_ANIMATION_BEGIN, WindowState::PASSIVATION_ANIMATION_END,
+                      [result](Window* w) { Finish(result, w); });
       }
     }
   } catch (...) {
@@ -258,8 +279,10 @@ void Window::OnDestroy() {
   dismissed_ = true;
   // A failing dismissal listener must not keep the window half-destroyed.
   RaiseLogged<Window*>(onDismissed_, this);
-  for (std::size_t i = 0; i < subViews_.size(); ++i) {
-    if (auto view = subViews_[i]) view->Dispose();
+  // From a copy: a disposal may take that view or another off the list.
+  const auto views = subViews_;
+  for (const auto& view : views) {
+    if (view && !view->IsDisposed()) view->Dispose();
   }
   if (viewModel_) {
     try {

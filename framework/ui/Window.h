@@ -6,8 +6,11 @@
 //
 // Lifetime: a window is a child entity of the UIComponent that created it; closing it through
 // the manager disposes it (OnDestroy: bindings cleared, dismissal raised, sub-views disposed).
-// Results returned by its operations stay valid after the window is gone.
+// Results returned by its operations stay valid after the window is gone. A window closed from
+// inside one of its own steps (a listener, a hook, a continuation) stays alive to the end of that
+// step, which then stops and fails with "The window has been destroyed".
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -125,6 +128,8 @@ class Window : public View, public IBindWindow {
 
  private:
   void HideStep(bool ignoreAnimation, const std::shared_ptr<AsyncResult<>>& result);
+  // Plays anim between the begin and end states; `then` gets the window, or nullptr once it is gone.
+  void PlayAnimation(UIAnimation& anim, WindowState begin, WindowState end, std::function<void(Window*)> then);
 
   std::vector<std::shared_ptr<View>> subViews_;
   host::ComponentRef<UIAnimation> activationAnim_;

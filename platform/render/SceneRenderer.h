@@ -31,9 +31,12 @@ class SceneRenderer {
   // The last frame's screen list (of the last screen camera), for tests and tools.
   const DrawList& lastScreenList() const { return screenList_; }
   Color emptyScreenColor = Color::black();
+  // Expires when the renderer goes: held by those that keep the renderer without owning it.
+  std::weak_ptr<const void> LifeToken() const { return life_; }
 
  private:
   RenderBackend& backend_;
+  std::shared_ptr<const char> life_ = std::make_shared<const char>(0);
   DrawList list_;
   DrawList screenList_;
   std::vector<std::pair<int, Overlay>> overlays_;

@@ -76,6 +76,7 @@ void UISystem::Install(SceneRenderer* renderer) {
   s.late_ = Application::AddHook(FramePhase::LateUpdate, [] { Get().UpdateCanvases(); });
   if (renderer != nullptr) {
     s.renderer_ = renderer;
+    s.rendererLife_ = renderer->LifeToken();
     s.overlay_ = renderer->AddOverlay([](DrawContext& ctx, DrawList& out) { Get().BuildDrawList(ctx, out); });
   }
 }
@@ -84,10 +85,11 @@ void UISystem::Uninstall() {
   UISystem& s = Get();
   if (s.update_) Application::RemoveHook(s.update_);
   if (s.late_) Application::RemoveHook(s.late_);
-  if (s.renderer_ != nullptr && s.overlay_ != 0) s.renderer_->RemoveOverlay(s.overlay_);
+  if (s.renderer_ != nullptr && s.overlay_ != 0 && !s.rendererLife_.expired()) s.renderer_->RemoveOverlay(s.overlay_);
   s.update_ = {};
   s.late_ = {};
   s.renderer_ = nullptr;
+  s.rendererLife_.reset();
   s.overlay_ = 0;
   s.batches_.clear();
 }

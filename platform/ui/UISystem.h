@@ -67,7 +67,8 @@ class UISystem {
   HookToken update_;
   HookToken late_;
   int overlay_ = 0;
-  SceneRenderer* renderer_ = nullptr;
+  SceneRenderer* renderer_ = nullptr;  // used only while rendererLife_ holds
+  std::weak_ptr<const void> rendererLife_;
 };
 
 }  // namespace host

@@ -108,9 +108,15 @@ void BM_ParseAllTablesToTree(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAllTablesToTree);
 
+// A preferences store in a folder of its own, removed at exit.
 struct Store {
+  fs::path dir = fs::temp_directory_path() / ("dg-game-bench-" + std::to_string(::getpid()));
+  ~Store() {
+    host::PlayerPrefs::Close();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
   Store() {
-    const auto dir = fs::temp_directory_path() / ("dg-game-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     host::Application::SetPersistentDataPath(dir.string());
     host::PlayerPrefs::SetStorePath((dir / "prefs.sqlite").string());

@@ -2,7 +2,10 @@
 #include "framework/async/AsyncResultTaskMethodBuilder.h"
 #include "framework/async/CoroutineAwaiter.h"
 #include "framework/async/Executors.h"
+#include "framework/kernel/Game.h"
 #include "framework/kernel/KTask.h"
+#include "framework/kernel/MainThreadSynchronizationContext.h"
+#include "platform/core/Application.h"
 
 #include "tests/framework/async/HostFixture.h"
 
@@ -248,3 +251,68 @@ TEST_F(AwaitTest, ResultReturningCoroutines) {
 }
 
 }  // namespace
+
+namespace {
+
+KTask<std::thread::id> ResumedOn(std::shared_ptr<IAsyncResult<>> result) {
+  co_await result;
+  co_return std::this_thread::get_id();
+}
+
+}  // namespace
+
+// Kernel code only ever runs on the main thread: a worker's completion waits for it, or is
+// refused when no main thread is left to hand it to.
+TEST_F(AwaitTest, WorkerCompletionNeverResumesKernelCodeOnTheWorker) {
+  const auto main = std::this_thread::get_id();
+  {
+    auto result = AsyncResult<>::Create();
+    auto task = ResumedOn(result);
+    host::Application::Quit();
+    OnWorker([&] { result->SetResult(std::any()); });
+    EXPECT_FALSE(task.IsCompleted()) << "resumed on the worker after quit";
+  }
+  {
+    fw::Executors::Reset();
+    fw::Game::Close();
+    fw::Game::AddSingleton<fw::MainThreadSynchronizationContext>();
+    auto result = AsyncResult<>::Create();
+    auto task = ResumedOn(result);
+    OnWorker([&] { result->SetResult(std::any()); });
+    EXPECT_FALSE(task.IsCompleted()) << "resumed on the worker without an executor";
+    fw::Game::Update(0.02f);
+    ASSERT_TRUE(task.IsCompleted()) << "the main thread's context hands the completion over";
+    EXPECT_EQ(task.GetResult(), main);
+    fw::Game::Close();
+  }
+}
+
+// Continuations run after the awaiter lets go of its lock: one may drop the awaiter's last owner
+// or take the lock from another thread.
+TEST_F(AwaitTest, AwaiterContinuationsRunOutsideItsLock) {
+  auto owner = std::make_shared<fw::CoroutineAwaiter<>>();
+  auto* raw = owner.get();
+  raw->OnCompleted([&owner] { owner.reset(); });
+  raw->SetResult();
+  EXPECT_FALSE(owner);
+
+  auto awaiter = std::make_shared<fw::CoroutineAwaiter<>>();
+  bool lockFree = false;
+  auto tryLock = [&] {
+    std::thread other([&] {
+      lockFree = awaiter->Lock.try_lock();
+      if (lockFree) awaiter->Lock.unlock();
+    });
+    other.join();
+  };
+  awaiter->OnCompleted(tryLock);
+  awaiter->SetResult();
+  EXPECT_TRUE(lockFree) << "a continuation of the completion ran under the lock";
+  lockFree = false;
+  awaiter->OnCompleted(tryLock);
+  EXPECT_TRUE(lockFree) << "a continuation added after completion ran under the lock";
+
+  // Suspending on a completed awaiter reports it done instead of resuming inside the call.
+  fw::detail::CoroutineAwaitable<void> awaitable(awaiter);
+  EXPECT_FALSE(awaitable.await_suspend(std::noop_coroutine()));
+}

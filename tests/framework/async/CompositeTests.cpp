@@ -145,3 +145,49 @@ TEST_F(CompositeTest, WaitAllCompletesAfterTheLast) {
 }
 
 }  // namespace
+
+// A pooled composite given back and reused must not hear the inputs of its earlier use.
+TEST_F(CompositeTest, ReusedCompositesIgnoreTheInputsOfTheirEarlierUse) {
+  using Any = AsyncResult<std::shared_ptr<IAsyncResult<>>>;
+  {
+    auto late = AsyncResult<>::Create();
+    auto first = fw::AsyncResultHelper::WaitAny({late}, false);
+    auto* old = first.get();
+    fw::FreeFromPool(first);
+    auto reused = Any::Create("reused", true, true);
+    ASSERT_EQ(reused.get(), old) << "the pool hands the same result back";
+    late->SetResult(std::any());
+    EXPECT_FALSE(reused->IsDone()) << "WaitAny: a late input completed the reused result";
+  }
+  {
+    auto late = ProgressResult<float>::Create();
+    auto first = fw::MulProgressResult::Create("first", true, true, {late});
+    auto* old = first.get();
+    fw::FreeFromPool(first);
+    auto current = ProgressResult<float>::Create();
+    auto reused = fw::MulProgressResult::Create("reused", true, true, {current});
+    ASSERT_EQ(reused.get(), old);
+    int reports = 0;
+    reused->Callbackable()->OnProgressCallback([&](const float&) { ++reports; });
+    late->UpdateProgress(0.5f);
+    late->SetResult(std::any());
+    Tick();
+    EXPECT_EQ(reports, 0) << "MulProgressResult heard an input of its earlier use";
+    EXPECT_FALSE(reused->IsDone());
+  }
+  {
+    auto late = AsyncResult<>::Create();
+    auto first = fw::MulAsyncResult::Create("first", true, true, {late});
+    auto* old = first.get();
+    fw::FreeFromPool(first);
+    auto current = AsyncResult<>::Create();
+    auto reused = fw::MulAsyncResult::Create("reused", true, true, {current});
+    ASSERT_EQ(reused.get(), old);
+    int reports = 0;
+    reused->Callbackable()->OnProgressCallback([&](const float&) { ++reports; });
+    late->SetResult(std::any());
+    Tick();
+    EXPECT_EQ(reports, 0) << "MulAsyncResult heard an input of its earlier use";
+    EXPECT_FALSE(reused->IsDone());
+  }
+}

@@ -278,3 +278,47 @@ TEST_F(ExecutorsTest, SlowDrainIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `fn` on a thread of its own and records what it threw.
+struct Waiter {
+  explicit Waiter(std::function<void()> fn)
+      : thread([this, fn = std::move(fn)] {
+          try {
+            fn();
+          } catch (const std::exception& e) {
+            error = e.what();
+          }
+          returned = true;
+        }) {}
+  std::string error;
+  std::atomic<bool> returned{false};
+  std::thread thread;
+};
+
+}  // namespace
+
+TEST_F(ExecutorsTest, QuitFailsWhatWaitsForTheMainThreadSoEveryWorkerReturns) {
+  std::vector<std::unique_ptr<Waiter>> waiters;
+  waiters.push_back(std::make_unique<Waiter>([] { Executors::RunOnMainThread([] {}, true); }));
+  waiters.push_back(std::make_unique<Waiter>([] { Executors::RunOnMainThread<int>([] { return 1; }); }));
+  waiters.push_back(std::make_unique<Waiter>([] { (void)Executors::RunOnCoroutineReturn(Steps(nullptr, "r", 0).Share()); }));
+  // Let the workers queue their work; one that comes after the quit is refused at once instead.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  host::Application::Quit();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (auto& w : waiters) {
+    while (!w->returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (std::size_t i = 0; i < waiters.size(); ++i) {
+    auto& w = *waiters[i];
+    EXPECT_TRUE(w.returned) << "waiter " << i << " still blocked after quit";
+    if (w.returned) {
+      w.thread.join();
+      EXPECT_NE(w.error.find("Executors"), std::string::npos) << "waiter " << i << " got: " << w.error;
+    } else {
+      w.thread.detach();
+    }
+  }
+}

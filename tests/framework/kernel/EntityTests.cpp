@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -263,13 +264,20 @@ TEST_F(EntityTest, HooksCannotChangeTheMapsTheirOwnersDisposalWalks) {
 
 class Thrower : public fw::Entity, public fw::IAwakeSystem<>, public fw::IDestroySystem {
  public:
-  void Awake() override { throw std::runtime_error("awake broke"); }
+  void Awake() override {
+    AddChild<Plain>();  // something half-built to clean up
+    throw std::runtime_error("awake broke");
+  }
+  void OnDestroy() override { Trace().push_back("destroy thrower"); }
+};
+class DestroyThrower : public fw::Entity, public fw::IDestroySystem {
+ public:
   void OnDestroy() override { throw std::runtime_error("destroy broke"); }
 };
 
-TEST_F(EntityTest, AThrowingHookIsLoggedAndTheOperationGoesOn) {
+TEST_F(EntityTest, AThrowingDestroyHookIsLoggedAndTheDisposalGoesOn) {
   auto parent = RootScene().AddChild<Probe>(Name("parent"));
-  auto thrower = parent->AddChild<Thrower>();
+  auto thrower = parent->AddChild<DestroyThrower>();
   auto sibling = parent->AddChild<Probe>(Name("sibling"));
   EXPECT_EQ(thrower->Parent(), parent.get());
   Trace().clear();
@@ -279,9 +287,33 @@ TEST_F(EntityTest, AThrowingHookIsLoggedAndTheOperationGoesOn) {
             (std::vector<std::string>{"destroy sibling disposed bare", "destroy parent disposed bare"}));
   EXPECT_TRUE(thrower->IsDisposed());
   const auto errors = log.Errors();
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_NE(errors[0].find("Thrower.Awake failed: \tawake broke"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[1].find("Thrower.OnDestroy failed: \tdestroy broke"), std::string::npos) << errors[1];
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("DestroyThrower.OnDestroy failed: \tdestroy broke"), std::string::npos) << errors[0];
+}
+
+// A creation whose awake hook throws fails with that error and leaves nothing half-built.
+TEST_F(EntityTest, AThrowingAwakeFailsTheCreationAndLeavesNothingBehind) {
+  auto parent = RootScene().AddChild<Probe>(Name("parent"));
+  const std::size_t children = parent->ChildCount();
+  const std::size_t components = parent->ComponentCount();
+  Trace().clear();
+  const std::vector<std::pair<std::string, std::function<void()>>> creations = {
+      {"AddChild", [&] { parent->AddChild<Thrower>(); }},
+      {"AddComponent", [&] { parent->AddComponent<Thrower>(); }},
+  };
+  for (const auto& [name, create] : creations) {
+    try {
+      create();
+      ADD_FAILURE() << name << " returned a half-built entity";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "awake broke") << name;
+    }
+    EXPECT_EQ(parent->ChildCount(), children) << name;
+    EXPECT_EQ(parent->ComponentCount(), components) << name;
+  }
+  EXPECT_EQ(parent->GetComponent<Thrower>(), nullptr);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"destroy thrower", "destroy thrower"})) << "its destroy hook cleans up";
+  EXPECT_TRUE(log.Errors().empty()) << "the caller gets the error; nothing is logged instead";
 }
 
 TEST_F(EntityTest, EntityRefGoesEmptyWhenItsEntityIsDisposedFreedOrRenumbered) {

@@ -194,6 +194,21 @@ TEST_F(EventSystemTest, PublishAsyncCompletesNormallyWhenAHandlerFails) {
   EXPECT_EQ(log.Errors().size(), 1u);
 }
 
+TEST_F(EventSystemTest, BothPublishFormsLogAScenesNotOwnedByASharedPtr) {
+  fw::TypeList list;
+  list.Add<OnPing<1>>(fw::EventAttribute(fw::SceneType::Root));
+  Init(list);
+  struct LooseScene : fw::Scene {
+    LooseScene() : fw::Scene(1, fw::SceneType::Main, "Loose") {}
+  } loose;
+  events->Publish(loose, Ping{1});
+  auto task = events->PublishAsync(loose, Ping{2});
+  EXPECT_TRUE(task.IsCompleted());
+  EXPECT_TRUE(Trace().empty());
+  ASSERT_EQ(log.Errors().size(), 2u) << "each form says why the event went nowhere";
+  EXPECT_EQ(log.Errors()[0], log.Errors()[1]);
+}
+
 TEST_F(EventSystemTest, InvokeCallsTheNumberedHandlerOrSaysWhatIsMissing) {
   fw::TypeList list;
   list.Add<OnCallback>(fw::InvokeAttribute(0), fw::InvokeAttribute(1))

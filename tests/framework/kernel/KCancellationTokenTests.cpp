@@ -152,6 +152,16 @@ TEST_F(KCancellationTest, FailingTaskEndsTheCombinatorWithItsFailure) {
   EXPECT_EQ(unhandled, (std::vector<std::string>{"second", "late"}));
 }
 
+TEST_F(KCancellationTest, WaitAnyOverFinishedTasksAnswersForTheFirst) {
+  std::vector<KTask<>> tasks;
+  tasks.push_back(KTask<>::FromResult());
+  tasks.push_back(KTask<>::FromException(std::make_exception_ptr(std::runtime_error("second"))));
+  auto waitAny = KTaskHelper::WaitAny(std::move(tasks));
+  ASSERT_TRUE(waitAny.IsCompleted());
+  EXPECT_NO_THROW(EXPECT_TRUE(waitAny.GetResult())) << "the first task succeeded";
+  EXPECT_EQ(unhandled, std::vector<std::string>{"second"});
+}
+
 TEST_F(KCancellationTest, DroppedCombinatorLeavesItsTasksSafe) {
   Gates g;
   {

@@ -181,3 +181,17 @@ TEST_F(TimerComponentTest, TokenOutlivingTheTimersIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimerComponentTest, HugeWaitsSaturateInsteadOfWrapping) {
+  Frame(1000);  // a start time above zero, so the sum overflows
+  auto forever = timers->WaitAsync(INT64_MAX);
+  auto till = timers->WaitTillAsync(INT64_MAX);
+  Frame(16);
+  Frame(1'000'000);
+  EXPECT_FALSE(forever.IsCompleted()) << "WaitAsync(INT64_MAX) fired";
+  EXPECT_FALSE(till.IsCompleted());
+}
+
+}  // namespace

@@ -91,6 +91,17 @@ TEST_F(UnitTest, PooledUnitReturnsItsNodeAndALateNodeIsDestroyed) {
   EXPECT_TRUE(load->Result()->IsDestroyed());
 }
 
+TEST_F(UnitTest, PooledUnitDisposedWhileLoadingGivesItsLateNodeBackToThePool) {
+  auto unit = scene->AddChild<fw::Unit>(true, std::string(kBox));
+  auto load = unit->LoadTransAsync();
+  auto* pool = scene->GetComponent<fw::PrefabPool>();
+  ASSERT_NE(pool, nullptr);
+  unit->Dispose();
+  ASSERT_TRUE(FramesUntil([&] { return load->IsDone(); }));
+  EXPECT_EQ(pool->HandedOutCount(), 0u) << "the late node is still counted as handed out";
+  EXPECT_EQ(pool->CachedCount(kBox), 1u);
+}
+
 TEST_F(UnitTest, UnitComponentRefusesADuplicateAndDisposesOnRemove) {
   auto units = scene->AddComponent<fw::UnitComponent>();
   auto node = host::Node::Create("N");

@@ -102,12 +102,18 @@ TEST_F(DialogTest, ToastsShareOneContainerAndLeaveNothingBehind) {
   EXPECT_TRUE(content->SubViews().empty());
   EXPECT_EQ(ui->ShowedViews(fw::UILevel::Pop).size(), 1u) << "only the container stays on the layer";
 
-  // A closed container is remade by the next toast.
+  // A closed container is freed (nothing static keeps it) and remade by the next toast.
+  std::weak_ptr<fw::ToastContent> closed = content->Shared<fw::ToastContent>();
   content->Close();
+  a.reset();
+  b.reset();
+  Frame();
+  EXPECT_TRUE(closed.expired()) << "the closed container is still held";
   auto c = fw::Toast::Show("again", 40, 0.1f, false, nullptr);
   ASSERT_TRUE(FramesUntil([&] { return c->IsDone(); }));
   EXPECT_FALSE(c->Exception());
-  EXPECT_NE(fw::Toast::Content(), content);
+  EXPECT_NE(fw::Toast::Content(), nullptr);
+  EXPECT_FALSE(fw::Toast::Content()->IsDisposed());
 }
 
 }  // namespace

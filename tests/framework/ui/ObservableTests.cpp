@@ -1,4 +1,9 @@
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <future>
+#include <thread>
+#include <utility>
 #include <limits>
 #include <memory>
 #include <string>
@@ -75,6 +80,54 @@ TEST(ListenerChain, HandlesAreSafeAfterTheObservableIsGoneAndScopedOnesUnsubscri
   p.SetValue(2);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(p.ListenerCount(), 0u);
+}
+
+// A callback whose capture unsubscribes from the same chain when it is destroyed: the chain
+// must destroy it after letting go of its lock, whichever way the callback leaves.
+TEST(ListenerChain, DestroyingACallbackMayUnsubscribeFromTheSameChain) {
+  struct UnsubscribeOnDestroy {
+    fw::UnRegister handle;
+    ~UnsubscribeOnDestroy() { handle.Invoke(); }
+  };
+  using Chain = fw::ListenerChain<int>;
+  const std::vector<std::pair<std::string, std::function<void(Chain&, fw::ListenerId)>>> ways = {
+      {"Remove", [](Chain& c, fw::ListenerId id) { c.Remove(id); }},
+      {"Clear", [](Chain& c, fw::ListenerId) { c.Clear(); }},
+      {"Remove during a raise", [](Chain& c, fw::ListenerId id) {
+         auto raiser = c.Add([&c, id](int) { c.Remove(id); });
+         c.Raise(1);
+         c.Remove(raiser);
+       }},
+      {"Clear during a raise", [](Chain& c, fw::ListenerId) {
+         (void)c.Add([&c](int) { c.Clear(); });
+         c.Raise(1);
+       }},
+      {"Remove of an add still pending", [](Chain& c, fw::ListenerId) {
+         (void)c.Add([&c](int) {
+           auto guard = std::make_shared<UnsubscribeOnDestroy>();
+           const auto id = c.Add([guard](int) {});
+           guard->handle = c.Handle(c.Add([](int) {}));
+           guard.reset();
+           c.Remove(id);
+         });
+         c.Raise(1);
+       }},
+  };
+  for (const auto& [name, way] : ways) {
+    auto chain = std::make_shared<Chain>();
+    auto finished = std::make_shared<std::promise<void>>();
+    auto done = finished->get_future();
+    // On a thread of its own, so a deadlock fails the case instead of hanging the run.
+    std::thread([chain, finished, way = way] {
+      auto guard = std::make_shared<UnsubscribeOnDestroy>();
+      guard->handle = chain->Handle(chain->Add([](int) {}));
+      const auto id = chain->Add([guard](int) {});
+      guard.reset();
+      way(*chain, id);
+      finished->set_value();
+    }).detach();
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready) << name << ": deadlocked";
+  }
 }
 
 TEST(ListenerChain, StaleHandleNeverRemovesALaterListener) {
@@ -188,6 +241,32 @@ TEST(ObservableProperty, CreateReusesAClearedInstance) {
   EXPECT_EQ(again.get(), address);
   EXPECT_EQ(again->Value(), 5);
   again->SetValue(6);
+}
+
+TEST(ObservableProperty, DisposeHandsTheInstanceBackOnceItsOtherOwnersLetGo) {
+  fw::ReferencePool::Release();
+  auto p = ObservableProperty<int>::Create(3);
+  auto* address = p.get();
+  auto h = p->AddListenerWithoutCall([](int) { FAIL() << "a disposed instance keeps no listener"; });
+  auto keeper = p;  // e.g. a member of a derived view model
+  p->Dispose();
+  p->Dispose();
+  EXPECT_EQ(keeper->Value(), 0) << "disposing clears at once";
+  p.reset();
+  auto other = ObservableProperty<int>::Create(4);
+  EXPECT_NE(other.get(), address) << "never handed out while someone still holds it";
+  keeper.reset();
+  auto again = ObservableProperty<int>::Create(5);
+  EXPECT_EQ(again.get(), address);
+  EXPECT_EQ(again->Value(), 5);
+  again->SetValue(6);
+  again->Dispose();
+  again.reset();
+  EXPECT_EQ(ObservableProperty<int>::Create(1).get(), address) << "a reused instance can be disposed again";
+
+  ObservableProperty<int> onStack(2);
+  onStack.Dispose();  // not shared: only cleared
+  EXPECT_EQ(onStack.Value(), 0);
 }
 
 std::string Describe(Act a, int item, int index) {

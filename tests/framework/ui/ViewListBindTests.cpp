@@ -145,24 +145,28 @@ TEST_F(ViewListBindTest, AViewFinishingAfterItsRowWentIsDisposed) {
   EXPECT_TRUE(Rows().empty());
 }
 
-TEST_F(ViewListBindTest, ClearKeepsFollowingAndARebindShowsOnlyTheNewList) {
+TEST_F(ViewListBindTest, ClearStopsTheBindAndARebindShowsOnlyTheNewList) {
   Items first{Vm("a"), Vm("b")};
   factory->BindViewList<ItemVm, ItemView>(first, content.get());
   window.Finish(0);
   window.Finish(1);
   first.Clear();
   EXPECT_TRUE(Rows().empty());
+  EXPECT_TRUE(window.made[0]->disposed && window.made[1]->disposed);
   first.Add(Vm("c"));
-  window.Finish(2);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(window.pending.size(), 2u) << "a cleared list is no longer followed";
+  EXPECT_TRUE(Rows().empty());
 
   Items second{Vm("x")};
   factory->Reset();
   factory->BindViewList<ItemVm, ItemView>(second, content.get());
-  first.Add(Vm("ignored"));  // the old list is no longer shown
-  EXPECT_EQ(window.pending.size(), 4u);
-  window.Finish(3);
+  first.Add(Vm("ignored"));
+  EXPECT_EQ(window.pending.size(), 3u);
+  window.Finish(2);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"x"}));
+  second.Add(Vm("y"));
+  window.Finish(3);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"x", "y"})) << "the new bind follows its list";
 }
 
 TEST_F(ViewListBindTest, ComponentListKeepsClonesInListOrder) {
@@ -255,6 +259,54 @@ TEST_F(ViewListBindTest, RecyclingGridRefreshesOnceAFrameLaterAndStopsFollowingA
   EXPECT_EQ(grid.inits, 1);  // initialised once
   EXPECT_EQ(grid.counts, (std::vector<int>{7, 1}));
   EXPECT_EQ(static_cast<FakeView&>(*grid.getItem(0)).Name(), "x");  // old callbacks serve the new list
+}
+
+// A recycling list that lives on a node, as the real one does.
+class ListOnNode : public host::Component, public fw::IRecycleListView {
+ public:
+  bool IsInitedForBind() const override { return static_cast<bool>(create); }
+  void InitForBind(int, GetItem onGetItem, CreateItem onCreateItem, const std::string&) override {
+    getItem = std::move(onGetItem);
+    create = std::move(onCreateItem);
+  }
+  void SetItemCountForBind(int, bool) override {}
+  void RefreshAllShownItemForBind() override { ++refreshes; }
+  std::shared_ptr<IBindView> NewItemForBind(const std::string&) override { return create ? create() : nullptr; }
+
+  int refreshes = 0;
+  GetItem getItem;
+  CreateItem create;
+};
+
+TEST_F(ViewListBindTest, RecyclingListItemsGoWithTheBindAndAGoneListIsLeftAlone) {
+  auto cell = host::Node::CreateUI("Cell");
+  auto node = host::Node::CreateUI("List");
+  auto* loop = node->AddComponent<ListOnNode>();
+  auto keep = std::static_pointer_cast<ListOnNode>(loop->shared_from_this());
+  Items list;
+  for (int i = 0; i < 20; ++i) list.Add(Vm(std::to_string(i)));
+  factory->BindViewList<ItemVm, ItemView>(list, static_cast<fw::IRecycleListView*>(loop), cell.get());
+  list.Add(Vm("20"));
+  Frame();
+  Frame();
+  ASSERT_EQ(loop->refreshes, 1);
+  for (int i = 0; i < 21; ++i) ASSERT_NE(loop->getItem(i), nullptr);
+  ASSERT_EQ(window.made.size(), 21u);
+  EXPECT_EQ(window.createdWithGo, std::vector<bool>(21, false)) << "list items are no sub-views";
+
+  // The list's node goes while the bind still follows the list: a late change must not reach it.
+  host::Destroy(node.get());
+  node.reset();
+  Frame();
+  list.Add(Vm("late"));
+  Frame();
+  Frame();
+  EXPECT_EQ(keep->refreshes, 1) << "a destroyed list was refreshed";
+
+  factory->Clear();
+  for (std::size_t i = 0; i < window.made.size(); ++i) {
+    EXPECT_TRUE(window.made[i]->disposed) << "item " << i << " outlived its bind";
+  }
 }
 
 TEST_F(ViewListBindTest, IpairsMakesViewsForMatchingChildrenAndGivesLateOnesTheirItems) {

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
@@ -26,6 +28,20 @@ TEST_F(EventSystemLifetimeTest, AClickThatReinstallsTheToolkitLeavesTheRoutingSa
   Click(At(0, 0));
   Click(At(0, 0));
   EXPECT_EQ(clicks, 2);
+}
+
+// The renderer the toolkit draws into may go first (a back end closed before the toolkit): the
+// toolkit must not reach the renderer that is gone, and still draws into a new one.
+TEST_F(EventSystemLifetimeTest, TheToolkitOutlivesTheRendererItDrewInto) {
+  auto first = std::make_unique<RenderHost>(CreateHeadlessBackend(64, 64));
+  UISystem::Install(&first->renderer());
+  first.reset();
+  UISystem::Uninstall();
+  auto second = std::make_unique<RenderHost>(CreateHeadlessBackend(64, 64));
+  UISystem::Install(&second->renderer());
+  UISystem::Install(&second->renderer());  // a reinstall takes its overlay off the live renderer
+  second.reset();
+  UISystem::Install();
 }
 
 }  // namespace
