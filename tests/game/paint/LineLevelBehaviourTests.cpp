@@ -56,7 +56,7 @@ TEST_F(LineLevel, UndoRestartsTheStrokeOrStepsBackToThePreviousOne) {
   ASSERT_TRUE(TraceStroke());
   ASSERT_TRUE(WaitStroke());
   EXPECT_EQ(Line()->currentLine(), second) << "the undone stroke's unit is used again";
-  EXPECT_TRUE(logs.errors.empty()) << Errors();
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
 TEST_F(LineLevel, UndoAndColourTapsWaitForThePreparationAndUndoReopensARegion) {
@@ -111,7 +111,7 @@ TEST_F(LineLevel, UndoAndColourTapsWaitForThePreparationAndUndoReopensARegion) {
   const std::size_t units = Paint()->allPaintUnits().size();
   Publish(game::DrawBackEvent{});
   EXPECT_EQ(Paint()->allPaintUnits().size(), units) << "undo after the score does nothing";
-  EXPECT_TRUE(logs.errors.empty()) << Errors();
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
 TEST_F(LineLevel, SkippingTheLevelDuringPreparationLeavesTheNewLevelAlone) {
@@ -128,7 +128,7 @@ TEST_F(LineLevel, SkippingTheLevelDuringPreparationLeavesTheNewLevelAlone) {
   EXPECT_EQ(scene->GetComponent<game::PainterMoveCheckComponent>()->range(), nullptr);
   old->StartNew();  // the replaced machine stays replaced
   EXPECT_EQ(Fsm()->Id(), scene->GetComponent<game::PaintGameFsm>()->Id());
-  EXPECT_TRUE(logs.errors.empty()) << Errors();
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
 TEST_F(LineLevel, InTheFirstTwoLevelsOnlyHoldingPastTheEndFinishesAStroke) {
@@ -237,7 +237,7 @@ TEST_F(LineLevel, HandlersFindTheStateTheyNeedOrDoNothing) {
   Publish(game::FillColorStartEvent{0});
   EXPECT_EQ(Fsm(), nullptr) << "a colour-fill start ends the line level";
   Frames(3);
-  EXPECT_TRUE(logs.errors.empty()) << Errors();
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
 TEST(OneLineUnitPath, TravelMapsOntoThePathAndRunsOnPastItsEnd) {

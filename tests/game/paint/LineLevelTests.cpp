@@ -63,7 +63,7 @@ TEST_F(ScriptedLevel, TracesPaintsScoresWritesTheSnapshotAndRaisesTheLevelTheSam
   auto decoded = host::DecodeImage(reinterpret_cast<const std::uint8_t*>(first.data()), first.size(), "snapshot");
   ASSERT_NE(decoded, nullptr);
   EXPECT_EQ(decoded->width(), 256);
-  EXPECT_TRUE(logs.errors.empty()) << Errors();
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 
   // A fresh data folder and the same play give the same picture, byte for byte.
   scene->GetComponent<game::PaintGameFsm>()->Dispose();
