@@ -17,10 +17,16 @@ if(NOT content_list_old STREQUAL "${content_list_text}\n")
   file(WRITE ${content_list_stamp} "${content_list_text}\n")
 endif()
 
+# package_extra_content (optional) names a second content folder packed alongside, made by an
+# earlier step whose output package_extra_depends names.
+set(package_content_args --content ${content_dir})
+if(package_extra_content)
+  list(APPEND package_content_args --content ${package_extra_content})
+endif()
 add_custom_command(
   OUTPUT ${package_dir}/DefaultPackage.version
-  COMMAND contentbuilder --content ${content_dir} --out ${package_dir}
-  DEPENDS contentbuilder ${content_files} ${content_list_stamp}
+  COMMAND contentbuilder ${package_content_args} --out ${package_dir}
+  DEPENDS contentbuilder ${content_files} ${content_list_stamp} ${package_extra_depends}
   COMMENT "Packing ${content_dir}/Assets/Res into DefaultPackage"
   VERBATIM)
 add_custom_target(content_package ALL DEPENDS ${package_dir}/DefaultPackage.version)
