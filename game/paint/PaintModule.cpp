@@ -34,6 +34,13 @@ std::shared_ptr<host::Material> DecodeMaterial(const host::AssetData& d) {
       for (const auto& f : member.value.AsObject()) m->SetFloat(f.key, f.value.AsFloat());
     } else if (member.key == "vectors") {
       for (const auto& f : member.value.AsObject()) m->SetVector(f.key, f.value.AsVector4());
+    } else if (member.key == "textures") {
+      auto resolve = fw::AssetCodec::PackageResolver();
+      for (const auto& f : member.value.AsObject()) {
+        auto texture = std::static_pointer_cast<host::Texture>(resolve(f.value.AsString(), typeid(host::Texture)));
+        if (!texture) throw std::runtime_error("texture " + f.value.AsString() + " of \"" + f.key + "\" is not a texture");
+        m->SetTexture(f.key, texture);
+      }
     } else {
       throw std::runtime_error("unknown material member \"" + member.key + "\"");
     }

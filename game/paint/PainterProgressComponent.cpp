@@ -74,21 +74,28 @@ void PainterProgressComponent::SetDataByTexture(const std::vector<host::Color32>
   totalCount_ = static_cast<int>(filed.size());
   samples_.clear();
   cells_.clear();
-  cellMin_ = {0, 0};
-  cellSpan_ = {0, 0};
+  standing_.clear();
+  cellMin_ = keyMin_ = {0, 0};
+  cellSpan_ = keySpan_ = {0, 0};
   if (filed.empty()) {
     fw::Log::Error(fmt::format("content error: region mask {0} has no pixel with '{1}' in [{2}, {3}]; "
                                "the region counts as painted",
                                maskName, whichValue, needRange.Min, needRange.Max));
     return;
   }
-  host::Vector2Int lo = filed[0].cell, hi = filed[0].cell;
+  host::Vector2Int lo = filed[0].cell, hi = filed[0].cell, klo = filed[0].key, khi = filed[0].key;
   for (const Filed& f : filed) {
     lo = {std::min(lo.x, f.cell.x), std::min(lo.y, f.cell.y)};
     hi = {std::max(hi.x, f.cell.x), std::max(hi.y, f.cell.y)};
+    klo = {std::min(klo.x, f.key.x), std::min(klo.y, f.key.y)};
+    khi = {std::max(khi.x, f.key.x), std::max(khi.y, f.key.y)};
   }
   cellMin_ = lo;
   cellSpan_ = {hi.x - lo.x + 1, hi.y - lo.y + 1};
+  keyMin_ = klo;
+  keySpan_ = {khi.x - klo.x + 1, khi.y - klo.y + 1};
+  standing_.assign(static_cast<std::size_t>(keySpan_.x) * keySpan_.y, 0);
+  for (const Filed& f : filed) ++standing_[KeyIndex(f.key)];
   cells_.assign(static_cast<std::size_t>(cellSpan_.x) * cellSpan_.y, Cell{});
   for (const Filed& f : filed) ++cells_[CellIndex(f.cell)].count;
   int start = 0;
@@ -105,10 +112,17 @@ void PainterProgressComponent::SetDataByTexture(const std::vector<host::Color32>
   cacheAroundList_.reserve(64);
 }
 
+
 int PainterProgressComponent::CellIndex(host::Vector2Int key) const {
   const int x = key.x - cellMin_.x, y = key.y - cellMin_.y;
   if (x < 0 || y < 0 || x >= cellSpan_.x || y >= cellSpan_.y) return -1;
   return x * cellSpan_.y + y;
+}
+
+int PainterProgressComponent::KeyIndex(host::Vector2Int key) const {
+  const int x = key.x - keyMin_.x, y = key.y - keyMin_.y;
+  if (x < 0 || y < 0 || x >= keySpan_.x || y >= keySpan_.y) return -1;
+  return y * keySpan_.x + x;
 }
 
 const std::vector<host::Vector2Int>& PainterProgressComponent::GetPointAroundMaxGrid(host::Vector2Int point, int size) {
@@ -132,21 +146,25 @@ bool PainterProgressComponent::ClickDraw(const host::Vector3& worldPos, int draw
 
 bool PainterProgressComponent::ClickDrawCanvas(host::Vector2 q, int drawSize) {
   paintPos_ = {static_cast<int>(q.x), static_cast<int>(q.y)};
+  if (standing_.empty()) return true;
   const int R = static_cast<int>(static_cast<float>(drawSize) / 3.0f);
   const float reach = static_cast<float>(R * R);
-  for (host::Vector2Int key : GetPointAroundMaxGrid(paintPos_, R)) {
-    const int index = CellIndex(key);
-    if (index < 0) continue;
-    Cell& cell = cells_[index];
-    host::Vector2Int* list = samples_.data() + cell.begin;
-    for (int i = 0; i < cell.count;) {
-      const float dx = static_cast<float>(g_ * list[i].x) - q.x, dy = static_cast<float>(g_ * list[i].y) - q.y;
+  const float g = static_cast<float>(g_);
+  // Keys whose position g * k can lie within reach, one more on each side against rounding.
+  const int x0 = std::max(keyMin_.x, static_cast<int>(std::floor((q.x - R) / g)) - 1);
+  const int x1 = std::min(keyMin_.x + keySpan_.x - 1, static_cast<int>(std::ceil((q.x + R) / g)) + 1);
+  const int y0 = std::max(keyMin_.y, static_cast<int>(std::floor((q.y - R) / g)) - 1);
+  const int y1 = std::min(keyMin_.y + keySpan_.y - 1, static_cast<int>(std::ceil((q.y + R) / g)) + 1);
+  for (int ky = y0; ky <= y1; ++ky) {
+    std::uint8_t* row = standing_.data() + static_cast<std::size_t>(ky - keyMin_.y) * keySpan_.x;
+    const float dy = static_cast<float>(g_ * ky) - q.y;
+    for (int kx = x0; kx <= x1; ++kx) {
+      std::uint8_t& n = row[kx - keyMin_.x];
+      if (n == 0) continue;
+      const float dx = static_cast<float>(g_ * kx) - q.x;
       if (dx * dx + dy * dy <= reach) {
-        // Order within a cell carries no meaning once filed: the last sample takes the gap.
-        list[i] = list[--cell.count];
-        ++clearCount_;
-      } else {
-        ++i;
+        clearCount_ += n;
+        n = 0;
       }
     }
   }
@@ -167,6 +185,8 @@ bool PainterProgressComponent::CheckInGrids(host::Vector2Int point, int size) co
     if (index < 0) continue;
     const Cell& cell = cells_[index];
     const host::Vector2Int key = Point2MinIndex(p);
+    const int ki = KeyIndex(key);
+    if (ki < 0 || standing_[ki] == 0) continue;  // a key outside the lattice is in no cell
     for (int i = 0; i < cell.count; ++i) {
       if (samples_[cell.begin + i] == key) return true;
     }
@@ -178,7 +198,12 @@ std::vector<host::Vector2Int> PainterProgressComponent::SamplesIn(host::Vector2I
   const int index = CellIndex(cell);
   if (index < 0) return {};
   const Cell& c = cells_[index];
-  return {samples_.begin() + c.begin, samples_.begin() + c.begin + c.count};
+  std::vector<host::Vector2Int> out;
+  for (int i = 0; i < c.count; ++i) {
+    const host::Vector2Int k = samples_[c.begin + i];
+    if (standing_[KeyIndex(k)] != 0) out.push_back(k);
+  }
+  return out;
 }
 
 int PainterProgressComponent::BruteForceCount(host::Vector2 q, int drawSize) const {
@@ -188,6 +213,7 @@ int PainterProgressComponent::BruteForceCount(host::Vector2 q, int drawSize) con
   for (const Cell& cell : cells_) {
     for (int i = 0; i < cell.count; ++i) {
       const host::Vector2Int k = samples_[cell.begin + i];
+      if (standing_[KeyIndex(k)] == 0) continue;
       const float dx = static_cast<float>(g_ * k.x) - q.x, dy = static_cast<float>(g_ * k.y) - q.y;
       if (dx * dx + dy * dy <= reach) ++n;
     }
@@ -202,6 +228,7 @@ void PainterProgressComponent::OnDraw() const {
   for (const Cell& cell : cells_) {
     for (int i = 0; i < cell.count; ++i) {
       const host::Vector2Int k = samples_[cell.begin + i];
+      if (standing_[KeyIndex(k)] == 0) continue;
       host::Gizmos::DrawWireCube({k.x / 100.0f * g, k.y / 100.0f * g, 0}, {g / 100.0f, g / 100.0f, 0.1f});
     }
   }

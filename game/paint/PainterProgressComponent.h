@@ -5,10 +5,13 @@
 // removes the samples within its reach from the cells it can touch, and the share removed is the
 // progress.
 //
-// Cells live in one dense array over the range of cell keys the mask can give (the keys a stamp
-// asks for outside it are simply absent), with every sample in one flat list sorted by cell; so a
-// stamp costs a few cells and allocates nothing. Rejected: a hash map of lists, one allocation per
-// cell and a hash per lookup.
+// The filing (cells of samples, for the look-ups and the debug drawing) is one dense array over
+// the range of cell keys the mask gives with every sample in one flat list sorted by cell; what
+// still stands is a count per sample key in a dense lattice. Samples sit on the lattice of keys,
+// so a stamp tests only the keys within its reach (about (2R / g + 1)^2 of them) instead of the
+// cells' lists, and allocates nothing. The counts are the same as walking the cells: a sample
+// leaves when g * key is within reach, and two samples of one key leave together. Rejected: a
+// hash map of lists, one allocation per cell and a hash per look-up.
 // Lifetime: an entity component of the main scene; it refers to the painter weakly.
 
 #include <cstdint>
@@ -89,6 +92,8 @@ class PainterProgressComponent final : public fw::Entity,
     std::int32_t begin = 0, count = 0;  // into samples_
   };
   int CellIndex(host::Vector2Int key) const;
+  // Index of a sample key in standing_, or -1 outside the lattice.
+  int KeyIndex(host::Vector2Int key) const;
 
   int totalCount_ = 0;
   int clearCount_ = 0;
@@ -97,7 +102,9 @@ class PainterProgressComponent final : public fw::Entity,
   host::Vector2Int paintPos_;
   host::Vector2Int cellMin_, cellSpan_;  // the dense range of cell keys
   std::vector<Cell> cells_;
-  std::vector<host::Vector2Int> samples_;
+  std::vector<host::Vector2Int> samples_;  // static filing order
+  host::Vector2Int keyMin_, keySpan_;
+  std::vector<std::uint8_t> standing_;  // samples still standing per key
   std::vector<host::Vector2Int> cacheAroundList_;
   fw::EntityRef<PainterComponent> painter_;
   int gizmoToken_ = 0;

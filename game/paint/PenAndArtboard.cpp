@@ -53,6 +53,23 @@ host::Node* SkinSlot::Skin() const {
 
 namespace {
 
+// Calls `change` now and on every change of the player's choice, while `self` lives.
+template <typename T>
+fw::UnRegister Follow(IntProperty& (UserManager::*choice)(), T& self, void (T::*change)(int)) {
+  auto* user = UserManager::Instance();
+  if (user == nullptr) return {};
+  fw::EntityRef<T> ref(&self);
+  return (user->*choice)().AddListener([ref, change](const int& id) {
+    if (T* t = ref.Get()) (t->*change)(id);
+  });
+}
+
+// The player state may have gone first (the scene outlives it at shut-down).
+void Unfollow(fw::UnRegister& listener) {
+  if (UserManager::Instance() != nullptr) listener.Invoke();
+  listener = {};
+}
+
 host::Transform* HolderOf(fw::Entity& component) {
   auto* unit = dynamic_cast<fw::Unit*>(component.Parent());
   if (unit == nullptr) throw std::logic_error(component.ViewName() + " belongs on the unit of its holder node");
@@ -64,12 +81,7 @@ host::Transform* HolderOf(fw::Entity& component) {
 // ------------------------------------------------------------------------------------- DrawPen
 void DrawPen::Awake() {
   penRoot_ = host::NodeRef(HolderOf(*this)->node());
-  if (auto* user = UserManager::Instance()) {
-    fw::EntityRef<DrawPen> self(this);
-    brushListener_ = user->CurrentBrushId().AddListener([self](const int& id) {
-      if (DrawPen* pen = self.Get()) pen->ChangePenSkin(id);
-    });
-  }
+  brushListener_ = Follow(&UserManager::CurrentBrushId, *this, &DrawPen::ChangePenSkin);
 }
 
 host::Transform* DrawPen::penRoot() const {
@@ -128,20 +140,14 @@ void DrawPen::OnSkinReleased(host::Node&) {
 
 void DrawPen::OnDestroy() {
   if (rotateTween_.IsActive()) rotateTween_.Kill();
-  if (UserManager::Instance() != nullptr) brushListener_.Invoke();
-  brushListener_ = {};
+  Unfollow(brushListener_);
   slot_.Release([this](host::Node& skin) { OnSkinReleased(skin); });
 }
 
 // ---------------------------------------------------------------------------------- ArtboardBg
 void ArtboardBg::Awake() {
   penRoot_ = host::NodeRef(HolderOf(*this)->node());
-  if (auto* user = UserManager::Instance()) {
-    fw::EntityRef<ArtboardBg> self(this);
-    skinListener_ = user->CurrentArtboardSkinId().AddListener([self](const int& id) {
-      if (ArtboardBg* bg = self.Get()) bg->ChangeArtboardSkin(id);
-    });
-  }
+  skinListener_ = Follow(&UserManager::CurrentArtboardSkinId, *this, &ArtboardBg::ChangeArtboardSkin);
 }
 
 void ArtboardBg::ChangeArtboardSkin(int id) {
@@ -156,8 +162,7 @@ void ArtboardBg::ChangeArtboardSkin(int id) {
 }
 
 void ArtboardBg::OnDestroy() {
-  if (UserManager::Instance() != nullptr) skinListener_.Invoke();
-  skinListener_ = {};
+  Unfollow(skinListener_);
   slot_.Release();
 }
 

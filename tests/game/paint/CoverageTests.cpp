@@ -101,12 +101,14 @@ TEST_F(SmallMask, ASampleAtExactlyTheReachGoesOneJustBeyondStays) {
 
 TEST_F(SmallMask, ProgressReachesExactlyOneAndTheBruteForceAgrees) {
   EXPECT_EQ(p.BruteForceCount({0, 0}, 9), 16) << "positions -2, 0, 0, 2 on both axes";
+  EXPECT_TRUE(p.CheckInGrids({0, 0}, 2));
   for (float y = -6; y <= 6; y += 1) {
     for (float x = -6; x <= 6; x += 1) p.ClickDrawCanvas({x, y}, 9);
   }
   EXPECT_EQ(p.clearCount(), p.totalCount());
   EXPECT_EQ(p.Progress(), 1.0f);
   EXPECT_TRUE(p.SamplesIn({0, 0}).empty());
+  EXPECT_FALSE(p.CheckInGrids({0, 0}, 2));
 }
 
 TEST(Coverage, CellLookupIncludesTheExtraUpperCell) {

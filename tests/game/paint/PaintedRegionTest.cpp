@@ -90,9 +90,10 @@ TEST_F(PaintedRegion, AScriptedStrokePaintsTheRegionOnScreenAndReachesItsThresho
   auto shot = render->Screenshot();
   const std::string out = ::testing::TempDir() + "PaintedRegion.png";
   host::SavePng(*shot, out);
-  const char* source = std::getenv("DRAWGAME_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  const auto reference = paint_test::fs::path(source) / "tests" / "game" / "paint" / "reference" / "PaintedRegion.png";
+  const char* source = std::getenv("DRAWGAME_SOURCE_DIR");  // set by ctest
+  const auto reference = (source ? paint_test::fs::path(source) / "tests" / "game" / "paint"
+                                 : paint_test::fs::path(__FILE__).parent_path()) /
+                         "reference" / "PaintedRegion.png";
   if (std::getenv("DRAWGAME_UPDATE_REFERENCES") != nullptr) host::SavePng(*shot, reference.string());
   ASSERT_TRUE(paint_test::fs::exists(reference)) << "no reference; the screen is at " << out;
   std::ifstream in(reference, std::ios::binary);

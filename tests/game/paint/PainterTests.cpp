@@ -4,6 +4,7 @@
 
 #include "framework/res/ResComponent.h"
 #include "framework/res/Unit.h"
+#include "platform/render/Gizmos.h"
 #include "tests/game/paint/PaintFixture.h"
 
 namespace {
@@ -204,6 +205,15 @@ TEST_F(Painter, CallsBeforeTheCanvasHasLoadedRaiseAClearError) {
                                              << testing::PrintToString(logs.errors);
 }
 
+TEST_F(Painter, TheCoverageDebugDrawingLeavesTheHookWithItsScene) {
+  const std::size_t drawers = host::Gizmos::DrawerCount();
+  BeginRegion(FullMask());
+  EXPECT_EQ(host::Gizmos::DrawAll().size(), 31u * 31u + 1u) << "the standing samples and the pen point";
+  scene->Dispose();
+  EXPECT_EQ(host::Gizmos::DrawerCount(), drawers - 1);
+  EXPECT_TRUE(host::Gizmos::DrawAll().empty());
+}
+
 TEST_F(Painter, DestroyLeavesACanvasUnitThatIsAlreadyGoneAlone) {
   Canvas().Parent()->Dispose();
   EXPECT_EQ(painter->Canvas(), nullptr);
@@ -233,9 +243,13 @@ TEST_F(Painter, AColourLoadsItsPatternAndAnOlderLoadNeverReplacesANewerOne) {
 TEST_F(Painter, ACanvasTemplateWithoutAKeyFailsAtAwakeNamingIt) {
   auto node = scene->GetComponent<fw::ResComponent>()->InstantiateSync("Assets/Res/Tests/CanvasNoCylinder.prefab");
   auto unit = scene->AddChild<fw::Unit>(node->transform());
-  auto canvas = unit->AddComponent<game::PaintCanvas>();
-  EXPECT_FALSE(canvas->Ready());
-  EXPECT_TRUE(logs.Error("Assets/Res/Tools/PaintCanvas.prefab has no \"Cylinder\"")) << testing::PrintToString(logs.errors);
+  try {
+    unit->AddComponent<game::PaintCanvas>();
+    ADD_FAILURE() << "a canvas without its stamp texture woke";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "paint canvas template Assets/Res/Tools/PaintCanvas.prefab has no \"Cylinder\"");
+  }
+  EXPECT_EQ(unit->GetComponent<game::PaintCanvas>(), nullptr);
 }
 
 }  // namespace
