@@ -40,9 +40,6 @@ class LaterCell : public fw::RecycleGridViewItem {
   class Name : public LaterCell {};       \
   class Name##VM : public LaterViewModel {};
 
-GAME_LATER_WINDOW(Window_Settlement, Pop)
-GAME_LATER_WINDOW(Window_NewPen, Pop)
-GAME_LATER_WINDOW(Window_Evaluate, Pop)
 GAME_LATER_WINDOW(Window_BrushSkin, Pop)
 GAME_LATER_WINDOW(Window_BrushSkinItem, Pop)
 GAME_LATER_WINDOW(Window_ArtboardSkinItem, Common)
@@ -50,7 +47,6 @@ GAME_LATER_WINDOW(Window_BookItemShow, Pop)
 GAME_LATER_WINDOW(Window_FillColor, Common)
 GAME_LATER_WINDOW(Window_FillColorReplay, Common)
 GAME_LATER_WINDOW(Window_FillColorSettlement, Common)
-GAME_LATER_WINDOW(Window_FillColorPushPass, Pop)
 GAME_LATER_WINDOW(Window_FillColorRoyal, Common)
 GAME_LATER_WINDOW(Window_Collection, Common)
 GAME_LATER_WINDOW(Window_CollectionOpen, Pop)

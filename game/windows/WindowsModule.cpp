@@ -4,10 +4,14 @@
 #include "framework/ui/UIAttribute.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/windows/LaterWindows.h"
+#include "game/windows/Window_Evaluate.h"
+#include "game/windows/Window_FillColorPushPass.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Login.h"
 #include "game/windows/Window_Main.h"
+#include "game/windows/Window_NewPen.h"
 #include "game/windows/Window_Setting.h"
+#include "game/windows/Window_Settlement.h"
 #include "game/windows/Window_Tips.h"
 
 namespace game {
@@ -55,6 +59,7 @@ void AddGameWindowTypes(fw::TypeList& list) {
   AddMainSceneHandler<ChangeAudioAdEvent>(list);
   AddMainSceneHandler<ChangeRaiseFingerAniEvent>(list);
   AddMainSceneHandler<UIGuideShowHideEvent>(list);
+  AddMainSceneHandler<UIOnLevelFinishEvent>(list);
 
   RegisterGameWindowKinds();
   GoogleAdsManager::SetNoNetworkHandler([](const std::string& text) {

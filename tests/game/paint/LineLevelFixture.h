@@ -133,6 +133,9 @@ struct LevelSetup {
 class LineLevelTest : public ::testing::Test {
  protected:
   virtual LevelSetup Setup() const { return {}; }
+  // For fixtures built on this one: more event handlers, and set-up before the main scene exists.
+  virtual void AddTypes(fw::TypeList&) {}
+  virtual void BeforeMainScene() {}
 
   void SetUp() override {
     setup = Setup();
@@ -167,6 +170,7 @@ class LineLevelTest : public ::testing::Test {
     game::AddMainSceneHandler<RecordLevelFinish>(types);
     game::AddMainSceneHandler<RecordLineFinish>(types);
     game::AddMainSceneHandler<RecordRaiseFinger>(types);
+    AddTypes(types);
     events->Add(types);
     events->InitType();
     fw::UIModule::RegisterComponentKinds();
@@ -210,6 +214,7 @@ class LineLevelTest : public ::testing::Test {
     fw::Game::AddSingleton<game::GamePassProgressRwd>();
     RootScene().AddComponent<game::GameContext>();
 
+    BeforeMainScene();
     scene = fw::EntitySceneFactory::CreateScene(fw::SceneType::Main, &RootScene());
     scene->AddComponent<game::PainterProgressComponent>();
     painter = scene->AddComponent<game::PainterComponent>();
