@@ -1,4 +1,5 @@
 #include "platform/tween/Animation.h"
+#include "platform/tween/TweenKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,7 @@ AnimationClip ReadClip(const FieldValue& v) {
 }  // namespace
 
 void RegisterTweenKinds() {
+  RegisterTweenPathKind();
   static const bool done = [] {
     FieldTable<Animation> table;
     table

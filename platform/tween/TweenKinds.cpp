@@ -42,7 +42,7 @@ void RegisterAll() {
 
 }  // namespace
 
-void RegisterTweenKinds() {
+void RegisterTweenPathKind() {
   static const bool done = (RegisterAll(), true);
   (void)done;
 }

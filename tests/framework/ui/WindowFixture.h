@@ -100,8 +100,11 @@ class WindowTest : public ::testing::Test {
     host::UISystem::Install(&render->renderer());
 
     const fs::path base = testing_support::TestDir();
+    // Guessing the repository from the working folder once copied a whole work tree, builds and
+    // all, into the temporary folder: ctest always sets this.
     const char* source = std::getenv("DRAWGAME_SOURCE_DIR");
-    const fs::path repo = source != nullptr ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    ASSERT_NE(source, nullptr) << "DRAWGAME_SOURCE_DIR must name the repository (ctest sets it)";
+    const fs::path repo = source;
     fs::copy(repo / "content", base / "content", fs::copy_options::recursive);
     ExtraContent(base / "content" / "Assets" / "Res");
     settings = host::AssetSettings::Current();
