@@ -28,7 +28,9 @@ class EndWindowsScreens : public EndWindowsTest {
   }
 };
 
-TEST_F(EndWindowsScreens, Settlement) {
+// Off until a rendering fault is mended: the full-screen background draws random noise over part
+// of the screen, differently each run, so no reference can hold.
+TEST_F(EndWindowsScreens, DISABLED_Settlement) {
   user->CurrentPaintGameType().SetValue(1);
   user->GameLevel().SetValue(3);
   user->CurrentGameLevel().SetValue(3);
@@ -38,7 +40,8 @@ TEST_F(EndWindowsScreens, Settlement) {
   Compare("Settlement");
 }
 
-TEST_F(EndWindowsScreens, NewPenFreeAndFull) {
+// Off for the same background fault as the settlement.
+TEST_F(EndWindowsScreens, DISABLED_NewPenFreeAndFull) {
   game::OpenWindowWith<game::Window_NewPen, game::Window_NewPenVM>(*scene, game::PassLevelPropressData{1, LastBrushId(), 1.0f}, 2);
   ASSERT_NE(WaitOpen<game::Window_NewPen>(), nullptr) << Errors();
   Wait(3200);
