@@ -133,6 +133,8 @@ struct LevelSetup {
 class LineLevelTest : public ::testing::Test {
  protected:
   virtual LevelSetup Setup() const { return {}; }
+  // More types for fixtures built on this one (other kinds of level).
+  virtual void AddTypes(fw::TypeList&) {}
 
   void SetUp() override {
     setup = Setup();
@@ -167,6 +169,7 @@ class LineLevelTest : public ::testing::Test {
     game::AddMainSceneHandler<RecordLevelFinish>(types);
     game::AddMainSceneHandler<RecordLineFinish>(types);
     game::AddMainSceneHandler<RecordRaiseFinger>(types);
+    AddTypes(types);
     events->Add(types);
     events->InitType();
     fw::UIModule::RegisterComponentKinds();
