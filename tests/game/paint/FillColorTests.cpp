@@ -63,7 +63,8 @@ TEST_F(FillLevel, PaintsEveryStepSavesEachLeavesResumesWithColoursAndWritesTheSn
   const int level = 0;
   StartFill(level);
   ASSERT_TRUE(StepReady()) << Errors();
-  const auto* picture = Fill()->fillColorData();
+  // A copy: the level's own record goes with the level when it is left.
+  const auto picture = std::make_shared<const game::FillColorData>(*Fill()->fillColorData());
   const std::size_t steps = picture->StepImgSettings.size();
   ASSERT_GE(steps, 3u);
   EXPECT_EQ(user->PlayFillColorCount().Value(), 1);
