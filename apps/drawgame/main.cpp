@@ -1,13 +1,18 @@
+#include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "apps/drawgame/DemoScene.h"
+#include "framework/async/Executors.h"
+#include "framework/kernel/Log.h"
 #include "framework/res/PackageRes.h"
 #include "platform/core/Application.h"
 #include "platform/render/Png.h"
@@ -16,7 +21,15 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: drawgame [--headless] [--frames N] [--screenshot out.png]\n"
+    "  --headless             draw offscreen; needs no display (and needs --frames)\n"
+    "  --frames N             stop after N frames\n"
+    "  --screenshot out.png   save the last frame as a PNG (needs --frames)\n"
+    "  -h, --help             show this and exit\n";
+
 struct Options {
+  bool help = false;
   bool headless = false;
   int frames = -1;  // -1: until quit
   std::string screenshot;
@@ -31,7 +44,10 @@ bool Parse(int argc, char** argv, Options& options) {
   bool seenFrames = false, seenShot = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--headless") {
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return true;
+    } else if (arg == "--headless") {
       if (options.headless) return Fail("--headless given twice");
       options.headless = true;
     } else if (arg == "--frames") {
@@ -57,6 +73,26 @@ bool Parse(int argc, char** argv, Options& options) {
   return true;
 }
 
+// Refused before the first frame, so a long run does not end in a failed save.
+bool CheckScreenshotPath(const std::string& path) {
+  std::string lower = path;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.size() < 5 || !lower.ends_with(".png")) {
+    return Fail("--screenshot writes a PNG: the name must end in \".png\", got \"" + path + "\"");
+  }
+  // Appending creates the file without harming one that is there; a file made only to try is
+  // removed again.
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (f == nullptr) {
+    return Fail("cannot write the screenshot \"" + path + "\": " + std::strerror(errno));
+  }
+  std::fclose(f);
+  if (!existed) std::filesystem::remove(path, ec);
+  return true;
+}
+
 int Run(const Options& options) {
   std::unique_ptr<host::RenderBackend> backend;
   if (options.headless) {
@@ -65,7 +101,12 @@ int Run(const Options& options) {
     host::WindowOptions w;
     w.width = 720;
     w.height = 1280;
-    backend = host::CreateWindowBackend(w);
+    try {
+      backend = host::CreateWindowBackend(w);
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string(e.what()) +
+                               "\n(to run without a window, start with --headless --frames N)");
+    }
   }
   host::RenderHost render(std::move(backend));
   // The UI draws through the render host's overlay and takes input from its frames: installed
@@ -81,20 +122,26 @@ int Run(const Options& options) {
   fw::PackageRes::InitializeOffline(packageDir != nullptr && *packageDir != '\0' ? packageDir : DRAWGAME_PACKAGE_ROOT);
   // ----
 
+  // Logs written to file go to the data folder, never the working folder.
+  fw::Log::PersistentDataPath = host::Application::persistentDataPath();
+  // The main-thread executor is made by a start-up hook; quitting disposes it.
+  fw::Executors::InstallStartupHook();
   drawgame::RegisterDemoScene();
   host::Application::Boot("Demo");
+  struct QuitAtEnd {
+    ~QuitAtEnd() { host::Application::Quit(host::Application::exitCode()); }
+  } quitAtEnd;
 
   const float step = 1.0f / 60.0f;
   int frame = 0;
-  auto next = std::chrono::steady_clock::now();
+  host::FramePacer pacer;
   while (!host::Application::quitRequested() && (options.frames < 0 || frame < options.frames)) {
     if (options.headless) {
       host::Application::RunFrame(step);  // fixed frames: the same picture every run
     } else {
       host::Application::RunFrameFromClock();
-      // Vsync paces an accelerated window; this keeps a software one near the target rate.
-      next += std::chrono::microseconds(static_cast<long>(host::Application::frameInterval() * 1e6));
-      std::this_thread::sleep_until(next);
+      // Minimised, the app only keeps its events and timers going, at a few frames a second.
+      pacer.Wait(host::Application::isPaused() ? 0.1 : host::Application::frameInterval());
     }
     ++frame;
   }
@@ -110,9 +157,14 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: drawgame [--headless] [--frames N] [--screenshot out.png]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!options.screenshot.empty() && !CheckScreenshotPath(options.screenshot)) return 2;
   try {
     return Run(options);
   } catch (const std::exception& e) {

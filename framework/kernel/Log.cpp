@@ -1,13 +1,17 @@
 #include "framework/kernel/Log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -20,6 +24,9 @@ struct LogState {
   std::recursive_mutex mutex;
   Log::ConsoleSink sink;
   std::ofstream file;
+  std::uintmax_t fileBytes = 0;
+  std::string runName;  // the run's first file name, without ".log"
+  int part = 0;         // files continued after it
 };
 
 LogState& State() {
@@ -60,6 +67,35 @@ std::string BaseDirectory() {
     return std::filesystem::current_path().string();
   }
   return exe.parent_path().string();
+}
+
+std::string DataFolder() {
+  if (!Log::PersistentDataPath.empty()) {
+    return Log::PersistentDataPath;
+  }
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    return std::string(xdg) + "/drawgame";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::string(home) + "/.local/share/drawgame";
+  }
+  return std::filesystem::temp_directory_path().string();
+}
+
+// Keeps the newest `keep` log files of the folder (the open one always among them).
+void PruneLogFiles(const std::string& dir, const std::string& current, int keep) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::vector<std::pair<fs::file_time_type, fs::path>> logs;
+  for (const auto& entry : fs::directory_iterator(dir, error)) {
+    if (entry.is_regular_file(error) && entry.path().extension() == ".log" && entry.path().filename() != current) {
+      logs.emplace_back(entry.last_write_time(error), entry.path());
+    }
+  }
+  std::sort(logs.begin(), logs.end(), [](const auto& a, const auto& b) { return a > b; });
+  for (std::size_t i = static_cast<std::size_t>(std::max(keep - 1, 0)); i < logs.size(); ++i) {
+    fs::remove(logs[i].second, error);
+  }
 }
 
 void ConsoleWrite(LogLevel level, std::string_view text, const void* content) {
@@ -115,7 +151,7 @@ void Log::Write(LogLevel level, const void* content, const std::string& text) {
   std::lock_guard lock(State().mutex);
   ConsoleWrite(level, Prefix + text, content);
   const char* mark = level == LogLevel::Message ? "[M]" : level == LogLevel::Warning ? "[W]" : "[E]";
-  LogToFile(mark + text, false);
+  LogToFile(mark + text, level == LogLevel::Error);
 }
 
 void Log::Assert(bool condition, std::string_view message, const void* /*context*/) {
@@ -134,7 +170,7 @@ std::string Log::GenLogFileName() {
 std::string Log::CheckLogFileDir() {
   try {
     if (LogFileDir.empty()) {
-      LogFileDir = (UseHostConsole ? PersistentDataPath : BaseDirectory()) + "/DebugerLog/";
+      LogFileDir = (UseHostConsole ? DataFolder() : BaseDirectory()) + "/DebugerLog/";
     }
     if (!std::filesystem::exists(LogFileDir)) {
       std::filesystem::create_directories(LogFileDir);
@@ -152,9 +188,21 @@ void Log::LogToFile(std::string_view message, bool enableStack) {
     return;
   }
   std::lock_guard lock(State().mutex);
-  auto& file = State().file;
+  auto& state = State();
+  auto& file = state.file;
+  if (file.is_open() && state.fileBytes >= MaxFileBytes) {
+    file.close();
+    ++state.part;
+  } else if (!file.is_open()) {
+    state.part = 0;
+  }
   if (!file.is_open()) {
-    LogFileName = GenLogFileName();
+    if (state.part == 0) {
+      LogFileName = GenLogFileName();
+      state.runName = LogFileName.substr(0, LogFileName.size() - 4);
+    } else {
+      LogFileName = fmt::format("{}_{}.log", state.runName, state.part);
+    }
     LogFileDir = CheckLogFileDir();
     if (LogFileDir.empty()) {
       return;
@@ -166,10 +214,17 @@ void Log::LogToFile(std::string_view message, bool enableStack) {
                    nullptr);
       return;
     }
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    state.fileBytes = error ? 0 : size;
+    PruneLogFiles(LogFileDir, LogFileName, KeepFiles);
   }
   file << message << '\n';
-  if ((enableStack || EnableStack) && UseHostConsole) {
-    file << StackTraceText() << '\n';
+  state.fileBytes += message.size() + 1;
+  if (enableStack && EnableStack && UseHostConsole) {
+    const std::string stack = StackTraceText();
+    file << stack << '\n';
+    state.fileBytes += stack.size() + 1;
   }
   file.flush();
   file.clear();  // a failed write is ignored, and must not block the next one

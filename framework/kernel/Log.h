@@ -2,11 +2,13 @@
 
 // The framework's one log. Messages, warnings and errors go to the console (a settable sink,
 // standard output/error by default) and, when file logging is on, to one file per run under
-// "/DebugerLog/"; asserts go only to the file.
+// "<data folder>/DebugerLog/"; asserts go only to the file. A file that reaches MaxFileBytes is
+// continued in a new one, and only the newest KeepFiles ".log" files of the folder are kept.
 //
 // Lifetime: static settings and one open file, created on first use and kept for the process.
 // Writing is serialised by a mutex so that worker threads may log too.
 
+#include <cstdint>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -38,8 +40,11 @@ class Log {
   // Empty until worked out by CheckLogFileDir from PersistentDataPath.
   static inline std::string LogFileDir;
   static inline std::string LogFileName;
-  // The app's persistent data directory; the app sets it at start-up.
-  static inline std::string PersistentDataPath = ".";
+  // The app's persistent data directory; the app sets it at start-up. Empty: the user's data
+  // folder ($XDG_DATA_HOME/drawgame, else ~/.local/share/drawgame), never the working folder.
+  static inline std::string PersistentDataPath;
+  static inline std::uintmax_t MaxFileBytes = 1024 * 1024;
+  static inline int KeepFiles = 5;
 
   // The host console: receives every console entry with its level when UseHostConsole is set.
   // An empty sink writes messages to standard output and warnings/errors to standard error.
@@ -91,6 +96,7 @@ class Log {
     return text;
   }
 
+  // Errors ask for a stack (enableStack); EnableStack allows it.
   static void LogToFile(std::string_view message, bool enableStack);
   static std::string CheckLogFileDir();
   static std::string GenLogFileName();

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "framework/util/StringExtensionMaps.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
 
@@ -517,7 +518,9 @@ OrderedMap<std::string, std::string> StringExtension::ParseMap(std::string_view 
 
 namespace {
 
-using Kind = TypeDesc::Kind;
+using string_maps::Kind;
+using string_maps::MapOf;
+using string_maps::WithScalar;
 
 struct ShortName {
   std::string_view name;
@@ -532,28 +535,6 @@ constexpr ShortName kShortNames[] = {
 };
 
 bool IsScalar(Kind k) { return k != Kind::List && k != Kind::Dictionary && k != Kind::Array; }
-
-// Calls f(T*) with the C++ type of a scalar kind.
-template <class F>
-decltype(auto) WithScalar(Kind k, F&& f) {
-  switch (k) {
-    case Kind::Int: return f(static_cast<int*>(nullptr));
-    case Kind::Short: return f(static_cast<std::int16_t*>(nullptr));
-    case Kind::UShort: return f(static_cast<std::uint16_t*>(nullptr));
-    case Kind::UInt: return f(static_cast<std::uint32_t*>(nullptr));
-    case Kind::Byte: return f(static_cast<std::uint8_t*>(nullptr));
-    case Kind::SByte: return f(static_cast<std::int8_t*>(nullptr));
-    case Kind::Float: return f(static_cast<float*>(nullptr));
-    case Kind::Double: return f(static_cast<double*>(nullptr));
-    case Kind::Bool: return f(static_cast<bool*>(nullptr));
-    case Kind::String: return f(static_cast<std::string*>(nullptr));
-    case Kind::Vector2: return f(static_cast<host::Vector2*>(nullptr));
-    case Kind::Vector3: return f(static_cast<host::Vector3*>(nullptr));
-    case Kind::Vector4: return f(static_cast<host::Vector4*>(nullptr));
-    case Kind::Quaternion: return f(static_cast<host::Quaternion*>(nullptr));
-    default: return f(static_cast<host::Color*>(nullptr));
-  }
-}
 
 }  // namespace
 
@@ -621,17 +602,6 @@ std::optional<TypeDesc> StringExtension::GetTypeByString(std::string_view str) {
   }
   return std::nullopt;
 }
-
-namespace {
-
-template <class K>
-std::any MapOf(std::string_view value, Kind valueKind) {
-  return WithScalar(valueKind, [&]<class V>(V*) {
-    return std::any(StringExtension::GetValue<OrderedMap<K, V>>(value));
-  });
-}
-
-}  // namespace
 
 std::any StringExtension::TryGetValue(std::string_view value, const TypeDesc& type, std::any defultValue) {
   (void)defultValue;  // every named type has a conversion

@@ -1,15 +1,17 @@
 // The frame loop, time, application settings and events, and the console.
-// Sections: Debug · Time · settings · frame loop · events.
+// Sections: Debug · Time · settings · frame loop · events · frame pacing.
 
 #include "platform/core/Application.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -415,6 +417,32 @@ void Application::Reset() {
   Input::Reset();
   ResetDeviceSettings();
   ResetRenderSettings();
+}
+
+// ------------------------------------------------------------------------------ frame pacing
+FramePacer::FramePacer()
+    : FramePacer(
+          [start = std::chrono::steady_clock::now()] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          },
+          [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }) {}
+
+FramePacer::FramePacer(std::function<double()> clock, std::function<void(double)> sleep)
+    : clock_(std::move(clock)), sleep_(std::move(sleep)) {}
+
+void FramePacer::Wait(double interval) {
+  if (!(interval > 0.0)) {
+    next_ = -1.0;
+    return;
+  }
+  const double now = clock_();
+  const double deadline = next_ < 0.0 ? now + interval : next_ + interval;
+  if (now >= deadline) {
+    next_ = now;  // late: go on at once, and count the next frame from here
+    return;
+  }
+  next_ = deadline;
+  sleep_(deadline - now);
 }
 
 }  // namespace host

@@ -2,7 +2,7 @@
 
 // The frame loop and the application: time, phases, start-up hooks, pause, focus and quit,
 // plus the host console.
-// Sections: Debug · Time · frame phases · Application.
+// Sections: Debug · Time · frame phases · Application · FramePacer.
 //
 // One frame (Application::RunFrame):
 //   input latch → Start of new components → fixed steps (FixedUpdate, fixed hooks, fixed
@@ -172,6 +172,23 @@ class Application {
   // Tears everything down (nodes without hooks, scenes, coroutines, hooks, input, settings back
   // to defaults); for tests and for a restart.
   static void Reset();
+};
+
+// Holds a real-time frame loop to its target rate whatever the back end does (with or without
+// vsync). The clock (seconds) and the sleep are injectable for tests.
+class FramePacer {
+ public:
+  FramePacer();
+  FramePacer(std::function<double()> clock, std::function<void(double)> sleep);
+  // Sleeps until `interval` seconds after the previous frame's deadline. A late frame does not
+  // sleep and the schedule starts again from it, rather than running unslept frames to catch up.
+  // An interval of 0 or less does not wait.
+  void Wait(double interval);
+
+ private:
+  std::function<double()> clock_;
+  std::function<void(double)> sleep_;
+  double next_ = -1.0;
 };
 
 }  // namespace host

@@ -54,7 +54,11 @@ struct WindowOptions {
   bool vsync = true;
 };
 
-// Both raise RenderError naming the SDL failure.
+// The scale a window of the logical size opens at on a desktop's usable area: 1 when it fits,
+// else the largest of 1/2, 1/3, ... that fits, so each window pixel stands for whole pixels.
+float WindowScale(int width, int height, int usableWidth, int usableHeight);
+
+// Both raise RenderError naming the SDL failure; the window's when there is no display.
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height);
 std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options);
 

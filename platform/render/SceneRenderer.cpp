@@ -98,6 +98,8 @@ RenderHost::RenderHost(std::unique_ptr<RenderBackend> backend)
     if (!backend_->PumpEvents()) Application::Quit();
   });
   render_ = Application::AddHook(FramePhase::Render, [this] {
+    // A minimised window (the app in the background) shows nothing: drawing would only cost.
+    if (Application::isPaused()) return;
     renderer_->Render();
     backend_->Present();
   });

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -134,6 +135,7 @@ class SdlBackend final : public RenderBackend {
     if (screen_) {
       // The window shows the screen texture scaled to fit (letterboxed by the logical size).
       SDL_SetRenderTarget(renderer_, nullptr);
+      ChooseScreenScaling();
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
       SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
@@ -185,6 +187,19 @@ class SdlBackend final : public RenderBackend {
     SDL_Texture* sdl = nullptr;
     std::uint64_t version = 0;
   };
+
+  // A window at least the logical size shows whole multiples of each pixel, sampled nearest, so
+  // edges stay as crisp as in a screenshot; a smaller one averages rather than drops lines.
+  void ChooseScreenScaling() {
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
+    const bool enlarged = outW >= width_ && outH >= height_;
+    if (scalingChosen_ && enlarged == enlarged_) return;
+    scalingChosen_ = true;
+    enlarged_ = enlarged;
+    SDL_RenderSetIntegerScale(renderer_, enlarged ? SDL_TRUE : SDL_FALSE);
+    SDL_SetTextureScaleMode(screen_, enlarged ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  }
 
   // ------------------------------------------------------------------ mirrors of our textures
   SDL_Texture* MirrorOf(const Texture& texture) {
@@ -275,6 +290,8 @@ class SdlBackend final : public RenderBackend {
   SDL_Texture* screen_;
   int width_, height_;
   bool quit_ = false;
+  bool scalingChosen_ = false;
+  bool enlarged_ = false;
   std::uint64_t submits_ = 0;
   std::unordered_map<std::uint64_t, Mirror> mirrors_;
   std::vector<int> scratchIndices_;
@@ -285,6 +302,13 @@ class SdlBackend final : public RenderBackend {
 }  // namespace
 
 // ------------------------------------------------------------------ back-end construction
+float WindowScale(int width, int height, int usableWidth, int usableHeight) {
+  // Room is left for the desktop's window frame.
+  const float fit = std::min(usableWidth * 0.95f / width, usableHeight * 0.9f / height);
+  if (fit >= 1.0f || !(fit > 0.0f)) return 1.0f;
+  return 1.0f / std::ceil(1.0f / fit);
+}
+
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
   if (width <= 0 || height <= 0) throw RenderError(fmt::format("headless screen size {}x{} is invalid", width, height));
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -301,12 +325,24 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw RenderError(fmt::format("video start-up failed: {}", SDL_GetError()));
   }
+  // Without a display SDL falls back to drivers that show nothing; a window nobody can see is a
+  // failure unless that driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw RenderError(fmt::format(
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none that answers; only SDL's \"{}\" "
+        "driver is left, which shows nothing)",
+        driver));
+  }
   // A 1280-pixel-high phone screen does not fit most desktops: shrink the window to the usable
   // area; the renderer keeps drawing at the requested logical size (and maps the mouse back).
   int winW = options.width, winH = options.height;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    float scale = std::min({1.0f, usable.w * 0.95f / winW, usable.h * 0.9f / winH});
+    const float scale = WindowScale(winW, winH, usable.w, usable.h);
     winW = std::max(1, static_cast<int>(winW * scale));
     winH = std::max(1, static_cast<int>(winH * scale));
   }

@@ -35,6 +35,8 @@ class LogCapture {
     fw::Log::CloseFile();
     fw::Log::LogFileDir.clear();
     fw::Log::LogFileName.clear();
+    fw::Log::MaxFileBytes = 1024 * 1024;
+    fw::Log::KeepFiles = 5;
   }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ TEST(DownloadParts, MaxTaskCountAndHandlerProgress) {
   downloader.SetMaxTaskCount(3);
   EXPECT_EQ(downloader.MaxTaskCount(), 3);
 
-  const auto target = fs::temp_directory_path() / ("dg-handler-" + std::to_string(::getpid())) / "f.bin";
+  const auto target = testing_support::TestDir() / "handler" / "f.bin";
   {
     fw::DownloadFileHandler handler(target);
     EXPECT_TRUE(fs::exists(handler.TmpFileInfo()));

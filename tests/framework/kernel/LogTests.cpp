@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -29,7 +31,7 @@ class LogTest : public ::testing::Test {
   }
   void TearDown() override {
     capture.reset();
-    Log::PersistentDataPath = ".";
+    Log::PersistentDataPath.clear();
     fs::remove_all(dir);
   }
   std::vector<std::string> FileLines() {
@@ -117,12 +119,72 @@ TEST_F(LogTest, FileLoggingUsesOneFilePerRunWithLevelMarksAndStackLines) {
   EXPECT_EQ(files[0].filename().string(), Log::LogFileName);
   EXPECT_THAT(FileLines(), ::testing::ElementsAre("[M]a\t", "[W]b\t", "[E]c\t"));
 
+  // Only errors carry a stack.
   Log::EnableStack = true;
   Log::Msg("d");
+  Log::Warning("e");
+  Log::Error("f");
   const auto lines = FileLines();
-  ASSERT_GE(lines.size(), 5u);
+  ASSERT_GE(lines.size(), 7u);
   EXPECT_EQ(lines[3], "[M]d\t");
-  EXPECT_THAT(lines[4], ::testing::StartsWith("  at "));
+  EXPECT_EQ(lines[4], "[W]e\t");
+  EXPECT_EQ(lines[5], "[E]f\t");
+  EXPECT_THAT(lines[6], ::testing::StartsWith("  at "));
+}
+
+TEST_F(LogTest, FilesRotateAtTheSizeLimitAndOnlyTheNewestAreKept) {
+  const fs::path logDir = dir / "DebugerLog";
+  fs::create_directories(logDir);
+  // Logs of earlier runs, oldest first, and a file that is not a log.
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  for (int i = 0; i < 4; ++i) {
+    const fs::path p = logDir / ("2020_01_0" + std::to_string(i + 1) + "T00_00_00.log");
+    std::ofstream(p) << "old\n";
+    fs::last_write_time(p, old + std::chrono::hours(i));
+  }
+  std::ofstream(logDir / "notes.txt") << "keep me";
+  Log::EnableSaveToFile = true;
+  Log::EnableTime = false;
+  Log::MaxFileBytes = 100;
+  Log::KeepFiles = 3;
+  for (int i = 0; i < 40; ++i) {
+    Log::Msg("entry ", i);  // 12 bytes a line: 9 lines fill a file
+  }
+  std::vector<std::string> logs;
+  for (const auto& f : fs::directory_iterator(logDir)) {
+    if (f.path().extension() == ".log") {
+      logs.push_back(f.path().filename().string());
+      EXPECT_LE(fs::file_size(f.path()), 100u + 12u) << f.path();
+    }
+  }
+  EXPECT_EQ(logs.size(), 3u) << ::testing::PrintToString(logs);
+  EXPECT_TRUE(fs::exists(logDir / "notes.txt"));
+  for (const auto& name : logs) {
+    EXPECT_FALSE(name.starts_with("2020_")) << "older runs go first: " << name;
+  }
+  std::ifstream current(logDir / Log::LogFileName);
+  std::string last, line;
+  while (std::getline(current, line)) {
+    last = line;
+  }
+  EXPECT_EQ(last, "[M]entry \t39\t");
+}
+
+TEST_F(LogTest, WithoutADataPathFilesGoToTheUsersDataFolder) {
+  Log::PersistentDataPath.clear();
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string saved = xdg != nullptr ? xdg : "";
+  setenv("XDG_DATA_HOME", dir.c_str(), 1);
+  Log::EnableSaveToFile = true;
+  Log::Msg("here");
+  Log::CloseFile();
+  if (xdg != nullptr) {
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_EQ(Log::LogFileDir, (dir / "drawgame" / "DebugerLog").string() + "/");
+  EXPECT_TRUE(fs::exists(dir / "drawgame" / "DebugerLog" / Log::LogFileName));
 }
 
 TEST_F(LogTest, UnusableFolderIsReportedOnTheConsoleAndTheEntryIsLost) {

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <string>
 #include <vector>
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::vector<std::uint8_t> Pattern(std::size_t n) {
 }
 
 std::string WriteTemp(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  auto path = (std::filesystem::temp_directory_path() / ("resfw_" + name)).string();
+  auto path = (testing_support::TestDir() / name).string();
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;

@@ -30,13 +30,14 @@
 #include "platform/assets/PackageBuilder.h"
 #include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"
+#include "tests/common/TempDir.h"
 
 namespace res_test {
 
 namespace fs = std::filesystem;
 
 inline fs::path FreshDir(const std::string& name) {
-  fs::path p = fs::temp_directory_path() / ("dg-res-" + std::to_string(::getpid())) / name;
+  fs::path p = testing_support::TestDir() / name;
   fs::remove_all(p);
   fs::create_directories(p);
   return p;

@@ -41,6 +41,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/UISystem.h"
+#include "tests/common/TempDir.h"
 
 namespace ui_test {
 
@@ -98,10 +99,7 @@ class WindowTest : public ::testing::Test {
     render = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(kScreenW, kScreenH));
     host::UISystem::Install(&render->renderer());
 
-    const fs::path base = fs::temp_directory_path() / ("dg-ui-" + std::to_string(::getpid())) /
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(base);
-    fs::create_directories(base);
+    const fs::path base = testing_support::TestDir();
     const char* source = std::getenv("DRAWGAME_SOURCE_DIR");
     const fs::path repo = source != nullptr ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
     fs::copy(repo / "content", base / "content", fs::copy_options::recursive);
@@ -164,7 +162,7 @@ class WindowTest : public ::testing::Test {
   }
   void Screenshot(const std::string& name) {
     Frame();
-    host::SavePng(*render->Screenshot(), ::testing::TempDir() + name);
+    host::SavePng(*render->Screenshot(), testing_support::ScreenshotPath(name));
   }
   // The pixel at a point measured from the top-left of the screen.
   host::Color32 Pixel(int x, int yFromTop) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <unistd.h>
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST(StringHashHelper, HashAndBuckets) {
 }
 
 TEST(MD5Helper, FileDigest) {
-  auto dir = std::filesystem::temp_directory_path() / ("md5test_" + std::to_string(::getpid()));
+  auto dir = testing_support::TestDir() / "md5";
   std::filesystem::create_directories(dir);
   struct Case {
     std::string content;

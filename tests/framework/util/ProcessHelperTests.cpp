@@ -9,6 +9,7 @@
 
 #include "framework/kernel/Log.h"
 #include "framework/kernel/ThreadSynchronizationContext.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class ProcessHelperTest : public ::testing::Test {
 };
 
 TEST_F(ProcessHelperTest, ArgumentsReachTheProgramVerbatimWithoutAShell) {
-  auto marker = fs::temp_directory_path() / ("injected_" + std::to_string(::getpid()));
+  auto marker = testing_support::TestDir() / "injected";
   std::vector<std::string> args = {"hello world", "$(id)", "a;b", "; touch " + marker.string()};
   auto p = ProcessHelper::Run("echo", args);
   p->WaitForExit();

@@ -157,6 +157,46 @@ TEST_F(FrameLoopTest, ClockInjectedOrFromFrames) {
   EXPECT_DOUBLE_EQ(Application::frameInterval(), 1.0 / 30.0);
 }
 
+// A real-time loop keeps to its rate whether frames cost nothing or run late, and a stall is not
+// followed by a burst of unslept frames.
+TEST(FramePacer, HoldsTheLoopToTheTargetRate) {
+  const double interval = 1.0 / 60.0;
+  struct Case {
+    const char* name;
+    double work;          // seconds each frame costs
+    int stallAtFrame;  // the frame that stalls for one second, -1 for none
+    double expectSeconds;  // for 120 frames, give or take the first frame
+  };
+  const Case cases[] = {
+      {"cheap frames", 0.0, -1, 120 * interval},
+      {"frames costing half the interval", interval / 2, -1, 120 * interval},
+      {"a one-second stall", 0.0, 10, 120 * interval + 1.0},
+      {"frames slower than the rate", interval * 1.5, -1, 120 * interval * 1.5},
+  };
+  for (const auto& c : cases) {
+    double now = 0.0;
+    int unslept = 0;
+    FramePacer pacer([&] { return now; }, [&](double s) {
+      EXPECT_GT(s, 0.0) << c.name;
+      now += s;
+    });
+    for (int frame = 0; frame < 120; ++frame) {
+      now += c.work + (frame == c.stallAtFrame ? 1.0 : 0.0);
+      const double before = now;
+      pacer.Wait(interval);
+      if (now == before) ++unslept;
+    }
+    EXPECT_NEAR(now, c.expectSeconds, interval * 1.01) << c.name;
+    if (c.work < interval) {
+      EXPECT_LE(unslept, 1) << c.name << ": frames ran without sleeping";
+    }
+  }
+  double now = 0.0;
+  FramePacer unpaced([&] { return now; }, [&](double s) { now += s; });
+  unpaced.Wait(0.0);
+  EXPECT_EQ(now, 0.0) << "an interval of 0 runs as fast as it can";
+}
+
 TEST_F(FrameLoopTest, PauseFocusAndQuitReachComponentsAndListeners) {
   Journal j;
   Node::Create("N")->AddComponent<testing_host::Recorder>(&j);

@@ -9,6 +9,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "RenderFixture.h"
+#include "tests/common/TempDir.h"
 
 namespace host {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(SceneRender, SpritesMaskRenderTextureAndRotatedTintedSpriteLandWhereExpec
 
   Application::RunFrames(1, 1.0f / 60.0f);
   auto screen = host_->Screenshot();
-  std::string shot = ::testing::TempDir() + "render_scene.png";
+  std::string shot = testing_support::ScreenshotPath("render_scene.png");
   SavePng(*screen, shot);
   std::printf("screenshot: %s\n", shot.c_str());
 
@@ -152,6 +153,21 @@ TEST_F(SceneRender, InactiveDestroyedAndCulledRenderersDrawNothing) {
   Application::RunFrames(2, 1.0f / 60.0f);
   EXPECT_TRUE(host_->renderer().lastScreenList().empty());
   EXPECT_TRUE(Near(At(*host_->Screenshot(), 100, 100), kBackground, 1));
+}
+
+TEST_F(SceneRender, NothingIsDrawnWhileTheApplicationIsPaused) {
+  SpriteRenderer* red = AddSprite("red", Solid(40, 40, {255, 0, 0, 255}), {0, 0, 0});
+  Application::RunFrames(1, 1.0f / 60.0f);
+  ASSERT_EQ(At(100, 100), (Color32{255, 0, 0, 255}));
+  red->node()->SetActive(false);
+  Application::SetPaused(true);
+  host_->backend().ResetStats();
+  Application::RunFrames(3, 1.0f / 60.0f);
+  EXPECT_EQ(host_->backend().stats().drawCalls, 0u);
+  EXPECT_EQ(At(100, 100), (Color32{255, 0, 0, 255})) << "the last picture stays";
+  Application::SetPaused(false);
+  Application::RunFrames(1, 1.0f / 60.0f);
+  EXPECT_EQ(At(100, 100), kBackground) << "drawing resumes with the app";
 }
 
 TEST_F(SceneRender, AFailingRendererIsLoggedAndTheOthersStillDraw) {

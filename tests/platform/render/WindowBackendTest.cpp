@@ -96,6 +96,85 @@ int OpenDrawAndRead(const std::string& display) {
   return 0;
 }
 
+// A 2 x 2 checker stretched over the screen, drawn by both back ends: the window's screen must
+// hold what a headless screenshot holds.
+int WindowMatchesHeadless(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  try {
+    auto checker = std::make_shared<Texture>(2, 2);
+    checker->SetPixel32(0, 0, {0, 0, 0, 255});
+    checker->SetPixel32(1, 0, {255, 255, 255, 255});
+    checker->SetPixel32(0, 1, {255, 255, 255, 255});
+    checker->SetPixel32(1, 1, {0, 0, 0, 255});
+    checker->Apply();
+    DrawList list;
+    Color32 white{255, 255, 255, 255};
+    Vertex v[4] = {{0, 0, white, 0, 0}, {64, 0, white, 1, 0}, {64, 48, white, 1, 1}, {0, 48, white, 0, 1}};
+    list.AddQuad({}, checker, v);
+    auto draw = [&](RenderBackend& b) {
+      b.Clear(nullptr, Color(0, 0, 1, 1));
+      b.Submit(list, nullptr);
+      return b.ReadScreen();
+    };
+    WindowOptions o;
+    o.width = 64;
+    o.height = 48;
+    o.vsync = false;
+    auto window = CreateWindowBackend(o);
+    auto headless = CreateHeadlessBackend(64, 48);
+    auto a = draw(*window), b = draw(*headless);
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        Color32 p = a->GetPixel32(x, y), q = b->GetPixel32(x, y);
+        // GL and the software renderer round bilinear weights a little apart.
+        if (std::abs(p.r - q.r) > 4 || std::abs(p.g - q.g) > 4 || std::abs(p.b - q.b) > 4) {
+          std::fprintf(stderr, "pixel (%d, %d): window %d,%d,%d headless %d,%d,%d\n", x, y, p.r, p.g, p.b, q.r, q.g,
+                       q.b);
+          return 30;
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "window back end: %s\n", e.what());
+    return 20;
+  }
+  return 0;
+}
+
+int InChild(int (*work)(const std::string&), const std::string& display) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) _exit(work(display));
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST(WindowBackend, DrawsWhatTheHeadlessBackEndDraws) {
+  Xvfb x;
+  if (!x.found()) GTEST_SKIP() << "Xvfb is not installed; the window back end needs a display";
+  ASSERT_TRUE(x.running()) << "Xvfb did not start";
+  // 30 a pixel differs (printed), 20 an error (printed).
+  EXPECT_EQ(InChild(WindowMatchesHeadless, x.display()), 0);
+}
+
+TEST(WindowBackend, OpensAtWholeFractionsOfTheLogicalSizeWhenTheDesktopIsSmaller) {
+  struct Case {
+    int usableW, usableH;
+    float scale;
+  };
+  const Case cases[] = {
+      {1440, 2560, 1.0f},        // fits
+      {1920, 1080, 1.0f / 2},    // 0.76 of the height fits
+      {800, 600, 1.0f / 3},      // 0.42
+      {0, 0, 1.0f},              // no usable area reported
+  };
+  for (const auto& c : cases) {
+    EXPECT_FLOAT_EQ(WindowScale(720, 1280, c.usableW, c.usableH), c.scale) << c.usableW << "x" << c.usableH;
+  }
+}
+
 TEST(WindowBackend, OpensAWindowUnderADisplayAndDraws) {
   Xvfb x;
   if (!x.found()) GTEST_SKIP() << "Xvfb is not installed; the window back end needs a display";

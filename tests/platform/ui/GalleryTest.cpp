@@ -15,6 +15,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "tests/common/TempDir.h"
 
 namespace host::ui_testing {
 namespace {
@@ -194,7 +195,7 @@ TEST_F(GalleryTest, TemplateGalleryDrawsHeadlessAndResponds) {
   auto root = InstantiateTemplate(Gallery(), nullptr, ctx);
   for (int i = 0; i < 3; ++i) Frame();
   auto shot = host->Screenshot();
-  SavePng(*shot, ::testing::TempDir() + "ui_gallery.png");
+  SavePng(*shot, testing_support::ScreenshotPath("ui_gallery.png"));
   // Screen rows count from the bottom: a point y from the top is row 599 - y.
   auto at = [&](int x, int yFromTop) { return shot->GetPixel32(x, 599 - yFromTop); };
   EXPECT_EQ(at(5, 5), (Color32{0x2B, 0x3A, 0x55, 255})) << "background";
@@ -221,7 +222,7 @@ TEST_F(GalleryTest, TemplateGalleryDrawsHeadlessAndResponds) {
   for (int i = 0; i < 30; ++i) Frame();
   EXPECT_LT(scroll->verticalNormalizedPosition(), 1.0f) << "dragged down the list";
   for (int i = 0; i < 2; ++i) Frame();
-  SavePng(*host->Screenshot(), ::testing::TempDir() + "ui_gallery_scrolled.png");
+  SavePng(*host->Screenshot(), testing_support::ScreenshotPath("ui_gallery_scrolled.png"));
 
   // Typing into the field and opening the dropdown: the list draws over the scroll view.
   Click({200, 600 - 285});
@@ -231,7 +232,7 @@ TEST_F(GalleryTest, TemplateGalleryDrawsHeadlessAndResponds) {
   ASSERT_TRUE(dropdown->IsExpanded());
   for (int i = 0; i < 2; ++i) Frame();
   shot = host->Screenshot();
-  SavePng(*shot, ::testing::TempDir() + "ui_gallery_dropdown.png");
+  SavePng(*shot, testing_support::ScreenshotPath("ui_gallery_dropdown.png"));
   EXPECT_EQ(root->Find("Input")->GetComponent<InputField>()->text(), "Ann");
   Color32 list = at(300, 355 + 20);  // first row of the list, where the scroll view's frame was
   EXPECT_GT(list.r, 200);
@@ -254,7 +255,7 @@ std::shared_ptr<Texture> DrawGallery(std::unique_ptr<RenderHost>& host,
 
 TEST_F(GalleryTest, GalleryScalesToALargerScreen) {
   auto shot = DrawGallery(host, CreateHeadlessBackend(600, 900), ctx);
-  SavePng(*shot, ::testing::TempDir() + "ui_gallery_600x900.png");
+  SavePng(*shot, testing_support::ScreenshotPath("ui_gallery_600x900.png"));
   // Everything is 1.5 times larger: the button face is at (105, 85) * 1.5 from the top left.
   EXPECT_EQ(shot->GetPixel32(static_cast<int>(65 * 1.5f), 899 - static_cast<int>(85 * 1.5f)),
             (Color32{0x4C, 0xAF, 0x50, 255}));

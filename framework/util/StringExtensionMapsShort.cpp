@@ -1,0 +1,5 @@
+#include "framework/util/StringExtensionMaps.h"
+
+namespace fw::string_maps {
+template std::any MapOf<std::int16_t>(std::string_view, Kind);
+}  // namespace fw::string_maps
