@@ -1,5 +1,7 @@
 #include "framework/res/BundleScramble.h"
 
+#include "platform/core/Utf8.h"
+
 namespace fw::BundleScramble {
 
 int CalcEncryptOffset(int nameLength) { return nameLength > 100 ? nameLength : 100; }
@@ -7,38 +9,14 @@ int CalcEncryptOffset(int nameLength) { return nameLength > 100 ? nameLength : 1
 std::u16string NameUnits(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    char32_t cp = b;
-    if (b >= 0xF0 && b < 0xF8) {
-      extra = 3, cp = b & 0x07u;
-    } else if (b >= 0xE0 && b < 0xF0) {
-      extra = 2, cp = b & 0x0Fu;
-    } else if (b >= 0xC0 && b < 0xE0) {
-      extra = 1, cp = b & 0x1Fu;
-    }
-    bool ok = b < 0x80 || extra > 0;
-    for (std::size_t k = 1; ok && k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0u) != 0x80u) {
-        ok = false;
-      } else {
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
-      }
-    }
-    if (!ok) {
-      out.push_back(static_cast<char16_t>(b));
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    if (host::TryDecodeUtf8(s, i, cp)) {
+      host::AppendUtf16(out, cp);
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      // A stray byte counts as one unit of its own value.
+      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(s[i])));
+      ++i;
     }
   }
   return out;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "framework/res/FrameworkConfig.h"
+#include "platform/core/Strings.h"
 
 #ifndef DRAWGAME_PREFS_KEY
 #error "DRAWGAME_PREFS_KEY comes from the build configuration"
@@ -84,21 +85,13 @@ std::string NumberText(T value) {
   return text;
 }
 
-std::string Trim(const std::string& s) {
-  std::size_t a = 0;
-  std::size_t b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
-
 [[noreturn]] void Malformed(const std::string& input, const ValueType& type) {
   throw std::invalid_argument("The input string \"" + input + "\" was not in a correct format for " + type.name + ".");
 }
 
 template <typename T>
 T ParseNumber(const std::string& input, const ValueType& type) {
-  std::string text = Trim(input);
+  std::string text(host::TrimSpace(input));
   if constexpr (std::is_floating_point_v<T>) {
     if (text == "NaN") return std::numeric_limits<T>::quiet_NaN();
     if (text == "Infinity") return std::numeric_limits<T>::infinity();
@@ -152,7 +145,7 @@ std::any PrimitiveTypeEncoder::Decode(const ValueType& type, const std::string& 
   switch (type.primitive) {
     case PrimitiveKind::String: return value;
     case PrimitiveKind::Bool: {
-      std::string t = Trim(value);
+      std::string t(host::TrimSpace(value));
       std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       if (t == "true") return true;
       if (t == "false") return false;
@@ -184,7 +177,7 @@ std::any PrimitiveTypeEncoder::Decode(const ValueType& type, const std::string& 
     case PrimitiveKind::DateTime: {
       int mo = 0, d = 0, y = 0, h = 0, mi = 0, s = 0;
       char tail = 0;
-      const std::string t = Trim(value);
+      const std::string t(host::TrimSpace(value));
       if (std::sscanf(t.c_str(), "%d/%d/%d %d:%d:%d%c", &mo, &d, &y, &h, &mi, &s, &tail) != 6 || mo < 1 || mo > 12 ||
           d < 1 || d > 31 || y < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) {
         throw std::invalid_argument("String \"" + value + "\" was not recognized as a valid DateTime.");

@@ -7,29 +7,11 @@
 #include "framework/kernel/Log.h"
 #include "framework/res/AssetCodec.h"
 #include "framework/res/FrameworkConfig.h"
+#include "platform/assets/AssetTypes.h"
 
 namespace fw {
 
 namespace {
-
-bool SafeRelative(const std::string& key) {
-  if (key.empty() || key.front() == '/' || key.find('\\') != std::string::npos) {
-    return false;
-  }
-  std::size_t start = 0;
-  while (start <= key.size()) {
-    const std::size_t slash = key.find('/', start);
-    const std::string part = key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (part.empty() || part == "." || part == "..") {
-      return false;
-    }
-    if (slash == std::string::npos) {
-      break;
-    }
-    start = slash + 1;
-  }
-  return true;
-}
 
 // The file named by `key` (its extension is not part of the key), or empty.
 std::filesystem::path Locate(const std::string& key) {
@@ -52,8 +34,8 @@ std::filesystem::path Locate(const std::string& key) {
 }  // namespace
 
 std::shared_ptr<void> ResourcesRes::LoadBuiltIn(const std::string& key, const AssetKind& kind) {
-  if (!SafeRelative(key)) {
-    Log::Error("built-in resource key \"" + key + "\" refused: it must be a relative path without \"..\"");
+  if (const std::string why = host::RelativePathProblem(key); !why.empty()) {
+    Log::Error("built-in resource key \"" + key + "\" refused: it must be a relative path without \"..\" (" + why + ")");
     return nullptr;
   }
   const auto path = Locate(key);

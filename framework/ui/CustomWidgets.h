@@ -90,6 +90,14 @@ class CustomToggle : public host::Toggle {
   std::shared_ptr<host::Component> Clone() const override { return std::make_shared<CustomToggle>(*this); }
   std::string TypeName() const override { return "CustomToggle"; }
 };
+class CustomInputField : public host::Cloneable<CustomInputField, host::InputField> {
+ public:
+  std::string TypeName() const override { return "CustomInputField"; }
+};
+class CustomInputFieldRich : public host::Cloneable<CustomInputFieldRich, host::RichInputField> {
+ public:
+  std::string TypeName() const override { return "CustomInputFieldRich"; }
+};
 
 // ------------------------------------------------------------------------------- CustomSlider
 class CustomSlider : public host::Slider, public IFieldChangeCb<float>, public IFieldChangeCb<int> {

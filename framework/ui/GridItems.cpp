@@ -111,47 +111,13 @@ void GridItemPool::Init(CreateFunc createFunc, std::string prefabName, int creat
 }
 
 RecycleGridViewItem* GridItemPool::CreateItem() {
-  std::shared_ptr<RecycleGridViewItem> item = createFunc_ ? createFunc_() : nullptr;
-  host::Node* node = item ? item->GameObject() : nullptr;
-  if (node == nullptr) {
-    Log::Error("GridItemPool \"", mPrefabName, "\": the create function gave no item with a node");
-    return nullptr;
-  }
-  node->SetParent(mItemParent.Get() ? mItemParent->node() : nullptr, false);
-  node->transform()->SetLocalPosition({0, 0, 0});
-  node->SetActive(true);
-  if (auto* rt = node->rectTransform()) {
-    rt->SetLocalScale({1, 1, 1});
-    rt->SetAnchoredPosition3D({0, 0, 0});
-    rt->SetLocalEulerAngles({0, 0, 0});
-  }
-  item->SetItemPrefabName(mPrefabName);
-  item->SetPlace(RecycleGridViewItem::Place::Free);
-  items_.push_back(item);
-  return item.get();
+  return item_pool::Create(createFunc_, "GridItemPool", mPrefabName, mItemParent.Get(), items_);
 }
 
 RecycleGridViewItem* GridItemPool::GetItem() {
   ++CurItemIdCount();
-  RecycleGridViewItem* item = nullptr;
-  // Items whose view or node went meanwhile are dropped, never handed out.
-  auto takeLive = [](std::vector<RecycleGridViewItem*>& list) -> RecycleGridViewItem* {
-    while (!list.empty()) {
-      RecycleGridViewItem* candidate = list.back();
-      list.pop_back();
-      if (!candidate->IsViewDestroyed() && candidate->GameObject() != nullptr) return candidate;
-      candidate->SetPlace(RecycleGridViewItem::Place::Free);
-    }
-    return nullptr;
-  };
-  if ((item = takeLive(mTmpPooledItemList)) != nullptr || (item = takeLive(mPooledItemList)) != nullptr) {
-    item->GameObject()->SetActive(true);
-  } else {
-    item = CreateItem();
-    if (item == nullptr) return nullptr;
-  }
-  item->SetPlace(RecycleGridViewItem::Place::Free);
-  item->SetItemId(CurItemIdCount());
+  RecycleGridViewItem* item = item_pool::Get(mTmpPooledItemList, mPooledItemList, [this] { return CreateItem(); });
+  if (item != nullptr) item->SetItemId(CurItemIdCount());
   return item;
 }
 

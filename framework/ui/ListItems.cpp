@@ -78,45 +78,16 @@ void ItemPool::Init(CreateFunc createFunc, std::string name, float padding, floa
 }
 
 RecycleListViewItem* ItemPool::CreateItem() {
-  std::shared_ptr<RecycleListViewItem> item = createFunc_ ? createFunc_() : nullptr;
-  host::Node* node = item ? item->GameObject() : nullptr;
-  if (node == nullptr) {
-    Log::Error("ItemPool \"", mPrefabName, "\": the creation callback gave no item with a node");
-    return nullptr;
-  }
-  node->SetParent(mItemParent.Get() ? mItemParent->node() : nullptr, false);
-  node->transform()->SetLocalPosition({0, 0, 0});
-  node->SetActive(true);
-  if (auto* rt = node->rectTransform()) {
-    rt->SetLocalScale({1, 1, 1});
-    rt->SetAnchoredPosition3D({0, 0, 0});
-    rt->SetLocalEulerAngles({0, 0, 0});
-  }
-  item->SetItemPrefabName(mPrefabName);
-  item->SetStartPosOffset(mStartPosOffset);
-  items_.push_back(item);
-  return item.get();
+  RecycleListViewItem* item =
+      item_pool::Create(createFunc_, "ItemPool", mPrefabName, mItemParent.Get(), items_);
+  if (item != nullptr) item->SetStartPosOffset(mStartPosOffset);
+  return item;
 }
 
 RecycleListViewItem* ItemPool::GetItem() {
   ++CurItemIdCount();
-  auto takeLive = [](std::vector<RecycleListViewItem*>& list) -> RecycleListViewItem* {
-    while (!list.empty()) {
-      RecycleListViewItem* candidate = list.back();
-      list.pop_back();
-      if (!candidate->IsViewDestroyed() && candidate->GameObject() != nullptr) return candidate;
-      candidate->SetPlace(RecycleListViewItem::Place::Free);
-    }
-    return nullptr;
-  };
-  RecycleListViewItem* item = takeLive(mTmpPooledItemList);
-  if (item == nullptr) item = takeLive(mPooledItemList);
-  if (item != nullptr) {
-    item->GameObject()->SetActive(true);
-  } else if ((item = CreateItem()) == nullptr) {
-    return nullptr;
-  }
-  item->SetPlace(RecycleListViewItem::Place::Free);
+  RecycleListViewItem* item = item_pool::Get(mTmpPooledItemList, mPooledItemList, [this] { return CreateItem(); });
+  if (item == nullptr) return nullptr;
   item->SetPadding(mPadding);
   item->SetItemId(CurItemIdCount());
   return item;

@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 #include "framework/kernel/ReferencePool.h"
 #include "framework/kernel/TextForm.h"
@@ -117,7 +118,10 @@ T RawCast(const std::any& val, const char* where) {
 }
 
 template <typename T>
-class ObservableProperty final : public IObservable, public IReference, public IResetBind {
+class ObservableProperty final : public IObservable,
+                                 public IReference,
+                                 public IResetBind,
+                                 public std::enable_shared_from_this<ObservableProperty<T>> {
  public:
   using Callback = std::function<void(const T&)>;
 
@@ -128,6 +132,7 @@ class ObservableProperty final : public IObservable, public IReference, public I
 
   // A cleared instance from the reference pool (or a new one) holding `value`; nobody is called.
   static std::shared_ptr<ObservableProperty> Create(T value) {
+    ReturnDisposed();
     auto property = ReferencePool::Allocate<ObservableProperty>();
     property->value_ = std::move(value);
     return property;
@@ -193,13 +198,46 @@ class ObservableProperty final : public IObservable, public IReference, public I
   void Clear() override {
     onValueChanged_.Clear();
     value_ = T();
+    disposed_ = false;
   }
   void Reset() override { Clear(); }
-  // Ends this use: the same as Clear. The reference pool keeps the instance when its last owner
-  // hands it over with ReferencePool::Free.
-  void Dispose() { Clear(); }
+  // Ends this use and hands the instance back to the reference pool. The pool takes only an
+  // object nobody else holds, so the instance waits here until its other owners let go; the next
+  // Create hands it over then. A second Dispose does nothing. Main thread only, like the pool.
+  void Dispose() {
+    if (disposed_) {
+      return;
+    }
+    Clear();
+    if (auto self = this->weak_from_this().lock()) {
+      disposed_ = true;
+      auto& waiting = Disposed();
+      if (waiting.size() >= ReferencePool::MaxSparesPerClass) {
+        waiting.erase(waiting.begin());
+      }
+      waiting.push_back(std::move(self));
+    }
+  }
 
  private:
+  static std::vector<std::shared_ptr<ObservableProperty>>& Disposed() {
+    static std::vector<std::shared_ptr<ObservableProperty>> waiting;
+    return waiting;
+  }
+  static void ReturnDisposed() {
+    auto& waiting = Disposed();
+    for (std::size_t i = 0; i < waiting.size();) {
+      if (waiting[i].use_count() == 1) {
+        auto property = std::move(waiting[i]);
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+        ReferencePool::Free(std::move(property));
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  bool disposed_ = false;
   ListenerChain<const T&> onValueChanged_;
   T value_{};
 };

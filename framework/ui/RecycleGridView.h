@@ -19,6 +19,7 @@
 #include "framework/ui/BindViewHost.h"
 #include "framework/ui/ClickEventListener.h"
 #include "framework/ui/GridItems.h"
+#include "framework/ui/SnapStatus.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace fw {
@@ -29,8 +30,6 @@ enum class GridItemArrangeType : std::int32_t {
   TopRightToBottomLeft = 2,
   BottomRightToTopLeft = 3,
 };
-
-enum class SnapStatus : std::int32_t { NoTargetSet = 0, TargetHasSet = 1, SnapMoving = 2, SnapMoveFinish = 3 };
 
 class RecycleGridView : public host::Cloneable<RecycleGridView>,
                         public host::IBeginDragHandler,

@@ -27,7 +27,13 @@ RecycleListView::RecycleListView(const RecycleListView& o)
       mDistanceForRecycle1(o.mDistanceForRecycle1),
       mDistanceForNew1(o.mDistanceForNew1),
       mItemDefaultWithPaddingSize(o.mItemDefaultWithPaddingSize),
-      mItemSnapEnable(o.mItemSnapEnable) {}
+      mItemSnapEnable(o.mItemSnapEnable),
+      mViewPortSnapPivot(o.mViewPortSnapPivot),
+      mItemSnapPivot(o.mItemSnapPivot),
+      mSmoothDumpRate(o.mSmoothDumpRate),
+      mSnapFinishThreshold(o.mSnapFinishThreshold),
+      mSnapVecThreshold(o.mSnapVecThreshold),
+      mSnapMoveDefaultMaxAbsVec(o.mSnapMoveDefaultMaxAbsVec) {}
 
 void RecycleListView::RemapReferences(const host::CloneMap& map) {
   for (auto& data : mItemPrefabDataList) data.mItemPrefab = map.Map(data.mItemPrefab.Get());
@@ -45,6 +51,9 @@ void RecycleListView::InitListView(int itemTotalCount, ItemSource onGetItemByInd
     mDistanceForNew0 = initParam->mDistanceForNew0;
     mDistanceForRecycle1 = initParam->mDistanceForRecycle1;
     mDistanceForNew1 = initParam->mDistanceForNew1;
+    mSmoothDumpRate = initParam->mSmoothDumpRate;
+    mSnapFinishThreshold = initParam->mSnapFinishThreshold;
+    mSnapVecThreshold = initParam->mSnapVecThreshold;
     mItemDefaultWithPaddingSize = initParam->mItemDefaultWithPaddingSize;
   }
   host::ScrollRect* scroll = node()->GetComponent<host::ScrollRect>();
@@ -153,10 +162,16 @@ void RecycleListView::SetScrollbarListener() {
   mScrollBarClickEventListener = l;
   host::ComponentRef<RecycleListView> self(this);
   l->SetPointerDownHandler([self](host::Node*) {
-    if (auto* v = self.Get()) v->mIsPointerDownInScrollBar = true;
+    if (auto* v = self.Get()) {
+      v->mIsPointerDownInScrollBar = true;
+      v->ClearSnapData();
+    }
   });
   l->SetPointerUpHandler([self](host::Node*) {
-    if (auto* v = self.Get()) v->mIsPointerDownInScrollBar = false;
+    if (auto* v = self.Get()) {
+      v->mIsPointerDownInScrollBar = false;
+      v->ForceSnapUpdateCheck();
+    }
   });
 }
 
@@ -182,6 +197,7 @@ void RecycleListView::ResetListView(bool resetPos) {
   if (resetPos) {
     if (auto* c = mContainerTrans.Get()) c->SetAnchoredPosition3D({0, 0, 0});
   }
+  ForceSnapUpdateCheck();
 }
 
 void RecycleListView::SetListItemCount(int itemCount, bool resetPos) {
@@ -271,6 +287,10 @@ void RecycleListView::SetItemSize(int itemIndex, float itemSize, float padding) 
 }
 
 float RecycleListView::GetItemPos(int itemIndex) { return mItemPosMgr ? mItemPosMgr->GetItemPos(itemIndex) : 0.0f; }
+
+bool RecycleListView::GetPlusItemIndexAndPosAtGivenPos(float pos, int& index, float& itemPos) {
+  return mItemPosMgr && mItemPosMgr->GetItemIndexAndPosAtGivenPos(pos, index, itemPos);
+}
 
 void RecycleListView::PlaceAt(RecycleListViewItem& item, float pos) {
   host::RectTransform* rt = item.CachedRectTransform();
@@ -463,6 +483,14 @@ int RecycleListView::GetIndexInShownItemList(const RecycleListViewItem* item) co
   return it == mItemList.end() ? -1 : static_cast<int>(it - mItemList.begin());
 }
 
+void RecycleListView::DoActionForEachShownItem(const std::function<void(RecycleListViewItem*, const std::any&)>& action,
+                                               const std::any& param) const {
+  if (!action) return;
+  // A copy: the action may refresh the list, which would invalidate a live iteration.
+  const auto shown = mItemList;
+  for (auto* item : shown) action(item, param);
+}
+
 Vector3 RecycleListView::GetItemCornerPosInViewPort(RecycleListViewItem& item, ItemCornerEnum corner) const {
   Vector3 c[4];
   item.CachedRectTransform()->GetWorldCorners(c);
@@ -513,6 +541,14 @@ void RecycleListView::UpdateAllShownItemsPos() {
     Vector3 p = mContainerTrans->anchoredPosition3D();
     if (mIsVertList) p.y -= delta; else p.x -= delta;
     mContainerTrans->SetAnchoredPosition3D(p);
+  }
+  // The scroll rect measures a drag from where the content was when it began; starting it again
+  // over the shifted content keeps the rows under the finger.
+  if (mIsDraging && mPointerEventData) {
+    mScrollRect->OnBeginDrag(*mPointerEventData);
+    mScrollRect->Rebuild(host::CanvasUpdate::PostLayout);
+    mScrollRect->SetVelocity(mAdjustedVec);
+    mNeedAdjustVec = true;
   }
 }
 
@@ -729,7 +765,7 @@ void RecycleListView::OnEndDrag(host::PointerEventData& e) {
 void RecycleListView::SetSnapTargetItemIndex(int itemIndex, float moveMaxAbsVec) {
   if (mItemTotalCount > 0) itemIndex = std::clamp(itemIndex, 0, mItemTotalCount - 1);
   if (auto* s = mScrollRect.Get()) s->StopMovement();
-  mCurSnapData.mSnapStatus = 1;
+  mCurSnapData.mSnapStatus = SnapStatus::TargetHasSet;
   mCurSnapData.mSnapTargetIndex = itemIndex;
   mCurSnapData.mIsForceSnapTo = true;
   mCurSnapData.mMoveMaxAbsVec = moveMaxAbsVec;
@@ -800,7 +836,7 @@ void RecycleListView::AimAt(RecycleListViewItem& item) {
   UpdateAllShownItemSnapData();
   mCurSnapData.mCurSnapVal = 0;
   mCurSnapData.mTargetSnapVal = item.DistanceWithViewPortSnapCenter();
-  mCurSnapData.mSnapStatus = 2;
+  mCurSnapData.mSnapStatus = SnapStatus::SnapMoving;
 }
 
 void RecycleListView::UpdateCurSnapData() {
@@ -822,17 +858,17 @@ void RecycleListView::UpdateCurSnapData() {
   auto noTarget = [this, &d, &targetSet] {
     if (GetShownItemByItemIndex(mCurSnapNearestItemIndex) == nullptr) return;
     d.mIsForceSnapTo = false;
-    d.mSnapStatus = 1;
+    d.mSnapStatus = SnapStatus::TargetHasSet;
     d.mSnapTargetIndex = mCurSnapNearestItemIndex;
     targetSet();
   };
   switch (d.mSnapStatus) {
-    case 0: noTarget(); break;
-    case 1: targetSet(); break;
-    case 2:
+    case SnapStatus::NoTargetSet: noTarget(); break;
+    case SnapStatus::TargetHasSet: targetSet(); break;
+    case SnapStatus::SnapMoving:
       if (!d.mIsForceSnapTo) {
         if (d.mSnapTargetIndex == mCurSnapNearestItemIndex) break;
-        d.mSnapStatus = 0;
+        d.mSnapStatus = SnapStatus::NoTargetSet;
         noTarget();
       } else if (d.mIsTempTarget) {
         RecycleListViewItem* item = GetShownItemNearestItemIndex(d.mSnapTargetIndex);
@@ -847,9 +883,9 @@ void RecycleListView::UpdateCurSnapData() {
         }
       }
       break;
-    case 3:
+    case SnapStatus::SnapMoveFinish:
       if (d.mSnapTargetIndex == mCurSnapNearestItemIndex) break;
-      d.mSnapStatus = 0;
+      d.mSnapStatus = SnapStatus::NoTargetSet;
       noTarget();
       break;
   }
@@ -906,7 +942,7 @@ void RecycleListView::UpdateSnapMove(bool immediate, bool forceSendEvent) {
   }
   const Vector2 vel = mScrollRect->velocity();
   UpdateCurSnapData();
-  if (mCurSnapData.mSnapStatus != 2) return;
+  if (mCurSnapData.mSnapStatus != SnapStatus::SnapMoving) return;
   if ((mIsVertList ? vel.y : vel.x) != 0) mScrollRect->StopMovement();
   const float old = mCurSnapData.mCurSnapVal, target = mCurSnapData.mTargetSnapVal;
   const float dt = host::Time::deltaTime();
@@ -923,7 +959,7 @@ void RecycleListView::UpdateSnapMove(bool immediate, bool forceSendEvent) {
   mCurSnapData.mCurSnapVal = now;
   float delta;
   if (immediate || std::fabs(target - now) < mSnapFinishThreshold) {
-    mCurSnapData.mSnapStatus = 3;
+    mCurSnapData.mSnapStatus = SnapStatus::SnapMoveFinish;
     delta = target - old;
     if (mOnSnapItemFinished) {
       if (RecycleListViewItem* item = GetShownItemByItemIndex(mCurSnapNearestItemIndex)) mOnSnapItemFinished(*this, item);

@@ -9,6 +9,7 @@
 // rendered frame. It refuses to run (logging why) without a scroll rectangle with content. Items
 // belong to whoever made them; the list keeps them through its pools and never destroys them.
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "framework/ui/BindViewHost.h"
 #include "framework/ui/ClickEventListener.h"
 #include "framework/ui/ListItems.h"
+#include "framework/ui/SnapStatus.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace fw {
@@ -72,6 +74,9 @@ class RecycleListView : public host::Cloneable<RecycleListView>,
   void OnItemSizeChanged(int itemIndex);
   void MovePanelToItemIndex(int itemIndex, float offset);
   float GetItemPos(int itemIndex);
+  // The item at `pos` from the content start and that item's start; false when there is none.
+  bool GetPlusItemIndexAndPosAtGivenPos(float pos, int& index, float& itemPos);
+  void OnItemPrefabChanged(const std::string& /*name*/) {}
   const ItemPrefabConfData* GetItemPrefabConfData(const std::string& name) const;
   const ItemPool* Pool(const std::string& name) const;
 
@@ -81,6 +86,12 @@ class RecycleListView : public host::Cloneable<RecycleListView>,
   RecycleListViewItem* GetShownItemByItemIndex(int itemIndex) const;
   RecycleListViewItem* GetShownItemNearestItemIndex(int itemIndex) const;
   RecycleListViewItem* GetShownItemByIndex(int index) const;
+  // The caller guarantees 0 <= index < ShownItemCount().
+  RecycleListViewItem* GetShownItemByIndexWithoutCheck(int index) const {
+    return mItemList[static_cast<std::size_t>(index)];
+  }
+  void DoActionForEachShownItem(const std::function<void(RecycleListViewItem*, const std::any&)>& action,
+                                const std::any& param) const;
   int GetIndexInShownItemList(const RecycleListViewItem* item) const;
   host::Vector3 GetItemCornerPosInViewPort(RecycleListViewItem& item, ItemCornerEnum corner) const;
   float ViewPortSize() const { return mIsVertList ? ViewPortHeight() : ViewPortWidth(); }
@@ -92,7 +103,7 @@ class RecycleListView : public host::Cloneable<RecycleListView>,
 
   // ---- snapping
   struct SnapData {
-    int mSnapStatus = 0;  // SnapStatus of the grid: NoTargetSet 0 .. SnapMoveFinish 3
+    SnapStatus mSnapStatus = SnapStatus::NoTargetSet;
     int mSnapTargetIndex = 0;
     float mTargetSnapVal = 0.0f;
     float mCurSnapVal = 0.0f;
@@ -101,7 +112,7 @@ class RecycleListView : public host::Cloneable<RecycleListView>,
     int mTempTargetIndex = -1;
     float mMoveMaxAbsVec = -1.0f;
     void Clear() {
-      mSnapStatus = 0;
+      mSnapStatus = SnapStatus::NoTargetSet;
       mTempTargetIndex = -1;
       mMoveMaxAbsVec = -1.0f;
       mIsForceSnapTo = false;

@@ -7,6 +7,7 @@
 #include "framework/ui/ScreenFit.h"
 #include "framework/ui/RecycleGridView.h"
 #include "framework/ui/RecycleListView.h"
+#include "framework/ui/WindowAnimation.h"
 #include "platform/core/Template.h"
 
 namespace fw {
@@ -115,7 +116,14 @@ void RegisterList() {
       .Add("distanceForRecycle0", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForRecycle0 = v.AsFloat(); })
       .Add("distanceForNew0", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForNew0 = v.AsFloat(); })
       .Add("distanceForRecycle1", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForRecycle1 = v.AsFloat(); })
-      .Add("distanceForNew1", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForNew1 = v.AsFloat(); });
+      .Add("distanceForNew1", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mDistanceForNew1 = v.AsFloat(); })
+      .Add("smoothDumpRate", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mSmoothDumpRate = v.AsFloat(); })
+      .Add("snapFinishThreshold", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mSnapFinishThreshold = v.AsFloat(); })
+      .Add("snapVecThreshold", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mSnapVecThreshold = v.AsFloat(); })
+      .Add("snapMoveDefaultMaxAbsVec",
+           [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mSnapMoveDefaultMaxAbsVec = v.AsFloat(); })
+      .Add("viewPortSnapPivot", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mViewPortSnapPivot = v.AsVector2(); })
+      .Add("itemSnapPivot", [](RecycleListView& l, const FieldValue& v, TemplateContext&) { l.mItemSnapPivot = v.AsVector2(); });
   host::ComponentRegistry::Register<RecycleListView>("RecycleListView", t);
 }
 
@@ -150,6 +158,8 @@ void RegisterWidgets() {
   RegisterExtended<CustomImage>("CustomImage", "Image");
   RegisterExtended<CustomRawImage>("CustomRawImage", "RawImage");
   RegisterExtended<CustomToggle>("CustomToggle", "Toggle");
+  RegisterExtended<CustomInputField>("CustomInputField", "InputField");
+  RegisterExtended<CustomInputFieldRich>("CustomInputFieldRich", "RichInputField");
   RegisterExtended<CustomSlider>("CustomSlider", "Slider");
   host::FieldTable<CustomText> text;
   text.Add("languageKey", [](CustomText& t, const FieldValue& v, TemplateContext&) { t.languageKey = v.AsString(); });
@@ -231,10 +241,26 @@ void RegisterEffects() {
 
 }  // namespace
 
+void RegisterAnimations() {
+  host::RegisterTweenKinds();
+  host::FieldTable<ClipAnimation> clip;
+  clip.Add("animationType",
+           [](ClipAnimation& c, const FieldValue& v, TemplateContext&) {
+             using T = AnimationType;
+             c.animationType = v.AsEnum<T>({{"EnterAnimation", T::EnterAnimation},
+                                            {"ExitAnimation", T::ExitAnimation},
+                                            {"ActivationAnimation", T::ActivationAnimation},
+                                            {"PassivationAnimation", T::PassivationAnimation}});
+           })
+      .Add("clip", [](ClipAnimation& c, const FieldValue& v, TemplateContext&) { c.clip = v.AsString(); });
+  host::ComponentRegistry::Register<ClipAnimation>("ClipAnimation", clip);
+}
+
 void RegisterUIKinds() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterAnimations();
   RegisterGrid();
   RegisterList();
   RegisterWidgets();

@@ -63,6 +63,9 @@ class UIAnimation : public host::Component, public IAnimation {
   }
 
  protected:
+  UIAnimation() = default;
+  // A copy (a template clone) keeps the settings, not the callbacks or the view of the original.
+  UIAnimation(const UIAnimation& o) : host::Component(o), IAnimation(o), animationType(o.animationType) {}
   void OnStart();
   void OnEnd();
 

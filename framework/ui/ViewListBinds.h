@@ -99,8 +99,8 @@ class BindViewList final : public BaseBind {
       case NotifyCollectionChangedAction::Move:
         break;
       case NotifyCollectionChangedAction::Reset:
-        // The list is empty now; the bind keeps following it.
-        RemoveAll();
+        // A cleared list ends the bind: its rows go and later changes are not followed.
+        Detach();
         break;
       default:
         throw ArgumentOutOfRangeError("type", "unknown list change kind " + std::to_string(static_cast<int>(type)));

@@ -4,6 +4,7 @@
 
 #include "platform/core/Device.h"
 #include "platform/core/Input.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/EventSystem.h"
 
 namespace fw {
@@ -65,15 +66,11 @@ bool ApplicationHelper::IsWifi() {
 }
 
 bool ApplicationHelper::IsPadModel(std::string_view deviceModel) {
-  std::size_t begin = 0, end = deviceModel.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(deviceModel[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(deviceModel[end - 1]))) --end;
-  if (end - begin < 3) {
+  const std::string_view model = host::TrimSpace(deviceModel);
+  if (model.size() < 3) {
     return false;
   }
-  auto lower = [&](std::size_t i) {
-    return std::tolower(static_cast<unsigned char>(deviceModel[begin + i]));
-  };
+  auto lower = [&](std::size_t i) { return std::tolower(static_cast<unsigned char>(model[i])); };
   return lower(0) == 'i' && lower(1) == 'p' && lower(2) == 'a';
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Utf8.h"
+
 namespace fw {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -42,8 +44,7 @@ struct ByteHelper {
 
 // The value of one hexadecimal digit (either case), -1 for any other character.
 int HexDigitValue(char c);
-// Appends the UTF-8 form of `cp`; the caller passes a valid code point.
-void AppendUtf8(std::string& out, char32_t cp);
+using host::AppendUtf8;
 // Replaces every invalid UTF-8 sequence by U+FFFD.
 std::string SanitizeUtf8(std::string_view text);
 // UTF-16 code units of a UTF-8 text (invalid sequences as U+FFFD).

@@ -8,6 +8,8 @@
 namespace fw {
 
 int detail::PickWeighted(const std::vector<int>& powers, long long r) {
+  // Neighbouring ranges share their boundary, which goes to the earlier index. Sums are taken in
+  // 64 bits so that large weights cannot overflow.
   long long before = 0;
   for (std::size_t i = 0; i < powers.size(); ++i) {
     long long after = before + powers[i];

@@ -1,6 +1,7 @@
 #include "framework/util/Json.h"
 
 #include "framework/util/ByteHelper.h"
+#include "platform/core/Utf8.h"
 
 // Sections: errors · reader (strings, numbers, containers, skipping, trees) · writer · numbers.
 
@@ -82,31 +83,10 @@ std::string Describe(const char* p, const char* end) {
 // Length of the valid UTF-8 sequence at p, 0 when it is not one (overlong forms and surrogates
 // are refused).
 std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char c = p[0];
+  const std::string_view s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
   std::size_t n = 0;
-  std::uint32_t cp = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (static_cast<std::size_t>(end - p) < n) {
-    return 0;
-  }
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) {
-      return 0;
-    }
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-    return 0;
-  }
-  return n;
+  char32_t cp = 0;
+  return host::TryDecodeUtf8(s, n, cp) && cp >= 0x80 ? n : 0;
 }
 
 bool IsIntegerToken(std::string_view t) {

@@ -1,5 +1,6 @@
 #include "framework/util/MathHelper.h"
 
+#include "framework/util/IEnumerableExtension.h"
 #include "platform/core/Device.h"
 
 namespace fw {
@@ -24,19 +25,7 @@ MathHelper::PointList Sample(const Vector3& start, int segmentNum, PointAt point
 
 }  // namespace
 
-int MathHelper::PickPercent(const std::vector<int>& muls, int r) {
-  // Neighbouring ranges share their boundary, which goes to the earlier index. Sums are taken in
-  // 64 bits so that large weights cannot overflow.
-  long long min = 0;
-  for (std::size_t i = 0; i < muls.size(); ++i) {
-    long long max = min + muls[i];
-    if (min <= r && r <= max) {
-      return static_cast<int>(i);
-    }
-    min = max;
-  }
-  return -1;
-}
+int MathHelper::PickPercent(const std::vector<int>& muls, int r) { return detail::PickWeighted(muls, r); }
 
 int MathHelper::GetRandomIndex(const std::vector<int>& muls) {
   int r = host::Random::Range(1, 101);  // drawn also for an empty array

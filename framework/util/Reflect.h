@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Strings.h"
+
 // ------------------------------------------------------------------------- preprocessor loop
 #define FW_PP_PARENS ()
 #define FW_PP_EXPAND(...) FW_PP_EXPAND4(FW_PP_EXPAND4(FW_PP_EXPAND4(FW_PP_EXPAND4(__VA_ARGS__))))
@@ -55,13 +57,7 @@ class EnumTable {
     for (E v : values) {
       std::size_t comma = names.find(',', i);
       std::string_view piece = names.substr(i, comma == std::string_view::npos ? names.npos : comma - i);
-      while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\n' || piece.front() == '\t')) {
-        piece.remove_prefix(1);
-      }
-      while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\n' || piece.back() == '\t')) {
-        piece.remove_suffix(1);
-      }
-      entries_.push_back({v, piece});
+      entries_.push_back({v, host::TrimSpace(piece)});
       i = comma == std::string_view::npos ? names.size() : comma + 1;
     }
   }

@@ -49,21 +49,26 @@ const char* AssetTypeName(AssetType type) {
   return "unknown";
 }
 
-std::string AssetKeyProblem(std::string_view key) {
-  if (key.empty()) return "the key is empty";
-  if (key.front() == '/' || (key.size() > 1 && key[1] == ':')) return "an absolute path is not a package key";
-  if (key.find('\\') != std::string_view::npos) return "a backslash is not allowed";
-  if (key.find('\0') != std::string_view::npos) return "a NUL character is not allowed";
+std::string RelativePathProblem(std::string_view path) {
+  if (path.empty()) return "the key is empty";
+  if (path.front() == '/' || (path.size() > 1 && path[1] == ':')) return "an absolute path is not a package key";
+  if (path.find('\\') != std::string_view::npos) return "a backslash is not allowed";
+  if (path.find('\0') != std::string_view::npos) return "a NUL character is not allowed";
   std::size_t start = 0;
-  while (start <= key.size()) {
-    std::size_t end = key.find('/', start);
-    if (end == std::string_view::npos) end = key.size();
-    std::string_view part = key.substr(start, end - start);
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
     if (part == "..") return "\"..\" is not allowed";
     if (part == ".") return "\".\" is not allowed";
     if (part.empty()) return "an empty path segment is not allowed";
     start = end + 1;
   }
+  return {};
+}
+
+std::string AssetKeyProblem(std::string_view key) {
+  if (std::string why = RelativePathProblem(key); !why.empty()) return why;
   if (!key.starts_with(kAssetRoot) || key.size() == kAssetRoot.size())
     return "the key is outside \"Assets/Res/\"";
   return {};

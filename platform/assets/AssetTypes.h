@@ -35,6 +35,9 @@ const char* AssetTypeName(AssetType type);
 // Every asset key lives under this folder of the package.
 inline constexpr std::string_view kAssetRoot = "Assets/Res/";
 
+// Empty when `path` is a relative path that stays inside the folder it is resolved in, else the
+// reason it is refused (a "..", "." or empty segment, an absolute path, a backslash, a NUL).
+std::string RelativePathProblem(std::string_view path);
 // Empty when `key` may be resolved inside a package, else the reason it is refused (a "..", "."
 // or empty segment, an absolute path, a backslash, or a path outside "Assets/Res/").
 std::string AssetKeyProblem(std::string_view key);

@@ -7,6 +7,7 @@
 
 #include "platform/assets/PackageState.h"
 #include "platform/core/Application.h"
+#include "platform/core/Strings.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -36,12 +37,7 @@ std::string AssetSettings::ResolvedCacheRoot() const {
 // ---------------------------------------------------------------------------------------- state
 namespace detail {
 
-std::string Trimmed(std::string_view text) {
-  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
+std::string Trimmed(std::string_view text) { return std::string(TrimSpace(text)); }
 
 PackageManifest ReadManifestFiles(const std::string& dir, const std::string& package,
                                   const std::string& version) {

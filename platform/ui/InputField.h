@@ -86,14 +86,14 @@ class InputFieldBase : public Selectable,
   UIEvent<std::string> onSubmit_;
 };
 
-class InputField final : public InputFieldBase {
+class InputField : public InputFieldBase {
  public:
   std::shared_ptr<Component> Clone() const override { return std::make_shared<InputField>(*this); }
   std::string TypeName() const override { return "InputField"; }
 };
 
 // The input field of the rich text component; not an InputField (binds tell them apart).
-class RichInputField final : public InputFieldBase {
+class RichInputField : public InputFieldBase {
  public:
   std::shared_ptr<Component> Clone() const override { return std::make_shared<RichInputField>(*this); }
   std::string TypeName() const override { return "RichInputField"; }

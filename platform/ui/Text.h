@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Utf8.h"  // the texts decode through it
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
@@ -156,9 +157,5 @@ class Outline final : public Shadow {
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Outline>(*this); }
   std::string TypeName() const override { return "Outline"; }
 };
-
-// UTF-8 to code points; malformed bytes become U+FFFD.
-std::u32string DecodeUtf8(std::string_view s);
-std::string EncodeUtf8(std::u32string_view s);
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIParticleSystem.h"
 
 namespace host {
 
@@ -339,6 +340,39 @@ void RegisterUIComponentKinds() {
   Table<Image> image;
   ImageFields(image);
   ComponentRegistry::Register<Image>("Image", image);
+
+  Table<UIParticleSystem> particles;
+  GraphicFields(particles);
+  using PS = UIParticleSystem;
+  particles.Add("playOnEnable", [](PS& p, const FieldValue& v, TemplateContext&) { p.playOnEnable = v.AsBool(); })
+      .Add("loop", [](PS& p, const FieldValue& v, TemplateContext&) { p.loop = v.AsBool(); })
+      .Add("duration", [](PS& p, const FieldValue& v, TemplateContext&) { p.duration = v.AsFloat(); })
+      .Add("burstCount", [](PS& p, const FieldValue& v, TemplateContext&) { p.burstCount = v.AsInt(); })
+      .Add("rate", [](PS& p, const FieldValue& v, TemplateContext&) { p.rate = v.AsFloat(); })
+      .Add("maxParticles", [](PS& p, const FieldValue& v, TemplateContext&) { p.maxParticles = v.AsInt(); })
+      .Add("lifetime", [](PS& p, const FieldValue& v, TemplateContext&) { p.lifetime = v.AsVector2(); })
+      .Add("speed", [](PS& p, const FieldValue& v, TemplateContext&) { p.speed = v.AsVector2(); })
+      .Add("direction", [](PS& p, const FieldValue& v, TemplateContext&) { p.direction = v.AsFloat(); })
+      .Add("spread", [](PS& p, const FieldValue& v, TemplateContext&) { p.spread = v.AsFloat(); })
+      .Add("size", [](PS& p, const FieldValue& v, TemplateContext&) { p.size = v.AsVector2(); })
+      .Add("aspect", [](PS& p, const FieldValue& v, TemplateContext&) { p.aspect = v.AsFloat(); })
+      .Add("angularSpeed", [](PS& p, const FieldValue& v, TemplateContext&) { p.angularSpeed = v.AsVector2(); })
+      .Add("gravity", [](PS& p, const FieldValue& v, TemplateContext&) { p.gravity = v.AsFloat(); })
+      .Add("drag", [](PS& p, const FieldValue& v, TemplateContext&) { p.drag = v.AsFloat(); })
+      .Add("fadeOut", [](PS& p, const FieldValue& v, TemplateContext&) { p.fadeOut = v.AsFloat(); })
+      .Add("shape",
+           [](PS& p, const FieldValue& v, TemplateContext&) {
+             p.shape = v.AsEnum<PS::Shape>({{"Point", PS::Shape::Point}, {"Rect", PS::Shape::Rect}, {"TopEdge", PS::Shape::TopEdge}});
+           })
+      .Add("colors",
+           [](PS& p, const FieldValue& v, TemplateContext&) {
+             p.colors.clear();
+             for (const FieldValue& c : v.AsArray()) p.colors.push_back(c.AsColor());
+           })
+      .Add("seed", [](PS& p, const FieldValue& v, TemplateContext&) { p.seed = static_cast<std::uint32_t>(v.AsInt64()); })
+      .Add("useUnscaledTime", [](PS& p, const FieldValue& v, TemplateContext&) { p.useUnscaledTime = v.AsBool(); })
+      .Add("texture", [](PS& p, const FieldValue& v, TemplateContext& ctx) { p.texture = ctx.Asset<Texture>(v); });
+  ComponentRegistry::Register<UIParticleSystem>("UIParticleSystem", particles);
 
   Table<RawImage> raw;
   GraphicFields(raw);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ui/BindTool.h"
+#include "framework/ui/ComponentWrappers.h"
 #include "framework/ui/EventTriggerListener.h"
 #include "framework/ui/UIKinds.h"
 #include "platform/core/Template.h"
@@ -215,6 +217,34 @@ TEST_F(WidgetTest, TemplatesCarryTheFrameworkKindsWithTheirToolkitFields) {
   host::NodeTemplate bad = t;
   bad.components[1].fields = host::FieldValue::MakeObject({{"colour", 1}});
   EXPECT_THROW(host::InstantiateTemplate(bad, canvas.get(), ctx), host::TemplateError) << "unknown fields are refused";
+}
+
+TEST_F(WidgetTest, InputFieldKindsTakeTheirToolkitFieldsAndBindThroughTheirBase) {
+  fw::RegisterUIKinds();
+  struct Case {
+    const char* kind;
+    bool rich;
+  };
+  for (const Case& c : {Case{"CustomInputField", false}, Case{"CustomInputFieldRich", true}}) {
+    host::NodeTemplate t;
+    t.name = "Field";
+    t.rect = true;
+    t.components = {{c.kind, host::FieldValue::MakeObject({{"text", "abc"}, {"characterLimit", 5}})}};
+    host::TemplateContext ctx("test");
+    auto node = host::InstantiateTemplate(t, canvas.get(), ctx);
+    auto* field = node->GetComponent<host::InputFieldBase>();
+    ASSERT_NE(field, nullptr) << c.kind;
+    EXPECT_EQ(field->TypeName(), c.kind);
+    EXPECT_EQ(field->text(), "abc") << c.kind;
+    EXPECT_EQ(field->characterLimit, 5) << c.kind;
+    EXPECT_EQ(dynamic_cast<host::RichInputField*>(field) != nullptr, c.rich) << c.kind;
+    auto wrapper = fw::BindTool::GetDefaultWrapper(nullptr, field, node.get());
+    const bool wrappedAsItsBase = c.rich ? dynamic_cast<fw::RichInputFieldWrapper*>(wrapper.get()) != nullptr
+                                         : dynamic_cast<fw::InputFieldWrapper*>(wrapper.get()) != nullptr;
+    EXPECT_TRUE(wrappedAsItsBase) << c.kind;
+    auto clone = host::Instantiate(*node, canvas.get());
+    EXPECT_EQ(clone->GetComponent<host::InputFieldBase>()->TypeName(), c.kind) << "a clone keeps the kind";
+  }
 }
 
 }  // namespace

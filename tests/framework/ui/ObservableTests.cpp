@@ -243,6 +243,32 @@ TEST(ObservableProperty, CreateReusesAClearedInstance) {
   again->SetValue(6);
 }
 
+TEST(ObservableProperty, DisposeHandsTheInstanceBackOnceItsOtherOwnersLetGo) {
+  fw::ReferencePool::Release();
+  auto p = ObservableProperty<int>::Create(3);
+  auto* address = p.get();
+  auto h = p->AddListenerWithoutCall([](int) { FAIL() << "a disposed instance keeps no listener"; });
+  auto keeper = p;  // e.g. a member of a derived view model
+  p->Dispose();
+  p->Dispose();
+  EXPECT_EQ(keeper->Value(), 0) << "disposing clears at once";
+  p.reset();
+  auto other = ObservableProperty<int>::Create(4);
+  EXPECT_NE(other.get(), address) << "never handed out while someone still holds it";
+  keeper.reset();
+  auto again = ObservableProperty<int>::Create(5);
+  EXPECT_EQ(again.get(), address);
+  EXPECT_EQ(again->Value(), 5);
+  again->SetValue(6);
+  again->Dispose();
+  again.reset();
+  EXPECT_EQ(ObservableProperty<int>::Create(1).get(), address) << "a reused instance can be disposed again";
+
+  ObservableProperty<int> onStack(2);
+  onStack.Dispose();  // not shared: only cleared
+  EXPECT_EQ(onStack.Value(), 0);
+}
+
 std::string Describe(Act a, int item, int index) {
   return std::to_string(static_cast<int>(a)) + ":" + std::to_string(item) + "@" + std::to_string(index);
 }

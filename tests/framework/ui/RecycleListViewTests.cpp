@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+
 #include "WindowFixture.h"
+#include "framework/ui/UIKinds.h"
 #include "platform/core/Application.h"
+#include "platform/core/Template.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
@@ -174,6 +179,112 @@ TEST_F(ListTest, SnapSettlesTheNearestItemOnTheSnapPoint) {
 
   list->SetSnapTargetItemIndex(1000);
   EXPECT_EQ(list->CurSnapData().mSnapTargetIndex, 49) << "an index past the count aims at the last item";
+}
+
+TEST_F(ListTest, ARelayoutDuringADragKeepsTheRowsUnderTheFinger) {
+  Init(50);
+  Frame();
+  list->MovePanelToItemIndex(20, 0);  // rows 7..19 are still at the default size
+  Frame();
+  auto rowY = [this] { return list->GetShownItemByItemIndex(20)->GameObject()->transform()->position().y; };
+  const float before = rowY();
+  // The drag events as the event system hands them to the node's handlers.
+  host::PointerEventData e;
+  e.position = e.pressPosition = {200, 500};
+  scroll->OnBeginDrag(e);
+  list->OnBeginDrag(e);
+  for (int i = 1; i <= 45; ++i) {
+    e.position.y -= 30;
+    scroll->OnDrag(e);
+    list->OnDrag(e);
+    Frame();
+    // Near the top the rows come in at their measured size, which lays the list out again.
+    EXPECT_NEAR(rowY() - before, -30.0f * static_cast<float>(i), 0.5f) << "step " << i;
+  }
+  ASSERT_TRUE(list->IsDraging());
+  EXPECT_LT(list->ItemList().front()->ItemIndex(), 18) << "rows above were measured during the drag";
+  scroll->OnEndDrag(e);
+  list->OnEndDrag(e);
+  EXPECT_FALSE(list->IsDraging());
+}
+
+TEST_F(ListTest, InitParamsScrollBarPressAndShownItemQueries) {
+  auto barNode = host::Node::Create("Bar", list->node(), true);
+  auto* bar = barNode->AddComponent<host::Scrollbar>();
+  scroll->SetVerticalScrollbar(bar);
+  fw::RecycleListViewInitParam param;
+  param.mSmoothDumpRate = 0.5f;
+  param.mSnapFinishThreshold = 0.02f;
+  param.mSnapVecThreshold = 99.0f;
+  list->InitListView(
+      20, [](fw::RecycleListView& l, int) { return l.NewListViewItem("Row"); },
+      [this]() -> std::shared_ptr<fw::RecycleListViewItem> {
+        auto row = std::make_shared<Row>();
+        nodes.push_back(host::Instantiate(*item, content));
+        row->SetGameObject(nodes.back().get());
+        return row;
+      },
+      "Row", &param);
+  EXPECT_FLOAT_EQ(list->mSmoothDumpRate, 0.5f);
+  EXPECT_FLOAT_EQ(list->mSnapFinishThreshold, 0.02f);
+  EXPECT_FLOAT_EQ(list->mSnapVecThreshold, 99.0f);
+  Frame();
+  ASSERT_GE(list->ShownItemCount(), 3);
+
+  std::vector<int> seen;
+  list->DoActionForEachShownItem(
+      [&](fw::RecycleListViewItem* row, const std::any& step) { seen.push_back(row->ItemIndex() * std::any_cast<int>(step)); },
+      10);
+  ASSERT_EQ(static_cast<int>(seen.size()), list->ShownItemCount());
+  EXPECT_EQ(seen[2], 20);
+  list->DoActionForEachShownItem(nullptr, {});
+  EXPECT_EQ(list->GetShownItemByIndexWithoutCheck(1), list->GetShownItemByIndex(1));
+  int index = -1;
+  float start = -1;
+  ASSERT_TRUE(list->GetPlusItemIndexAndPosAtGivenPos(230, index, start));
+  EXPECT_EQ(index, 2);
+  EXPECT_FLOAT_EQ(start, 220.0f);
+
+  list->SetSnapTargetItemIndex(5);
+  ASSERT_EQ(list->CurSnapData().mSnapStatus, fw::SnapStatus::TargetHasSet);
+  auto* listener = barNode->GetComponent<fw::ClickEventListener>();
+  ASSERT_NE(listener, nullptr);
+  host::PointerEventData e;
+  listener->OnPointerDown(e);
+  EXPECT_EQ(list->CurSnapData().mSnapStatus, fw::SnapStatus::NoTargetSet) << "a press on the bar drops the snap";
+  bar->SetValue(0.25f);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.25f, 1e-4f) << "the held bar drives the list";
+  listener->OnPointerUp(e);
+  bar->SetValue(0.75f);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.25f, 1e-4f) << "a released bar's value is ignored";
+}
+
+TEST_F(ListTest, TemplatesSetTheSnapValuesAndPivotsAndClonesKeepThem) {
+  fw::RegisterUIKinds();
+  host::NodeTemplate t;
+  t.name = "List";
+  t.rect = true;
+  t.components = {{"RecycleListView", host::FieldValue::MakeObject({{"itemSnapEnable", true},
+                                                                     {"viewPortSnapPivot", host::FieldValue::MakeArray({0.5f, 0.5f})},
+                                                                     {"itemSnapPivot", host::FieldValue::MakeArray({0, 1})},
+                                                                     {"smoothDumpRate", 0.2f},
+                                                                     {"snapFinishThreshold", 0.5f},
+                                                                     {"snapVecThreshold", 50},
+                                                                     {"snapMoveDefaultMaxAbsVec", 1000}})}};
+  host::TemplateContext ctx("test");
+  auto made = host::InstantiateTemplate(t, canvas.get(), ctx);
+  auto clone = host::Instantiate(*made, canvas.get());
+  for (host::Node* n : {made.get(), clone.get()}) {
+    const auto* l = n->GetComponent<fw::RecycleListView>();
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->ItemSnapEnable());
+    EXPECT_EQ(l->mViewPortSnapPivot, (host::Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(l->mItemSnapPivot, (host::Vector2{0, 1}));
+    EXPECT_FLOAT_EQ(l->mSmoothDumpRate, 0.2f);
+    EXPECT_FLOAT_EQ(l->mSnapFinishThreshold, 0.5f);
+    EXPECT_FLOAT_EQ(l->mSnapVecThreshold, 50.0f);
+    EXPECT_FLOAT_EQ(l->mSnapMoveDefaultMaxAbsVec, 1000.0f);
+  }
 }
 
 TEST(ItemPosMgr, StartsFollowMeasuredSizes) {

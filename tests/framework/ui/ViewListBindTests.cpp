@@ -145,24 +145,28 @@ TEST_F(ViewListBindTest, AViewFinishingAfterItsRowWentIsDisposed) {
   EXPECT_TRUE(Rows().empty());
 }
 
-TEST_F(ViewListBindTest, ClearKeepsFollowingAndARebindShowsOnlyTheNewList) {
+TEST_F(ViewListBindTest, ClearStopsTheBindAndARebindShowsOnlyTheNewList) {
   Items first{Vm("a"), Vm("b")};
   factory->BindViewList<ItemVm, ItemView>(first, content.get());
   window.Finish(0);
   window.Finish(1);
   first.Clear();
   EXPECT_TRUE(Rows().empty());
+  EXPECT_TRUE(window.made[0]->disposed && window.made[1]->disposed);
   first.Add(Vm("c"));
-  window.Finish(2);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(window.pending.size(), 2u) << "a cleared list is no longer followed";
+  EXPECT_TRUE(Rows().empty());
 
   Items second{Vm("x")};
   factory->Reset();
   factory->BindViewList<ItemVm, ItemView>(second, content.get());
-  first.Add(Vm("ignored"));  // the old list is no longer shown
-  EXPECT_EQ(window.pending.size(), 4u);
-  window.Finish(3);
+  first.Add(Vm("ignored"));
+  EXPECT_EQ(window.pending.size(), 3u);
+  window.Finish(2);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"x"}));
+  second.Add(Vm("y"));
+  window.Finish(3);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"x", "y"})) << "the new bind follows its list";
 }
 
 TEST_F(ViewListBindTest, ComponentListKeepsClonesInListOrder) {

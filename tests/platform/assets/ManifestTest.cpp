@@ -30,6 +30,16 @@ TEST(AssetKey, OnlyKeysInsideTheResourceFolderAreResolved) {
   }
 }
 
+TEST(AssetKey, RelativePathsStayInsideTheirFolderWhateverItIs) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Config/BrushData", true}, {"a", true}, {"../x", false}, {"a/../../x", false}, {"a//b", false},
+      {"/a", false}, {"a\\b", false}, {"", false},
+  };
+  for (const auto& [path, ok] : cases) {
+    EXPECT_EQ(host::RelativePathProblem(path).empty(), ok) << "\"" << path << "\": " << host::RelativePathProblem(path);
+  }
+}
+
 TEST(Manifest, RoundTripsAndFindsAssets) {
   host::PackageManifest m;
   m.PackageName = "DefaultPackage";
