@@ -30,8 +30,13 @@ struct EasyDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
-// Performs one request; `headOnly` skips the body (used by the probe).
-HttpResult Perform(const std::string& url, const HttpOptions& options, bool headOnly) {
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// Performs one request; `headOnly` skips the body (used by the probe); a `post` body makes it a POST.
+HttpResult Perform(const std::string& url, const HttpOptions& options, bool headOnly,
+                   const std::string* post = nullptr, const std::string& contentType = {}) {
   HttpResult result;
   if (url.empty()) {
     result.error = "empty url";
@@ -48,6 +53,14 @@ HttpResult Perform(const std::string& url, const HttpOptions& options, bool head
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
   Body body{&result.body, options.maxBodyBytes};
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  if (post != nullptr) {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, post->data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->size()));
+    headers.reset(curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  }
   if (headOnly) {
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
   } else {
@@ -70,6 +83,11 @@ HttpResult Perform(const std::string& url, const HttpOptions& options, bool head
 
 HttpResult HttpGetText(const std::string& url, const HttpOptions& options) {
   return Perform(url, options, false);
+}
+
+HttpResult HttpPostText(const std::string& url, const std::string& body, const std::string& contentType,
+                        const HttpOptions& options) {
+  return Perform(url, options, false, &body, contentType);
 }
 
 void HttpGetTextAsync(std::string url, HttpOptions options, std::function<void(HttpResult)> done) {

@@ -31,6 +31,10 @@ struct HttpOptions {
 // Blocking GET of `url`; never throws for network or HTTP failures (they are in the result).
 HttpResult HttpGetText(const std::string& url, const HttpOptions& options = {});
 
+// Blocking POST of `body` with the given content type; failures are in the result, as for GET.
+HttpResult HttpPostText(const std::string& url, const std::string& body, const std::string& contentType,
+                        const HttpOptions& options = {});
+
 // The same GET on a worker thread; `done` is called exactly once, on that worker thread. The
 // callback must own everything it touches: the caller may be gone when it runs.
 void HttpGetTextAsync(std::string url, HttpOptions options, std::function<void(HttpResult)> done);
