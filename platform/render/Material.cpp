@@ -1,5 +1,7 @@
 #include "platform/render/Material.h"
 
+#include "platform/render/CoverageStamp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,7 +10,7 @@
 
 #include <fmt/format.h>
 
-// Sections: property ids · kind registry · base rule (quads, stamps) · paint · breath ·
+// Sections: property ids · kind registry · base rule (quads, stamps) · clip · pen · paint · breath ·
 // Material · Graphics.
 
 namespace host {
@@ -147,6 +149,7 @@ namespace {
 // Shared by the paint and breath kinds: which output pixels the mask lets through.
 struct ClipTest {
   const Texture* mask = nullptr;
+  std::uint64_t maskVersion = 0;
   Vector4 channel{0, 0, 0, 1};
   float min = 0, max = 0;
 
@@ -154,61 +157,120 @@ struct ClipTest {
     static const int alphaTex = Shader::PropertyToID("_AlphaTex"), clipMask = Shader::PropertyToID("_ClipMask"),
                      minClip = Shader::PropertyToID("_MinClipValue"), maxClip = Shader::PropertyToID("_MaxClipValue");
     ClipTest t;
-    t.mask = m.GetTexture(alphaTex).get();
+    auto mask = m.GetTexture(alphaTex);
+    t.mask = mask.get();
+    t.maskVersion = mask ? mask->version() : 0;
     t.channel = m.GetVector(clipMask, {0, 0, 0, 1});
     t.min = m.GetFloat(minClip, 0.0f);
     t.max = m.GetFloat(maxClip, 0.0f);
     return t;
   }
-  // Per pixel of a W x H output, whether the mask passes at its centre.
-  void FillPasses(int W, int H, std::uint8_t* out) const {
-    if (!mask || max <= 0.0f) return;
-    const int mw = mask->width(), mh = mask->height();
-    const bool rgba = mask->format() == TextureFormat::RGBA32;
-    const std::uint8_t* data = mask->Data();
-    float wr = channel.x, wg = channel.y, wb = channel.z, wa = channel.w;
-    std::vector<int> columns(W);
+  friend bool operator==(const ClipTest& a, const ClipTest& b) {
+    return a.mask == b.mask && a.maskVersion == b.maskVersion && a.channel == b.channel && a.min == b.min &&
+           a.max == b.max;
+  }
+};
+
+// The clip test worked out once for every output pixel, with the bounding box of what passes:
+// per-frame work then only looks at changed pixels inside the box.
+struct ClipBitmap {
+  ClipTest test;
+  int width = 0, height = 0;
+  bool valid = false;
+  PixelRect box;  // rows from the bottom; empty when nothing passes
+  std::vector<std::uint8_t> passes;
+  std::vector<int> columns;
+
+  // True when it had to be redone.
+  bool Update(const ClipTest& t, int W, int H) {
+    if (valid && test == t && width == W && height == H) return false;
+    valid = true, test = t, width = W, height = H;
+    passes.assign(static_cast<std::size_t>(W) * H, 0);
+    box = {};
+    if (!t.mask || t.max <= 0.0f) return true;  // both clip values 0: a cleared overlay
+    const int mw = t.mask->width(), mh = t.mask->height();
+    const bool rgba = t.mask->format() == TextureFormat::RGBA32;
+    const std::uint8_t* data = t.mask->Data();
+    const float wr = t.channel.x, wg = t.channel.y, wb = t.channel.z, wa = t.channel.w;
+    columns.resize(W);
     for (int x = 0; x < W; ++x) columns[x] = std::min(mw - 1, static_cast<int>((x + 0.5f) / W * mw));
+    int x0 = W, x1 = 0, y0 = H, y1 = 0;
     for (int y = 0; y < H; ++y) {
-      int my = std::min(mh - 1, static_cast<int>((y + 0.5f) / H * mh));
+      const int my = std::min(mh - 1, static_cast<int>((y + 0.5f) / H * mh));
+      std::uint8_t* out = passes.data() + static_cast<std::size_t>(y) * W;
       for (int x = 0; x < W; ++x) {
         float value;
         if (rgba) {
           const std::uint8_t* p = data + (static_cast<std::size_t>(my) * mw + columns[x]) * 4;
           value = p[0] * wr + p[1] * wg + p[2] * wb + p[3] * wa;
         } else {
-          Color32 c = mask->GetPixel32(columns[x], my);
+          Color32 c = t.mask->GetPixel32(columns[x], my);
           value = c.r * wr + c.g * wg + c.b * wb + c.a * wa;
         }
-        // The same arithmetic as Passes, so a value on a range end passes in both.
         value /= 255.0f;
-        out[static_cast<std::size_t>(y) * W + x] = value >= min && value <= max ? 1 : 0;
+        if (value >= t.min && value <= t.max) {
+          out[x] = 1;
+          x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = y + 1;
+        }
       }
     }
+    if (x0 < x1) box = {x0, y0, x1 - x0, y1 - y0};
+    return true;
   }
+};
 
-  // Both clip values 0 (a cleared overlay) let nothing through.
-  bool Passes(float u, float v) const {
-    if (!mask || max <= 0.0f) return false;
-    Color32 c = mask->GetPixel32(static_cast<int>(u * mask->width()), static_cast<int>(v * mask->height()));
-    float value = (c.r * channel.x + c.g * channel.y + c.b * channel.z + c.a * channel.w) / 255.0f;
-    return value >= min && value <= max;
+// Pattern lookups for one tiling: the pattern texel of each output column and row, so the
+// per-pixel work is two table reads.
+struct PatternTable {
+  std::vector<int> columns, rows;
+  void Build(const Texture& pattern, const Vector4& st, int W, int H) {
+    columns.resize(W);
+    rows.resize(H);
+    for (int x = 0; x < W; ++x) {
+      float u = (x + 0.5f) / W * st.x + st.z;
+      u -= std::floor(u);
+      columns[x] = std::min(pattern.width() - 1, static_cast<int>(u * pattern.width()));
+    }
+    for (int y = 0; y < H; ++y) {
+      float v = (y + 0.5f) / H * st.y + st.w;
+      v -= std::floor(v);
+      rows[y] = std::min(pattern.height() - 1, static_cast<int>(v * pattern.height()));
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------------- pen
+// Stamps into a single-channel canvas go through a cached-shape stamper; other targets take
+// the generic per-pixel rule.
+class PenRule final : public MaterialRule {
+ public:
+  void Stamp(const Material& m, RenderTexture& target, const Rect& rect, const Texture& source) const override {
+    static const int rotateId = Shader::PropertyToID("_Rotate");
+    if (target.format() == TextureFormat::RGBA32) {
+      MaterialRule::Stamp(m, target, rect, source);
+      return;
+    }
+    m.RuleState<CoverageStamper>().Stamp(target, rect, source, m.GetFloat(rotateId, 0.0f),
+                                         Color32::ToByte(m.color().a));
   }
 };
 
 // ---------------------------------------------------------------------------------- paint
 // Shows "_PaintTex" where "_AlphaTex" passes the clip test, tinted by the colour and the
-// pattern "_UVTex". The result is redone only over what changed in the paint texture, unless
-// the material, mask or pattern changed.
+// pattern "_UVTex". The clip is worked out once per mask and clip range; afterwards the output
+// is redone only over what changed in the paint texture (inside the clip's box), unless the
+// colour or pattern changed.
 class PaintRule final : public MaterialRule {
  public:
   struct State {
     std::shared_ptr<Texture> output;
-    std::uint64_t materialVersion = 0, paintVersion = 0, maskVersion = 0, patternVersion = 0;
+    ClipBitmap clip;
+    PatternTable table;
+    std::uint64_t paintVersion = 0, patternVersion = 0;
     const Texture* paint = nullptr;
-    const Texture* mask = nullptr;
     const Texture* pattern = nullptr;
-    std::vector<std::uint8_t> passes;  // per output pixel
+    Color tint;
+    Vector4 st;
   };
 
   void EmitQuad(const Material& m, const QuadRequest& q, DrawList& out) const override {
@@ -224,25 +286,29 @@ class PaintRule final : public MaterialRule {
   static std::shared_ptr<const Texture> Compose(const Material& m, const Texture& paint) {
     static const int uvTex = Shader::PropertyToID("_UVTex"), uvSt = Shader::PropertyToID("_UVTex_ST");
     State& s = m.RuleState<State>();
-    ClipTest clip = ClipTest::From(m);
-    auto pattern = m.GetTexture(uvTex);
+    const auto pattern = m.GetTexture(uvTex);
     const int W = paint.width(), H = paint.height();
-    bool full = !s.output || s.output->width() != W || s.output->height() != H || s.paint != &paint ||
-                s.materialVersion != m.version() || s.mask != clip.mask ||
-                (clip.mask && s.maskVersion != clip.mask->version()) || s.pattern != pattern.get() ||
-                (pattern && s.patternVersion != pattern->version());
-    PixelRect area = full ? PixelRect{0, 0, W, H} : paint.ChangedSince(s.paintVersion);
-    if (full) {
-      if (!s.output || s.output->width() != W || s.output->height() != H) {
-        s.output = std::make_shared<Texture>(W, H);
-        s.output->name = "paint output";
-      }
-      s.passes.assign(static_cast<std::size_t>(W) * H, 0);
-      clip.FillPasses(W, H, s.passes.data());
+    const Color tint = m.color();
+    const Vector4 st = m.GetVector(uvSt, {1, 1, 0, 0});
+    bool fresh = !s.output || s.output->width() != W || s.output->height() != H;
+    if (fresh) {
+      s.output = std::make_shared<Texture>(W, H);
+      s.output->name = "paint output";
+      s.clip.valid = false;
     }
+    const bool clipChanged = s.clip.Update(ClipTest::From(m), W, H);
+    const bool patternChanged =
+        s.pattern != pattern.get() || (pattern && s.patternVersion != pattern->version()) || !(s.st == st);
+    if (pattern && (patternChanged || clipChanged)) s.table.Build(*pattern, st, W, H);
+    const bool look = clipChanged || patternChanged || s.paint != &paint || !(s.tint == tint);
+    PixelRect area = look ? PixelRect{0, 0, W, H} : paint.ChangedSince(s.paintVersion);
+    if (clipChanged) {
+      // What lay outside the new box may hold the old region's paint.
+      std::memset(s.output->MutableData(), 0, static_cast<std::size_t>(W) * H * 4);
+      s.output->MarkChanged({0, 0, W, H});
+    }
+    area = area.Intersect(s.clip.box);
     if (!area.Empty()) {
-      Color tint = m.color();
-      Vector4 st = m.GetVector(uvSt, {1, 1, 0, 0});
       std::uint8_t* out = s.output->MutableData();
       const std::uint8_t* paintBytes = paint.Data();
       const int pbpp = paint.BytesPerPixel();
@@ -251,51 +317,70 @@ class PaintRule final : public MaterialRule {
       std::uint8_t alphaOf[256];
       for (int c = 0; c < 256; ++c) alphaOf[c] = Color32::ToByte(c / 255.0f * tint.a);
       const Color32 plain(Color(tint.r, tint.g, tint.b, 1));
+      const bool rgbaPattern = pattern && pattern->format() == TextureFormat::RGBA32;
+      const std::uint8_t* patBytes = pattern ? pattern->Data() : nullptr;
+      const int pw = pattern ? pattern->width() : 0;
+      // Tint times pattern byte, as a table per channel.
+      std::uint8_t tr[256], tg[256], tb[256], ta[256];
+      if (pattern) {
+        for (int c = 0; c < 256; ++c) {
+          tr[c] = Color32::ToByte(tint.r * (c / 255.0f));
+          tg[c] = Color32::ToByte(tint.g * (c / 255.0f));
+          tb[c] = Color32::ToByte(tint.b * (c / 255.0f));
+          ta[c] = static_cast<std::uint8_t>(c);
+        }
+      }
       for (int y = area.y; y < area.y + area.height; ++y) {
+        const std::size_t rowStart = static_cast<std::size_t>(y) * W;
+        const std::uint8_t* passes = s.clip.passes.data() + rowStart;
         for (int x = area.x; x < area.x + area.width; ++x) {
-          std::size_t i = static_cast<std::size_t>(y) * W + x;
-          std::uint8_t* o = out + i * 4;
-          if (!s.passes[i]) {
+          std::uint8_t* o = out + (rowStart + x) * 4;
+          if (!passes[x]) {
             std::memset(o, 0, 4);
             continue;
           }
-          int coverage = paintBytes[i * pbpp + coverageOffset];
+          const int coverage = paintBytes[(rowStart + x) * pbpp + coverageOffset];
           if (!pattern) {
             o[0] = plain.r, o[1] = plain.g, o[2] = plain.b, o[3] = alphaOf[coverage];
             continue;
           }
-          float u = (x + 0.5f) / W * st.x + st.z, v = (y + 0.5f) / H * st.y + st.w;
-          u -= std::floor(u);
-          v -= std::floor(v);
-          Color pat = pattern->GetPixel(static_cast<int>(u * pattern->width()), static_cast<int>(v * pattern->height()));
-          o[0] = Color32::ToByte(tint.r * pat.r);
-          o[1] = Color32::ToByte(tint.g * pat.g);
-          o[2] = Color32::ToByte(tint.b * pat.b);
-          o[3] = Color32::ToByte(coverage / 255.0f * tint.a * pat.a);
+          Color32 pat;
+          if (rgbaPattern) {
+            const std::uint8_t* p = patBytes + (static_cast<std::size_t>(s.table.rows[y]) * pw + s.table.columns[x]) * 4;
+            pat = {p[0], p[1], p[2], p[3]};
+          } else {
+            pat = pattern->GetPixel32(s.table.columns[x], s.table.rows[y]);
+          }
+          o[0] = tr[pat.r];
+          o[1] = tg[pat.g];
+          o[2] = tb[pat.b];
+          o[3] = Color32::ToByte(coverage / 255.0f * tint.a * (ta[pat.a] / 255.0f));
         }
       }
       s.output->MarkChanged(area);
     }
-    s.materialVersion = m.version();
     s.paint = &paint;
     s.paintVersion = paint.version();
-    s.mask = clip.mask;
-    s.maskVersion = clip.mask ? clip.mask->version() : 0;
     s.pattern = pattern.get();
     s.patternVersion = pattern ? pattern->version() : 0;
+    s.tint = tint;
+    s.st = st;
     return s.output;
   }
 };
 
 // --------------------------------------------------------------------------------- breath
-// A pulsing pattern over the masked area: the pattern is built on the CPU when the material or
-// mask changes; the pulse itself is only the vertex alpha, so a frame costs no pixel work.
+// A pulsing pattern over the masked area: the pattern is built on the CPU when the mask, the
+// clip or the tiling changes; the pulse itself (and its speed) is only the vertex alpha, so a
+// frame costs no pixel work.
 class BreathRule final : public MaterialRule {
  public:
   struct State {
     std::shared_ptr<Texture> output;
-    std::uint64_t materialVersion = 0, maskVersion = 0;
-    const Texture* mask = nullptr;
+    ClipBitmap clip;
+    Vector4 st;
+    const Texture* pattern = nullptr;
+    std::uint64_t patternVersion = 0;
   };
 
   void EmitQuad(const Material& m, const QuadRequest& q, DrawList& out) const override {
@@ -315,28 +400,29 @@ class BreathRule final : public MaterialRule {
   static std::shared_ptr<const Texture> Compose(const Material& m) {
     static const int breathTex = Shader::PropertyToID("_BreathTex"), breathSt = Shader::PropertyToID("_BreathTex_ST");
     State& s = m.RuleState<State>();
-    ClipTest clip = ClipTest::From(m);
-    if (!clip.mask) return nullptr;
-    if (s.output && s.materialVersion == m.version() && s.mask == clip.mask && s.maskVersion == clip.mask->version()) {
-      return s.output;
-    }
-    const int W = clip.mask->width(), H = clip.mask->height();
+    ClipTest test = ClipTest::From(m);
+    if (!test.mask) return nullptr;
+    const int W = test.mask->width(), H = test.mask->height();
+    const Vector4 st = m.GetVector(breathSt, {1, 1, 0, 0});
+    auto pattern = m.GetTexture(breathTex);
     if (!s.output || s.output->width() != W || s.output->height() != H) {
       s.output = std::make_shared<Texture>(W, H);
       s.output->name = "breath output";
+      s.clip.valid = false;
     }
-    Vector4 st = m.GetVector(breathSt, {1, 1, 0, 0});
-    auto pattern = m.GetTexture(breathTex);
+    const bool clipChanged = s.clip.Update(test, W, H);
+    if (!clipChanged && s.st == st && s.pattern == pattern.get() &&
+        (!pattern || s.patternVersion == pattern->version())) {
+      return s.output;
+    }
     std::uint8_t* out = s.output->MutableData();
-    for (int y = 0; y < H; ++y) {
-      for (int x = 0; x < W; ++x) {
-        std::uint8_t* o = out + (static_cast<std::size_t>(y) * W + x) * 4;
-        float u = (x + 0.5f) / W, v = (y + 0.5f) / H;
-        if (!clip.Passes(u, v)) {
-          std::memset(o, 0, 4);
-          continue;
-        }
-        float tu = u * st.x + st.z, tv = v * st.y + st.w;
+    std::memset(out, 0, static_cast<std::size_t>(W) * H * 4);
+    const PixelRect& box = s.clip.box;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+      for (int x = box.x; x < box.x + box.width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * W + x;
+        if (!s.clip.passes[i]) continue;
+        float tu = (x + 0.5f) / W * st.x + st.z, tv = (y + 0.5f) / H * st.y + st.w;
         tu -= std::floor(tu);
         tv -= std::floor(tv);
         float a;
@@ -347,14 +433,15 @@ class BreathRule final : public MaterialRule {
           float dx = tu - 0.5f, dy = tv - 0.5f;
           a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy) * 2.2f);
         }
+        std::uint8_t* o = out + i * 4;
         o[0] = o[1] = o[2] = 255;
         o[3] = Color32::ToByte(a * 0.6f);
       }
     }
     s.output->MarkChanged({0, 0, W, H});
-    s.materialVersion = m.version();
-    s.mask = clip.mask;
-    s.maskVersion = clip.mask->version();
+    s.st = st;
+    s.pattern = pattern.get();
+    s.patternVersion = pattern ? pattern->version() : 0;
     return s.output;
   }
 };
@@ -366,7 +453,7 @@ struct KindTable {
     auto plain = std::make_shared<MaterialRule>();
     rules["sprite"] = plain;
     rules["ui"] = plain;
-    rules["pen"] = plain;
+    rules["pen"] = std::make_shared<PenRule>();
     rules["paint"] = std::make_shared<PaintRule>();
     rules["breath"] = std::make_shared<BreathRule>();
   }

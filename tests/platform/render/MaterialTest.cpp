@@ -189,7 +189,7 @@ TEST_F(PaintRuleTest, RedoesOnlyWhatTheStampChanged) {
   EXPECT_EQ(out->version(), v2) << "no change, no work";
   mat_.SetColor(Color::green());
   Draw();
-  EXPECT_EQ(out->ChangedSince(v2), (PixelRect{0, 0, 8, 8})) << "a material change redoes everything";
+  EXPECT_EQ(out->ChangedSince(v2), (PixelRect{0, 0, 4, 8})) << "a colour change redoes the clip's box, no more";
 }
 
 TEST(BreathRule, NothingShowsWithBothClipValuesZero) {

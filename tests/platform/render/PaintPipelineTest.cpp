@@ -62,7 +62,8 @@ TEST_F(PaintPipeline, StampsShowInsideTheRegionOnlyAndUploadOnlyTheirRectangle) 
   Application::RunFrames(1, 1.0f / 60.0f);
   EXPECT_TRUE(Near(At(95, 100), {255, 0, 0, 255}, 8)) << "painted inside the region";
   EXPECT_TRUE(Near(At(105, 100), {0, 0, 0, 255}, 8)) << "clipped outside the region";
-  EXPECT_EQ(host_->backend().stats().uploadedBytes, 20u * 20u * 4u) << "only the stamp's rectangle is uploaded";
+  EXPECT_EQ(host_->backend().stats().uploadedBytes, 10u * 20u * 4u)
+      << "only the stamp's rectangle inside the region's box is uploaded";
 }
 
 TEST_F(PaintPipeline, BreathOverlayPulsesOverTheRegionAndShowsNothingWithZeroClips) {

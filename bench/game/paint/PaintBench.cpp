@@ -1,0 +1,221 @@
+// The painting hot paths, side by side:
+//  - a round 70-pixel stamp into the 512 x 512 coverage canvas (cached-shape stamper), the host's
+//    generic per-pixel stamp, and the floor: memset of the same rows (items = covered pixels);
+//  - a coverage stamp on the cell grid of a full-frame region against a brute-force scan of all
+//    its samples;
+//  - the worst painting frame of a line region (one wide stamp, six growing fade re-stamps,
+//    coverage, composite and upload of the changed rectangle) against compositing and uploading
+//    the whole canvas once;
+//  - heap allocations per stamp and per frame (allocs/iter).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "bench/common/AllocationCounter.h"
+#include "game/paint/PainterProgressComponent.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderBackend.h"
+
+namespace {
+
+using namespace host;
+
+// The shapes of the canvas template's stamps: a soft disc and a capsule along the up axis.
+std::shared_ptr<Texture> Stamp(int n, bool capsule) {
+  auto t = std::make_shared<Texture>(n, n, TextureFormat::Alpha8);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      float cx = x + 0.5f - n / 2.0f, cy = y + 0.5f - n / 2.0f, r = n / 2.0f;
+      if (capsule) {
+        r = n / 4.0f;
+        cy = std::max(0.0f, std::abs(cy) - (n / 2.0f - r));
+      }
+      t->SetPixel32(x, y, {0, 0, 0, Color32::ToByte(Mathf::Clamp01(r - std::sqrt(cx * cx + cy * cy)))});
+    }
+  }
+  t->Apply();
+  return t;
+}
+
+int CoveredPixels(int size) {
+  auto disc = Stamp(64, false);
+  RenderTexture canvas(512, 512, TextureFormat::R8);
+  Material pen("pen");
+  Graphics::DrawTexture(canvas, Rect(100, 100, static_cast<float>(size), static_cast<float>(size)), *disc, pen);
+  int n = 0;
+  for (int i = 0; i < 512 * 512; ++i) n += canvas.Data()[i] != 0;
+  return n;
+}
+
+void RoundStamp(benchmark::State& state, bool generic) {
+  RenderTexture canvas(512, 512, TextureFormat::R8);
+  auto disc = Stamp(64, false);
+  Material pen("pen");
+  pen.SetColor(Color::black());
+  const MaterialRule plain;
+  const Rect warm(10, 10, 70, 70);
+  Graphics::DrawTexture(canvas, warm, *disc, pen);
+  int i = 0;
+  const long before = bench_common::Allocations();
+  for (auto _ : state) {
+    // Whole canvas pixels, as a snapped pen gives.
+    const Rect r(static_cast<float>((i * 37) % 440), static_cast<float>((i * 53) % 440), 70, 70);
+    if (generic) {
+      plain.Stamp(pen, canvas, r, *disc);
+    } else {
+      Graphics::DrawTexture(canvas, r, *disc, pen);
+    }
+    benchmark::DoNotOptimize(canvas.Data());
+    ++i;
+  }
+  bench_common::CountAllocationsPerIteration(state, "allocs/iter", before);
+  state.SetItemsProcessed(state.iterations() * CoveredPixels(70));
+}
+void BM_Stamp70_Coverage(benchmark::State& s) { RoundStamp(s, false); }
+void BM_Stamp70_GenericRule(benchmark::State& s) { RoundStamp(s, true); }
+BENCHMARK(BM_Stamp70_Coverage);
+BENCHMARK(BM_Stamp70_GenericRule);
+
+void BM_Stamp70_FloorMemset(benchmark::State& state) {
+  std::vector<std::uint8_t> canvas(512 * 512);
+  int i = 0;
+  for (auto _ : state) {
+    const int x = (i * 37) % 440, y = (i * 53) % 440;
+    for (int row = 0; row < 70; ++row) std::memset(&canvas[(y + row) * 512 + x], 255, 70);
+    benchmark::DoNotOptimize(canvas.data());
+    benchmark::ClobberMemory();
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations() * CoveredPixels(70));
+}
+BENCHMARK(BM_Stamp70_FloorMemset);
+
+// ------------------------------------------------------------------------------- coverage
+void Coverage(benchmark::State& state, bool brute) {
+  const std::vector<Color32> mask(512 * 512, Color32{0, 0, 0, 255});
+  game::PainterProgressComponent p;
+  p.SetDataByTexture(mask, 512, 512, 70, {10, 355}, 'a');
+  int i = 0, found = 0;
+  const long before = 0;
+  for (auto _ : state) {
+    const Vector2 q(static_cast<float>((i * 37) % 480 - 240), static_cast<float>((i * 53) % 480 - 240));
+    if (brute) {
+      found += p.BruteForceCount(q, 105);
+    } else {
+      // Soon most keys in reach are painted; the look-up work per stamp stays the same.
+      p.ClickDrawCanvas(q, 105);
+    }
+    ++i;
+  }
+  (void)before;
+  if (!brute) {
+    // Allocations per stamp, counted over stamps without the region resets above.
+    p.SetDataByTexture(mask, 512, 512, 70, {10, 355}, 'a');
+    const long probe = bench_common::Allocations();
+    for (int k = 0; k < 200; ++k) p.ClickDrawCanvas({static_cast<float>(k % 400 - 200), 0.0f}, 105);
+    state.counters["allocs/stamp"] = static_cast<double>(bench_common::Allocations() - probe) / 200.0;
+  }
+  benchmark::DoNotOptimize(found);
+  state.counters["samples"] = static_cast<double>(p.totalCount());
+}
+void BM_CoverageStamp_Grid(benchmark::State& s) { Coverage(s, false); }
+void BM_CoverageStamp_BruteForce(benchmark::State& s) { Coverage(s, true); }
+BENCHMARK(BM_CoverageStamp_Grid);
+BENCHMARK(BM_CoverageStamp_BruteForce);
+
+// ---------------------------------------------------------------------------------- frames
+struct CanvasRig {
+  std::unique_ptr<RenderBackend> backend = CreateHeadlessBackend(64, 64);
+  std::shared_ptr<RenderTexture> canvas = std::make_shared<RenderTexture>(512, 512, TextureFormat::R8);
+  std::shared_ptr<Texture> circle = Stamp(64, false), cylinder = Stamp(64, true);
+  std::shared_ptr<Texture> mask = std::make_shared<Texture>(512, 512);
+  std::shared_ptr<Texture> pattern = std::make_shared<Texture>(64, 64);
+  Material pen{"pen"}, paint{"paint"};
+  game::PainterProgressComponent progress;
+  DrawList list;
+  QuadRequest quad;
+
+  CanvasRig() {
+    mask->Fill({0, 0, 0, 255});
+    mask->Apply();
+    pattern->Fill({255, 255, 255, 255});
+    pattern->Apply();
+    paint.SetTexture("_PaintTex", canvas);
+    paint.SetTexture("_AlphaTex", mask);
+    paint.SetTexture("_UVTex", pattern);
+    paint.SetFloat("_MinClipValue", 10 / 255.0f);
+    paint.SetFloat("_MaxClipValue", 355 / 255.0f);
+    paint.SetVector("_ClipMask", {0, 0, 0, 1});
+    paint.SetColor(Color(0.9f, 0.45f, 0.4f, 1));
+    pen.SetColor(Color::black());
+    list.Reserve(4, 16);
+    std::vector<Color32> pixels = mask->GetPixels32();
+    progress.SetDataByTexture(pixels, 512, 512, 70, {10, 355}, 'a');
+    Show();
+  }
+  void Show() {
+    list.Clear();
+    paint.rule().EmitQuad(paint, quad, list);
+    backend->Upload(*list.items()[0].texture);
+  }
+};
+
+// One wide stamp along a rightward stroke, the six re-stamps growing on that frame (the worst
+// case: every entry of the list due at once), the coverage stamp, then composite and upload.
+void BM_PaintingFrame_Worst(benchmark::State& state) {
+  CanvasRig rig;
+  int i = 0;
+  std::uint64_t bytes = 0;
+  rig.backend->ResetStats();
+  const long before = 0;
+  for (auto _ : state) {
+    const float x = static_cast<float>(100 + (i * 7) % 300), y = static_cast<float>(100 + (i * 11) % 300);
+    rig.pen.SetFloat("_Rotate", 90.0f);
+    Graphics::DrawTexture(*rig.canvas, Rect(x - 70, y - 70, 140, 140), *rig.cylinder, rig.pen);
+    for (int k = 0; k < 6; ++k) {
+      const float s = 70.0f * (1.0f + (k % 3 + 1) / 6.0f) * (k < 3 ? 1.0f : 2.0f);
+      Graphics::DrawTexture(*rig.canvas, Rect(x - 30 * k - s / 2, y - s / 2, s, s), k < 3 ? *rig.circle : *rig.cylinder,
+                            rig.pen);
+    }
+    rig.progress.ClickDrawCanvas({x - 256, 256 - y}, 105);
+    if (rig.progress.clearCount() * 5 > rig.progress.totalCount() * 4) {
+      state.PauseTiming();
+      rig.progress.SetDataByTexture(rig.mask->GetPixels32(), 512, 512, 70, {10, 355}, 'a');
+      state.ResumeTiming();
+    }
+    rig.Show();
+    ++i;
+  }
+  bytes = rig.backend->stats().uploadedBytes;
+  (void)before;
+  // Allocations per frame, counted over frames whose coverage needs no region reset.
+  rig.progress.SetDataByTexture(rig.mask->GetPixels32(), 512, 512, 70, {10, 355}, 'a');
+  const long probe = bench_common::Allocations();
+  for (int k = 0; k < 20; ++k) {
+    Graphics::DrawTexture(*rig.canvas, Rect(100.0f + 10 * k, 200, 140, 140), *rig.cylinder, rig.pen);
+    rig.progress.ClickDrawCanvas({10.0f * k - 150, 0}, 105);
+    rig.Show();
+  }
+  state.counters["allocs/frame"] = static_cast<double>(bench_common::Allocations() - probe) / 20.0;
+  state.counters["upload_bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PaintingFrame_Worst)->Unit(benchmark::kMicrosecond);
+
+// The floor the frame must stay under: the whole canvas recomposited and uploaded once.
+void BM_WholeCanvas_CompositeAndUpload(benchmark::State& state) {
+  CanvasRig rig;
+  rig.backend->ResetStats();
+  for (auto _ : state) {
+    rig.canvas->MarkChanged({0, 0, 512, 512});
+    rig.Show();
+  }
+  state.counters["upload_bytes"] =
+      benchmark::Counter(static_cast<double>(rig.backend->stats().uploadedBytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WholeCanvas_CompositeAndUpload)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,60 @@
+#pragma once
+
+// Stamping marks into a single-channel coverage texture (the paint canvas). A stamp shape (one
+// source texture at one size, sub-pixel offset, rotation and strength) is resampled once into a
+// mask of row runs; every later stamp of that shape blends the runs, with the fully covered
+// middle of each row written as a memset. The generic per-pixel stamp of MaterialRule samples
+// the source for every pixel of every stamp, which costs most of a painting frame.
+//
+// Lifetime: a stamper owns its cached masks and keeps no reference to a source texture; a cache
+// entry is told apart by the source's id and version, so a changed or dead texture never
+// matches. Buffers are kept and reused, so once warm a stamp allocates nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Texture.h"
+
+namespace host {
+
+class CoverageStamper {
+ public:
+  // How many shapes are kept; a painting stroke uses a round and an elongated stamp at a few
+  // growing sizes.
+  static constexpr int kSlots = 16;
+
+  // Draws `source`'s alpha (R8 sources: red), scaled by `strength` (0-255), rotated clockwise by
+  // `rotateDeg` about the rect's centre, into the single-channel `target` over `rect` (pixels, x
+  // from the left, y from the top edge). Coverage accumulates as alpha over:
+  // d + a (255 - d) / 255. Marks the changed rectangle on the target. RenderError for an RGBA
+  // target.
+  void Stamp(RenderTexture& target, const Rect& rect, const Texture& source, float rotateDeg, int strength = 255);
+
+  // Cache misses since construction (a test and benchmark probe).
+  std::uint64_t builds() const { return builds_; }
+
+ private:
+  struct Run {
+    std::int32_t lo = 0, hi = 0;          // pixels [lo, hi) of the row may be non-zero
+    std::int32_t fullLo = 0, fullHi = 0;  // [fullLo, fullHi) are all 255
+  };
+  struct Shape {
+    std::uint64_t sourceId = 0, sourceVersion = 0;
+    float width = 0, height = 0, fx = 0, fy = 0, rotate = 0;
+    int strength = -1;
+    std::uint64_t lastUse = 0;
+    int w = 0, h = 0;  // mask size in pixels, anchored at the rect's floored corner
+    std::vector<std::uint8_t> alpha;
+    std::vector<Run> runs;
+  };
+
+  Shape& Find(const Rect& rect, const Texture& source, float rotateDeg, int strength);
+  static void Build(Shape& s, const Texture& source);
+
+  Shape slots_[kSlots];
+  std::uint64_t clock_ = 0;
+  std::uint64_t builds_ = 0;
+};
+
+}  // namespace host
