@@ -1,14 +1,16 @@
 // contentbuilder: packs <content>/Assets/Res into the package folder the game reads in offline
-// mode (and a content server serves in host mode).
+// mode (and a content server serves in host mode). --content may be given more than once (the
+// hand-made content and the generated content go into one package).
 //
-//   contentbuilder --content <folder> --out <package folder> [--package <name>] [--version <v>]
-//                  [--plain]
+//   contentbuilder --content <folder> [--content <folder>...] --out <package folder>
+//                  [--package <name>] [--version <v>] [--plain]
 // Bundles are scrambled with the framework's bundle scrambling unless --plain is given.
 
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/assets/PackageBuilder.h"
 #include "tools/BundleScrambler.h"
@@ -28,7 +30,8 @@ int Usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string content, out;
+  std::vector<std::string> contents;
+  std::string out;
   host::BuildOptions options;
   bool plain = false;
   for (int i = 1; i < argc; ++i) {
@@ -39,9 +42,11 @@ int main(int argc, char** argv) {
       return true;
     };
     bool ok = true;
-    if (arg == "--content")
-      ok = value(content);
-    else if (arg == "--out")
+    if (arg == "--content") {
+      std::string c;
+      ok = value(c);
+      contents.push_back(c);
+    } else if (arg == "--out")
       ok = value(out);
     else if (arg == "--package")
       ok = value(options.PackageName);
@@ -53,11 +58,11 @@ int main(int argc, char** argv) {
       return Usage(("unknown argument " + std::string(arg)).c_str());
     if (!ok) return Usage(("missing value after " + std::string(arg)).c_str());
   }
-  if (content.empty() || out.empty()) return Usage("--content and --out are required");
+  if (contents.empty() || out.empty()) return Usage("--content and --out are required");
   BundleScrambler scrambler;
   if (!plain) options.Encryption = &scrambler;
   try {
-    host::PackageManifest m = host::BuildPackage(content, out, options);
+    host::PackageManifest m = host::BuildPackage(contents, out, options);
     std::size_t assets = 0;
     for (const auto& b : m.Bundles) assets += b.Assets.size();
     std::printf("contentbuilder: %s %s: %zu bundles, %zu assets -> %s\n", m.PackageName.c_str(),

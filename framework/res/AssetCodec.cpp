@@ -1,8 +1,13 @@
 #include "framework/res/AssetCodec.h"
 
+#include <algorithm>
+#include <charconv>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -55,6 +60,34 @@ std::shared_ptr<host::Texture> DecodeTexture(const host::AssetData& d) {
   auto texture = host::DecodeImage(bytes.data(), bytes.size(), d.Key());
   texture->name = d.Name();
   return texture;
+}
+
+// Nine-slice borders travel inside the PNG as a text chunk "dg.border" holding
+// "left bottom right top" in pixels, so a sliced sprite needs no file of its own.
+std::optional<host::Vector4> PngBorder(std::span<const std::uint8_t> b) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (b.size() < 8 || !std::equal(kSignature, kSignature + 8, b.begin())) return std::nullopt;
+  std::size_t at = 8;
+  while (at + 12 <= b.size()) {
+    std::size_t len = (std::size_t{b[at]} << 24) | (std::size_t{b[at + 1]} << 16) | (std::size_t{b[at + 2]} << 8) | b[at + 3];
+    std::string_view type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+    if (at + 12 + len > b.size() || type == "IDAT" || type == "IEND") break;
+    std::string_view data(reinterpret_cast<const char*>(&b[at + 8]), len);
+    constexpr std::string_view kKey("dg.border\0", 10);
+    if (type == "tEXt" && data.starts_with(kKey)) {
+      std::string_view text = data.substr(kKey.size());
+      float v[4];
+      for (float& f : v) {
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), f);
+        if (ec != std::errc()) return std::nullopt;
+        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+      }
+      return host::Vector4{v[0], v[1], v[2], v[3]};
+    }
+    at += 12 + len;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -141,7 +174,11 @@ void AssetCodec::RegisterDefaults() {
     if (!texture) {
       return nullptr;
     }
-    auto sprite = host::Sprite::FromTexture(texture);
+    std::optional<host::Vector4> border = PngBorder(d.Bytes());
+    auto sprite = border ? host::Sprite::Create(texture, host::Rect(0, 0, static_cast<float>(texture->width()),
+                                                                    static_cast<float>(texture->height())),
+                                                {0.5f, 0.5f}, 100.0f, *border, d.Name())
+                         : host::Sprite::FromTexture(texture);
     sprite->name = d.Name();
     return sprite;
   });

@@ -21,34 +21,44 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 }  // namespace
 
 std::vector<ContentGroup> GroupContent(const std::string& contentRoot) {
-  fs::path res = fs::path(contentRoot) / "Assets" / "Res";
-  std::error_code ec;
-  if (!fs::is_directory(res, ec)) throw AssetError("content folder " + res.string() + " does not exist");
+  return GroupContent(std::vector<std::string>{contentRoot});
+}
+
+std::vector<ContentGroup> GroupContent(const std::vector<std::string>& contentRoots) {
   std::map<std::string, ContentGroup> groups;
-  for (auto it = fs::recursive_directory_iterator(res, ec); it != fs::recursive_directory_iterator(); ++it) {
-    const fs::path& p = it->path();
-    if (p.filename().string().starts_with(".")) {
-      if (it->is_directory()) it.disable_recursion_pending();
-      continue;
+  std::map<std::string, std::string> fileOfKey;
+  for (const std::string& contentRoot : contentRoots) {
+    fs::path res = fs::path(contentRoot) / "Assets" / "Res";
+    std::error_code ec;
+    if (!fs::is_directory(res, ec)) throw AssetError("content folder " + res.string() + " does not exist");
+    for (auto it = fs::recursive_directory_iterator(res, ec); it != fs::recursive_directory_iterator(); ++it) {
+      const fs::path& p = it->path();
+      if (p.filename().string().starts_with(".")) {
+        if (it->is_directory()) it.disable_recursion_pending();
+        continue;
+      }
+      if (!it->is_regular_file()) continue;
+      fs::path rel = fs::relative(p, res);
+      std::string key = std::string(kAssetRoot) + rel.generic_string();
+      if (std::string why = AssetKeyProblem(key);
+          !why.empty() || key.find_first_of("\t\n\r") != std::string::npos) {
+        throw AssetError("content file " + p.string() + " cannot be a package key: " +
+                         (why.empty() ? "tabs and line breaks are not allowed" : why));
+      }
+      auto [at, fresh] = fileOfKey.emplace(key, p.string());
+      if (!fresh) throw AssetError("content key " + key + " comes from two files: " + at->second + " and " + p.string());
+      auto first = rel.begin();
+      std::string bundle =
+          std::next(first) == rel.end() ? "assets_res" : "assets_res_" + Lower(first->string());
+      ContentGroup& g = groups[bundle];
+      g.BundleName = bundle;
+      g.Keys.push_back(key);
     }
-    if (!it->is_regular_file()) continue;
-    fs::path rel = fs::relative(p, res);
-    std::string key = std::string(kAssetRoot) + rel.generic_string();
-    if (std::string why = AssetKeyProblem(key);
-        !why.empty() || key.find_first_of("\t\n\r") != std::string::npos) {
-      throw AssetError("content file " + p.string() + " cannot be a package key: " +
-                       (why.empty() ? "tabs and line breaks are not allowed" : why));
-    }
-    auto first = rel.begin();
-    std::string bundle =
-        std::next(first) == rel.end() ? "assets_res" : "assets_res_" + Lower(first->string());
-    ContentGroup& g = groups[bundle];
-    g.BundleName = bundle;
-    g.Keys.push_back(key);
   }
   std::vector<ContentGroup> out;
   for (auto& [name, g] : groups) {
     std::sort(g.Keys.begin(), g.Keys.end());
+    for (const std::string& k : g.Keys) g.Files.push_back(fileOfKey[k]);
     out.push_back(std::move(g));
   }
   return out;
@@ -56,7 +66,12 @@ std::vector<ContentGroup> GroupContent(const std::string& contentRoot) {
 
 PackageManifest BuildPackage(const std::string& contentRoot, const std::string& outputDir,
                              const BuildOptions& options) {
-  std::vector<ContentGroup> groups = GroupContent(contentRoot);
+  return BuildPackage(std::vector<std::string>{contentRoot}, outputDir, options);
+}
+
+PackageManifest BuildPackage(const std::vector<std::string>& contentRoots, const std::string& outputDir,
+                             const BuildOptions& options) {
+  std::vector<ContentGroup> groups = GroupContent(contentRoots);
   fs::path out(outputDir);
   fs::create_directories(out);
   PackageManifest m;
@@ -64,9 +79,7 @@ PackageManifest BuildPackage(const std::string& contentRoot, const std::string& 
   std::set<std::string> written;
   for (const ContentGroup& g : groups) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> assets;
-    for (const std::string& key : g.Keys) {
-      assets.emplace_back(key, ReadFileBytes((fs::path(contentRoot) / key).string()));
-    }
+    for (std::size_t i = 0; i < g.Keys.size(); ++i) assets.emplace_back(g.Keys[i], ReadFileBytes(g.Files[i]));
     // Longer than any scrambled head (at most max(100, name length) bytes), so no bundle is
     // short enough to be stored plain while a reader expects it scrambled.
     std::vector<std::uint8_t> plain =

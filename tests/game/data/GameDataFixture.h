@@ -49,8 +49,18 @@ class GameDataTest : public res_test::ResTest {
     ASSERT_NE(source, nullptr) << "DRAWGAME_SOURCE_DIR not set";
     fs::copy(fs::path(source) / "content" / "Assets", target / "Assets",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The art the content generator made from content/'s descriptions, then this folder's small
+    // tables in place of the generated ones, so the cases below keep their known records.
+    fs::copy(fs::path(DRAWGAME_GENERATED_CONTENT) / "Assets", target / "Assets",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (!ShippedTables()) {
+      fs::copy(fs::path(source) / "tests" / "game" / "data" / "content" / "Assets", target / "Assets",
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
     TestContent(target / "Assets" / "Res");
   }
+  // True: the package keeps the generated tables the game ships.
+  virtual bool ShippedTables() const { return false; }
   // Files a test adds to (or replaces in) the shipped content.
   virtual void TestContent(const fs::path& /*res*/) {}
 

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tools/gen/LineLevel.h"
+
+namespace content_tools {
+namespace {
+namespace fs = std::filesystem;
+
+class Descriptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("dg_desc_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    palette_ = LoadPalette(std::string(DRAWGAME_CONTENT_DIR) + "/style/palette.json");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const std::string& text) {
+    std::string file = (dir_ / "level.json").string();
+    std::ofstream(file) << text;
+    return file;
+  }
+  fs::path dir_;
+  Palette palette_;
+};
+
+constexpr const char* kGood = R"({"id": 7, "name": "Box",
+  "strokes": [{"rect": [100, 100, 200, 200]}],
+  "regions": [{"stroke": 0, "colors": ["red", "blue", "green"]}]})";
+
+TEST_F(Descriptions, RefusesWhatCannotBecomeAValidLevelNamingFileAndMember) {
+  struct Case {
+    const char* why;
+    std::string text;
+    std::string member;
+  };
+  const std::vector<Case> cases = {
+      {"stroke of one point", R"({"id": 7, "name": "X", "strokes": [{"points": [[10, 10]]}], "regions": []})",
+       "strokes[0].points"},
+      {"stroke of one repeated point",
+       R"({"id": 7, "name": "X", "strokes": [{"points": [[10, 10], [10, 10]]}], "regions": []})", "strokes[0]"},
+      {"region without a coverage sample",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"circle": [110, 110, 4], "colors": ["red", "blue", "green"]}]})",
+       "regions[0]"},
+      {"region hidden by a later one",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"rect": [150, 150, 50, 50], "colors": ["red", "blue", "green"]},
+                      {"stroke": 0, "colors": ["red", "blue", "green"]}]})",
+       "regions[0]"},
+      {"start point outside the range",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"stroke": 0, "start": [20, 20], "colors": ["red", "blue", "green"]}]})",
+       "regions[0].start"},
+      {"palette of two colours",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"stroke": 0, "colors": ["red", "blue"]}]})",
+       "regions[0].colors"},
+      {"colour not in the palette",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"stroke": 0, "colors": ["red", "mauve", "blue"]}]})",
+       "regions[0].colors[1]"},
+      {"wrong colour equal to the right one",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"stroke": 0, "colors": ["red", "blue", "red"]}]})",
+       "regions[0].colors[2]"},
+      {"no region", R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}], "regions": []})", "regions"},
+      {"region of an unknown stroke",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"stroke": 3, "colors": ["red", "blue", "green"]}]})",
+       "regions[0].stroke"},
+      {"point off the artboard", R"({"id": 7, "name": "X", "strokes": [{"points": [[10, 10], [600, 10]]}], "regions": []})",
+       "strokes[0]"},
+      {"threshold out of range",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200], "threshold": 1.5}], "regions": []})",
+       "strokes[0].threshold"},
+  };
+  for (const Case& c : cases) {
+    std::string file = Write(c.text);
+    Output out((dir_ / "out").string());
+    try {
+      BuildLineLevel(file, palette_, out);
+      ADD_FAILURE() << c.why << ": accepted";
+    } catch (const DescError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find(file + ": " + c.member + ":"), std::string::npos) << c.why << ": " << what;
+    }
+  }
+}
+
+TEST_F(Descriptions, AGoodLevelMakesItsRecordWithPathsOfItsOwnFolder) {
+  Output out((dir_ / "out").string());
+  LevelOutput lo = BuildLineLevel(Write(kGood), palette_, out);
+  EXPECT_EQ(lo.id, 7);
+  EXPECT_EQ(lo.strokes, 1);
+  EXPECT_EQ(lo.regions, 1);
+  EXPECT_EQ(lo.icon.width(), 256);
+  const fw::JsonValue* colors = lo.record.Find("PaintColors");
+  ASSERT_NE(colors, nullptr);
+  EXPECT_EQ(std::get<fw::JsonValue::Array>(colors->Get()).size(), 3u);
+  for (const std::string& key : out.keys()) {
+    EXPECT_TRUE(fs::exists(dir_ / "out" / key)) << key;
+    EXPECT_TRUE(key.starts_with("Assets/Res/LoadArt/Game/Level/7/") || key == "Assets/Res/LoadArt/UI/icon/7.png") << key;
+  }
+}
+
+}  // namespace
+}  // namespace content_tools
