@@ -1,0 +1,80 @@
+#pragma once
+
+// The game windows whose screens are built later, registered now with their templates, flags and
+// layers so that the registration table is complete and openers can name them. Each keeps the
+// pattern's shape (view, view model) and grows its nodes and bindings when its screen is built.
+
+#include <string>
+
+#include "framework/ui/GridItems.h"
+#include "framework/ui/ViewModel.h"
+#include "framework/ui/Window.h"
+#include "game/windows/WindowPattern.h"
+
+namespace game {
+
+template <fw::UILevel Level>
+class LaterWindow : public fw::Window {
+ public:
+  fw::UILevel GetUILevel() const override { return Level; }
+
+ protected:
+  void OnVmChange() override {}
+};
+
+class LaterViewModel : public fw::ViewModel, public fw::IAwakeSystem<> {
+ public:
+  void Awake() override {}
+};
+
+// A grid cell: a framework view made from its grid's item template.
+class LaterCell : public fw::RecycleGridViewItem {
+ protected:
+  void OnVmChange() override {}
+};
+
+#define GAME_LATER_WINDOW(Name, Level)                       \
+  class Name : public LaterWindow<fw::UILevel::Level> {};    \
+  class Name##VM : public LaterViewModel {};
+#define GAME_LATER_CELL(Name)             \
+  class Name : public LaterCell {};       \
+  class Name##VM : public LaterViewModel {};
+
+GAME_LATER_WINDOW(Window_Settlement, Pop)
+GAME_LATER_WINDOW(Window_NewPen, Pop)
+GAME_LATER_WINDOW(Window_Evaluate, Pop)
+GAME_LATER_WINDOW(Window_BrushSkin, Pop)
+GAME_LATER_WINDOW(Window_BrushSkinItem, Pop)
+GAME_LATER_WINDOW(Window_ArtboardSkinItem, Common)
+GAME_LATER_WINDOW(Window_BookItemShow, Pop)
+GAME_LATER_WINDOW(Window_FillColor, Common)
+GAME_LATER_WINDOW(Window_FillColorReplay, Common)
+GAME_LATER_WINDOW(Window_FillColorSettlement, Common)
+GAME_LATER_WINDOW(Window_FillColorPushPass, Pop)
+GAME_LATER_WINDOW(Window_FillColorRoyal, Common)
+GAME_LATER_WINDOW(Window_Collection, Common)
+GAME_LATER_WINDOW(Window_CollectionOpen, Pop)
+GAME_LATER_CELL(Window_BookItem)
+GAME_LATER_CELL(Item_FillColor)
+GAME_LATER_CELL(Window_FillColorRoyalItem)
+GAME_LATER_CELL(Window_CollectionItem)
+
+// The book: its HUD hand-over (the main window shows it again after a replay).
+class Window_Book : public LaterWindow<fw::UILevel::Pop> {
+ public:
+  void ShowPanel() { SetPanelShown(*this, true); }
+  void HidePanel() { SetPanelShown(*this, false); }
+};
+class Window_BookVM : public LaterViewModel {};
+
+// The colour-fill HUD: its finish button is shown by the level-can-finish handler.
+class Window_FillColorGame : public LaterWindow<fw::UILevel::Common> {
+ public:
+  virtual void ShowFinishBtn() {}
+};
+class Window_FillColorGameVM : public LaterViewModel {};
+
+#undef GAME_LATER_WINDOW
+#undef GAME_LATER_CELL
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#include "game/windows/WindowPattern.h"
+
+#include "framework/async/AsyncErrors.h"
+#include "framework/kernel/Game.h"
+#include "framework/kernel/Log.h"
+#include "framework/kernel/TimerComponent.h"
+#include "framework/res/AudioManager.h"
+#include "framework/res/ResComponent.h"
+#include "game/data/UserManager.h"
+#include "platform/render/Png.h"
+#include "platform/ui/Image.h"
+
+namespace game {
+
+fw::UIComponent* UIOf(fw::Scene* scene) { return scene != nullptr ? scene->GetComponent<fw::UIComponent>() : nullptr; }
+
+void SetPanelShown(fw::View& view, bool shown) {
+  view.SetAlpha(shown ? 1.0f : 0.0f);
+  view.SetInteractable(shown);
+}
+
+void PlaySound(const std::string& path) {
+  if (auto* audio = fw::AudioManager::Instance()) audio->PlayMultipleSound(path, false, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------- SkinButtons
+std::string SkinButtons::SpritePath(int skinId, const std::string& sprite, int state) {
+  return "Assets/Res/LoadArt/UI/SkinBtn/" + std::to_string(skinId) + "/" + sprite + std::to_string(state) + ".png";
+}
+
+void SkinButtons::Apply(fw::View& view, int skinId, const std::vector<Entry>& buttons) {
+  fw::ResComponent* res = view.GetResComponent();
+  if (res == nullptr) {
+    fw::Log::Error("skin buttons: the view has no resource component");
+    return;
+  }
+  std::weak_ptr<int> life = life_;
+  fw::EntityRef<fw::View> viewRef(&view);
+  for (const Entry& e : buttons) {
+    if (e.button == nullptr) continue;
+    const std::uint64_t token = ++next_;
+    latest_[e.button] = token;
+    host::ComponentRef<host::Button> buttonRef(e.button);
+    const std::string up = SpritePath(skinId, e.sprite, 1), down = SpritePath(skinId, e.sprite, 2);
+    auto first = res->LoadAsset<host::Sprite>(up);
+    first->Callbackable()->OnCallback([this, life, viewRef, buttonRef, token, up, down](fw::IProgressResult<float, host::SpritePtr>& a) {
+      fw::View* v = viewRef.Get();
+      if (life.expired() || v == nullptr || v->IsDisposed()) return;
+      if (a.Exception()) {
+        fw::Log::Error("skin button sprite " + up + " failed to load: " + fw::FullErrorText(a.Exception()));
+        return;
+      }
+      host::SpritePtr s1 = a.Result();
+      fw::ResComponent* r = v->GetResComponent();
+      if (r == nullptr) return;
+      auto second = r->LoadAsset<host::Sprite>(down);
+      second->Callbackable()->OnCallback([this, life, viewRef, buttonRef, token, s1, down](fw::IProgressResult<float, host::SpritePtr>& b) {
+        fw::View* v2 = viewRef.Get();
+        host::Button* button = buttonRef.Get();
+        if (life.expired() || v2 == nullptr || v2->IsDisposed() || button == nullptr) return;
+        if (b.Exception()) {
+          fw::Log::Error("skin button sprite " + down + " failed to load: " + fw::FullErrorText(b.Exception()));
+          return;
+        }
+        auto it = latest_.find(button);
+        if (it == latest_.end() || it->second != token) return;  // a later skin change owns it
+        host::SpritePtr s2 = b.Result();
+        if (host::Image* image = button->image()) image->SetSprite(s1);
+        button->spriteState = host::SpriteState{s1, s2, s1, s1};
+      });
+    });
+  }
+}
+
+// -------------------------------------------------------------------------------- SnapshotCache
+bool SnapshotCache::TryGetTex(const std::string& path, std::shared_ptr<host::Texture>& tex) const {
+  auto it = path2Tex_.find(path);
+  if (it == path2Tex_.end()) return false;
+  tex = it->second.lock();
+  return tex != nullptr;
+}
+
+void SnapshotCache::CacheTex(const std::string& path, std::shared_ptr<host::Texture> tex) { path2Tex_[path] = tex; }
+
+namespace {
+
+fw::KVoid LoadNextFrame(std::string path, std::function<bool()> alive,
+                        std::function<void(std::shared_ptr<host::Texture>, const std::string&)> done) {
+  if (auto* timer = fw::TimerComponent::Instance()) co_await timer->WaitFrameAsync();
+  std::shared_ptr<host::Texture> tex;
+  std::string error;
+  try {
+    tex = host::LoadImageFile(path);
+    if (!tex) error = "cannot read " + path;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (alive && !alive()) co_return;
+  done(error.empty() ? tex : nullptr, error);
+}
+
+}  // namespace
+
+void SnapshotCache::LoadSnapShot(std::string path, std::function<bool()> alive,
+                                 std::function<void(std::shared_ptr<host::Texture>, const std::string& error)> done) {
+  LoadNextFrame(std::move(path), std::move(alive), std::move(done));
+}
+
+// ---------------------------------------------------------------------------------- WindowHooks
+WindowHooks& WindowHooks::Current() {
+  static WindowHooks hooks;
+  return hooks;
+}
+
+void StartLineLevel(fw::Scene& scene, int level, int paintGameType) {
+  auto* user = UserManager::Instance();
+  if (user == nullptr) return;
+  user->CurrentGameLevel().SetValue(-1);
+  user->CurrentGameLevel().SetValue(level);
+  user->CurrentPaintGameType().SetValue(paintGameType);
+  if (auto& start = WindowHooks::Current().startNewLevel) {
+    start(scene);
+  } else {
+    fw::Log::Warning("no line level to start: the level machine is not installed");
+  }
+}
+
+}  // namespace game

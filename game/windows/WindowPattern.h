@@ -1,0 +1,161 @@
+#pragma once
+
+// What every game window shares: opening by type on a scene, the click sound, node look-ups
+// cached by path, the skin-dependent button sprites, the snapshot texture cache, and the hooks
+// through which windows reach the pieces of the game that sit above or beside them.
+// Sections: NodePath · opening · sounds · SkinButtons · SnapshotCache · WindowHooks.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/async/AsyncErrors.h"
+#include "framework/kernel/Log.h"
+#include "framework/kernel/Scene.h"
+#include "framework/ui/UIComponent.h"
+#include "framework/ui/Window.h"
+#include "platform/core/Node.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Selectable.h"
+
+namespace game {
+
+inline constexpr const char* kClickSound = "Assets/Res/Audio/Click.mp3";
+
+// ------------------------------------------------------------------------------------ NodePath
+// One accessor field: the node at a fixed path under the window's root, or a component on it,
+// found on first use and again whenever the cached object has gone.
+template <typename T>
+class NodePath {
+ public:
+  explicit NodePath(const char* path) : path_(path) {}
+  T* Get(host::Node* go) {
+    if (T* cached = ref_.Get()) return cached;
+    host::Node* n = go == nullptr ? nullptr : (path_[0] == '\0' ? go : go->Find(path_));
+    ref_ = n != nullptr ? n->GetComponent<T>() : nullptr;
+    return ref_.Get();
+  }
+  const char* Path() const { return path_; }
+
+ private:
+  const char* path_;
+  host::ComponentRef<T> ref_;
+};
+
+template <>
+class NodePath<host::Node> {
+ public:
+  explicit NodePath(const char* path) : path_(path) {}
+  host::Node* Get(host::Node* go) {
+    if (host::Node* cached = ref_.Get(); cached != nullptr && !cached->IsDestroyed()) return cached;
+    host::Node* n = go == nullptr ? nullptr : go->Find(path_);
+    ref_ = n;
+    return n;
+  }
+  const char* Path() const { return path_; }
+
+ private:
+  const char* path_;
+  host::NodeRef ref_;
+};
+
+// ------------------------------------------------------------------------------------- opening
+// The window manager of a scene, or nullptr.
+fw::UIComponent* UIOf(fw::Scene* scene);
+
+// Creates the window of type T with `vm` on the scene's window manager and shows it when it is
+// made. Creation failures are logged with the window's name.
+template <typename T>
+std::shared_ptr<fw::UIComponent::CreateResult<T>> OpenWindow(fw::Scene& scene, std::shared_ptr<fw::ViewModel> vm) {
+  fw::UIComponent* ui = UIOf(&scene);
+  if (ui == nullptr) {
+    fw::Log::Error("no window manager on the scene to open " + fw::RuntimeTypeName(typeid(T)));
+    return nullptr;
+  }
+  auto result = ui->CreateWindow<T>(std::move(vm));
+  result->Callbackable()->OnCallback([](fw::IProgressResult<float, std::shared_ptr<T>>& done) {
+    if (done.Exception()) {
+      fw::Log::Error("opening " + fw::RuntimeTypeName(typeid(T)) + " failed: " + fw::FullErrorText(done.Exception()));
+      return;
+    }
+    if (auto window = done.Result(); window && !window->IsDisposed()) (void)window->Show(false);
+  });
+  return result;
+}
+
+// A view model made as a child of the scene with its awake arguments, then its window opened.
+template <typename TWindow, typename TVm, typename... Args>
+std::shared_ptr<fw::UIComponent::CreateResult<TWindow>> OpenWindowWith(fw::Scene& scene, Args&&... args) {
+  auto vm = scene.AddChild<TVm>(std::forward<Args>(args)...);
+  return OpenWindow<TWindow>(scene, vm);
+}
+
+// Hides a window from sight and touch without closing it (alpha 0, not interactable), or brings
+// it back; the framework then reports it invisible while hidden.
+void SetPanelShown(fw::View& view, bool shown);
+
+// --------------------------------------------------------------------------------------- sounds
+void PlaySound(const std::string& path);
+inline void PlayClick() { PlaySound(kClickSound); }
+
+// ---------------------------------------------------------------------------------- SkinButtons
+// The sprites of a window's skinned buttons. Each change of the artboard skin starts one load per
+// button; a load applies its sprites only while it is the latest for its button and the button
+// still exists, and it reads the skin id once, so quick changes never mix two skins on a button.
+class SkinButtons {
+ public:
+  struct Entry {
+    host::Button* button;
+    const char* sprite;
+  };
+  // Loads "Assets/Res/LoadArt/UI/SkinBtn/<skin>/<sprite>1.png" and "...2.png" through `view`'s
+  // resource component for each button.
+  void Apply(fw::View& view, int skinId, const std::vector<Entry>& buttons);
+  static std::string SpritePath(int skinId, const std::string& sprite, int state);
+
+ private:
+  std::unordered_map<const void*, std::uint64_t> latest_;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  std::uint64_t next_ = 0;
+};
+
+// -------------------------------------------------------------------------------- SnapshotCache
+// Finished pictures loaded from the data folder, by file path. A texture nobody shows any more
+// counts as gone and is loaded again.
+class SnapshotCache {
+ public:
+  bool TryGetTex(const std::string& path, std::shared_ptr<host::Texture>& tex) const;
+  void CacheTex(const std::string& path, std::shared_ptr<host::Texture> tex);
+  void Clear() { path2Tex_.clear(); }
+  std::size_t Count() const { return path2Tex_.size(); }
+
+  // Reads the file on the next frame; `done` gets the texture, or nullptr with the error text.
+  // `alive` is asked first, so a view that went meanwhile is not touched.
+  static void LoadSnapShot(std::string path, std::function<bool()> alive,
+                           std::function<void(std::shared_ptr<host::Texture>, const std::string& error)> done);
+
+ private:
+  std::unordered_map<std::string, std::weak_ptr<host::Texture>> path2Tex_;
+};
+
+// ---------------------------------------------------------------------------------- WindowHooks
+// Pieces the windows call that live in other parts of the game (the line level's machine, the
+// scene switcher). Start-up installs them; without one the call is logged.
+struct WindowHooks {
+  // PaintGameFsm.StartNew on the scene's machine, or a new machine.
+  std::function<void(fw::Scene& mainScene)> startNewLevel;
+  // CurrentScenesComponent.ChangeScene on the root scene with the launch scene type.
+  std::function<void(fw::Scene& rootScene, fw::SceneType type)> changeScene;
+  // Whether the root scene already switches scenes.
+  std::function<bool(fw::Scene& rootScene)> hasSceneSwitcher;
+
+  static WindowHooks& Current();
+};
+
+// The conventional start of a line level from a window: -1 first so listeners hear a change.
+void StartLineLevel(fw::Scene& scene, int level, int paintGameType);
+
+}  // namespace game

@@ -1,0 +1,108 @@
+#include "game/windows/Window_Login.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/kernel/TimerComponent.h"
+#include "framework/res/Config.h"
+#include "game/data/UserManager.h"
+#include "game/services/GoogleAdsManager.h"
+#include "platform/tween/UiShortcuts.h"
+
+namespace game {
+
+void Window_Login::OnCreated() {
+  fw::Window::OnCreated();
+  components = std::make_unique<Window_LoginComponent>(GameObject());
+  if (auto* bar = components->ScrollBar()) ScrollBarWidth = bar->node()->rectTransform()->rect().width;
+  UpdateProgress(0.0f);
+  auto* config = fw::ConfigComponent::Instance();
+  auto progress = config != nullptr ? config->LoadProgress() : nullptr;
+  if (!progress) return;
+  fw::EntityRef<Window_Login> self(this);
+  progress->Callbackable()->OnProgressCallback([self](const float& p) {
+    if (auto* w = self.Get()) w->targetProgress = p * 0.2f;
+  });
+  progress->Callbackable()->OnCallback([self](fw::IProgressResult<float>&) {
+    if (auto* w = self.Get()) w->loadAppOpen = true;
+  });
+}
+
+void Window_Login::OnVmChange() {
+  vm = std::dynamic_pointer_cast<Window_LoginVM>(GetViewModel());
+  if (auto* mascot = components->Tavorel()) {
+    if (auto* group = mascot->node()->GetComponent<host::CanvasGroup>()) host::DOFade(group, 1.0f, 1.0f);
+  }
+}
+
+void Window_Login::UpdateProgress(float p) {
+  if (auto* bar = components->ScrollBar()) bar->SetFillAmount(p);
+  // From the scene change on, the marker and the text stay at the end while the bar catches up.
+  if (sceneChanged_) return;
+  if (auto* tuzi = components->Tuzi()) tuzi->transform()->SetLocalPosition({ScrollBarWidth * p - ScrollBarWidth * 0.5f, 0, 0});
+  if (auto* dec = components->ScrollBarDec()) dec->SetText(std::to_string(static_cast<int>(std::floor(p * 100.0f))) + "%");
+}
+
+void Window_Login::RenderUpdate(float deltaTime) {
+  if (targetProgress > curProgress) {
+    curProgress = std::max(0.0f, std::min(curProgress + deltaTime, targetProgress));
+    if (curProgress > 1.0f) {
+      Close();
+      return;
+    }
+    UpdateProgress(curProgress);
+  }
+  if (!loadAppOpen || loadAppOpenTime <= 0) return;
+  auto* ads = GoogleAdsManager::Instance();
+  auto* user = UserManager::Instance();
+  const bool tutorial = user == nullptr || user->CurrentGuideId().Value() < 5;
+  float t = (ads != nullptr && ads->IsAppOpenAdReady()) || tutorial ? 0.0f : loadAppOpenTime;
+  t -= deltaTime;
+  loadAppOpenTime = t;
+  targetProgress = (t / -12.0f + 1.0f) * 0.8f + 0.2f;
+  if (t > 0) return;
+  fw::Scene* root = fw::SceneHelper::RootScene();
+  auto& hooks = WindowHooks::Current();
+  if (root == nullptr || sceneChanged_ || (hooks.hasSceneSwitcher && hooks.hasSceneSwitcher(*root))) return;
+  ChangeScene();
+  if (tutorial || ads == nullptr) return;
+  ads->IsAutoLoadAd = true;
+  ads->LoadBanner();
+  if (ads->IsAppOpenAdReady()) {
+    fw::Log::Msg("弹出开屏");
+    ads->ShowAppOpen([](bool) {});
+  }
+}
+
+namespace {
+
+fw::KVoid HideLoadingLater(fw::EntityRef<Window_Login> self) {
+  if (auto* timer = fw::TimerComponent::Instance()) co_await timer->WaitAsync(600);
+  Window_Login* w = self.Get();
+  if (w == nullptr) co_return;
+  w->FinishHandOver();
+}
+
+}  // namespace
+
+void Window_Login::FinishHandOver() {
+  if (vm) {
+    if (host::Node* image = vm->LoadingImage.Get()) image->SetActive(false);
+  }
+  targetProgress = 1.1f;
+}
+
+void Window_Login::ChangeScene() {
+  sceneChanged_ = true;
+  if (auto* tuzi = components->Tuzi()) tuzi->transform()->SetLocalPosition({ScrollBarWidth * 0.5f, 0, 0});
+  if (auto* dec = components->ScrollBarDec()) dec->SetText("100%");
+  fw::Scene* root = fw::SceneHelper::RootScene();
+  if (auto& change = WindowHooks::Current().changeScene) {
+    change(*root, fw::SceneType::Launch);
+  } else {
+    fw::Log::Warning("no scene switcher installed: the launch scene is not loaded");
+  }
+  HideLoadingLater(this);
+}
+
+}  // namespace game
