@@ -28,7 +28,7 @@ class PaintCanvas final : public fw::Entity,
   static constexpr const char* TemplatePath = "Assets/Res/Tools/PaintCanvas.prefab";
 
   // Takes the six collector keys of the canvas template; a missing one raises std::runtime_error
-  // naming the template and the key (the canvas is then not Ready).
+  // naming the template and the key, which fails the creation.
   void Awake() override;
   void Update(float deltaTime) override;
   void OnDestroy() override;

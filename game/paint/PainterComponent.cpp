@@ -23,8 +23,13 @@ const int kRotate = host::Shader::PropertyToID("_Rotate");
 void PainterComponent::Awake() {
   auto unit = AddChild<fw::Unit>(true, std::string(PaintCanvas::TemplatePath));
   WhenUnitLoaded(*this, *unit, fmt::format("the paint canvas {0}", PaintCanvas::TemplatePath), [this](fw::Unit& u) {
-    auto canvas = u.AddComponent<PaintCanvas>();
-    if (!canvas->Ready()) return;  // its awake logged what the template lacks
+    std::shared_ptr<PaintCanvas> canvas;
+    try {
+      canvas = u.AddComponent<PaintCanvas>();
+    } catch (const std::exception& e) {
+      fw::Log::Error(e.what());  // names the template and what it lacks
+      return;
+    }
     canvas->Hide();
     canvas_ = fw::EntityRef<PaintCanvas>(canvas.get());
   });

@@ -77,6 +77,11 @@ class PaintTest : public ui_test::WindowTest {
     camNode.reset();
     WindowTest::TearDown();
     player.reset();
+    // The window fixture leaves its copy of the content behind.
+    const fs::path mine = fs::temp_directory_path() / ("dg-ui-" + std::to_string(::getpid()));
+    std::error_code ignored;
+    fs::remove_all(mine / ::testing::UnitTest::GetInstance()->current_test_info()->name(), ignored);
+    if (fs::is_empty(mine, ignored)) fs::remove(mine, ignored);
   }
 
   // A region mask with alpha 255 where `inside` holds (canvas pixels, row 0 at the bottom).

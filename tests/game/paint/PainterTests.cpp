@@ -243,9 +243,13 @@ TEST_F(Painter, AColourLoadsItsPatternAndAnOlderLoadNeverReplacesANewerOne) {
 TEST_F(Painter, ACanvasTemplateWithoutAKeyFailsAtAwakeNamingIt) {
   auto node = scene->GetComponent<fw::ResComponent>()->InstantiateSync("Assets/Res/Tests/CanvasNoCylinder.prefab");
   auto unit = scene->AddChild<fw::Unit>(node->transform());
-  auto canvas = unit->AddComponent<game::PaintCanvas>();
-  EXPECT_FALSE(canvas->Ready());
-  EXPECT_TRUE(logs.Error("Assets/Res/Tools/PaintCanvas.prefab has no \"Cylinder\"")) << testing::PrintToString(logs.errors);
+  try {
+    unit->AddComponent<game::PaintCanvas>();
+    ADD_FAILURE() << "a canvas without its stamp texture woke";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "paint canvas template Assets/Res/Tools/PaintCanvas.prefab has no \"Cylinder\"");
+  }
+  EXPECT_EQ(unit->GetComponent<game::PaintCanvas>(), nullptr);
 }
 
 }  // namespace

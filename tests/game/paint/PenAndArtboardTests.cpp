@@ -120,6 +120,14 @@ TEST_F(PenAndArtboard, DestroyReturnsTheSkinAndStopsListening) {
   EXPECT_TRUE(logs.errors.empty()) << testing::PrintToString(logs.errors);
 }
 
+TEST_F(PenAndArtboard, ASkinThatArrivesAfterItsPenWentIsNotPlaced) {
+  penUnit->AddComponent<game::DrawPen>();
+  penUnit->Dispose();
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(SkinsUnder(*holder), 0);
+  EXPECT_TRUE(logs.errors.empty()) << testing::PrintToString(logs.errors);
+}
+
 TEST_F(PenAndArtboard, TheArtboardFollowsTheChosenSkin) {
   auto board = penUnit->AddComponent<game::ArtboardBg>();
   ASSERT_TRUE(FramesUntil([&] { return board->artboard() != nullptr; })) << testing::PrintToString(logs.errors);
