@@ -79,18 +79,7 @@ FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Out
       }
     }
     int lo = 20 * code.value + 5, hi = 20 * code.value + 15;
-    if (CoverageSamples(stepMask, kFillPenSize, code.channel, lo, hi) == 0) {
-      sd.Fail("the step yields no coverage sample (too small, or covered by later steps)");
-    }
-    Vec2 start;
-    if (sd.Has("start")) {
-      start = sd["start"].Point();
-      if (!PointInPolygon(rings[i], start)) sd["start"].Fail("the start point lies outside the step's range");
-    } else {
-      Vec2 c{0, 0};
-      for (Vec2 p : rings[i]) c = c + p;
-      NearestSample(stepMask, kFillPenSize, code.channel, lo, hi, c * (1.0 / static_cast<double>(rings[i].size())), &start);
-    }
+    Vec2 start = PenStart(sd, rings[i], stepMask, kFillPenSize, code.channel, lo, hi, "step");
     settings.push_back(fw::JsonValue::Object{
         {"ImageIndex", code.image}, {"ColorVal", code.value}, {"WhichValue", std::string(1, code.channel)}});
     colors.push_back(Rgba32(color));
@@ -121,6 +110,7 @@ FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Out
   }
   out.Png(FillKey(fo.id, "line.png"), lineArt);
   TNode lineNode{"line"};
+  lineNode.layer = "Paint";
   lineNode.Add("SpriteRenderer", {{"sprite", FillKey(fo.id, "line.png")}});
   out.Text(FillKey(fo.id, "line.prefab"), TemplateText(lineNode));
   picture.Draw(lineArt, 0, 0);

@@ -163,6 +163,23 @@ bool NearestSample(const Image& mask, int penSize, char which, int lo, int hi, V
   return best < 1e29;
 }
 
+Vec2 PenStart(const Desc& d, const std::vector<Vec2>& ring, const Image& mask, int penSize, char which, int lo, int hi,
+              const std::string& what) {
+  if (CoverageSamples(mask, penSize, which, lo, hi) == 0) {
+    d.Fail("the " + what + " yields no coverage sample (too small, or covered by later " + what + "s)");
+  }
+  Vec2 start;
+  if (d.Has("start")) {
+    start = d["start"].Point();
+    if (!PointInPolygon(ring, start)) d["start"].Fail("the start point lies outside the " + what + "'s range");
+    return start;
+  }
+  Vec2 c{0, 0};
+  for (Vec2 p : ring) c = c + p;
+  NearestSample(mask, penSize, which, lo, hi, c * (1.0 / static_cast<double>(ring.size())), &start);
+  return start;
+}
+
 std::string FillImageKey(const std::string& pattern) { return std::string(kRes) + "FillImages/" + pattern + ".png"; }
 
 Image FillPattern(const std::string& pattern) {
@@ -246,9 +263,12 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
     out.Png(LevelKey(lo.id, "dot_" + n + ".png"), art.dot);
     out.Png(LevelKey(lo.id, "line_" + n + ".png"), art.line);
     out.Png(LevelKey(lo.id, "fade_" + n + ".png"), art.fade);
+    // The picture's sprites draw on the layer the snapshot camera sees.
     TNode dotNode{"dot_" + n};
+    dotNode.layer = "Paint";
     dotNode.Add("SpriteRenderer", {{"sprite", LevelKey(lo.id, "dot_" + n + ".png")}});
     TNode lineNode{"line_" + n};
+    lineNode.layer = "Paint";
     lineNode.Add("SpriteRenderer",
                  {{"sprite", LevelKey(lo.id, "line_" + n + ".png")}, {"maskInteraction", "VisibleInsideMask"}});
     out.Text(LevelKey(lo.id, "dot_" + n + ".prefab"), TemplateText(dotNode));
@@ -284,6 +304,7 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
   }
   out.Png(LevelKey(lo.id, "full.png"), full);
   TNode fullNode{"full"};
+  fullNode.layer = "Paint";
   fullNode.Add("SpriteRenderer", {{"sprite", LevelKey(lo.id, "full.png")}});
   out.Text(LevelKey(lo.id, "full.prefab"), TemplateText(fullNode));
 
@@ -308,19 +329,7 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
   for (std::size_t i = 0; i < regions.Size(); ++i) {
     Desc rd = regions.At(i);
     std::string n = std::to_string(i);
-    if (CoverageSamples(masks[i], kPenSize, 'a', 10, 355) == 0) {
-      rd.Fail("the region yields no coverage sample (too small, or covered by later regions)");
-    }
-    Vec2 start;
-    if (rd.Has("start")) {
-      start = rd["start"].Point();
-      if (!PointInPolygon(rings[i], start)) rd["start"].Fail("the start point lies outside the region's range");
-    } else {
-      Vec2 c{0, 0};
-      for (Vec2 p : rings[i]) c = c + p;
-      c = c * (1.0 / static_cast<double>(rings[i].size()));
-      NearestSample(masks[i], kPenSize, 'a', 10, 355, c, &start);
-    }
+    Vec2 start = PenStart(rd, rings[i], masks[i], kPenSize, 'a', 10, 355, "region");
     Desc cd = rd["colors"];
     if (cd.Size() != 3) cd.Fail("a region offers exactly three colours, the right one first; got " + std::to_string(cd.Size()));
     std::string pattern = rd.String("pattern", "soft");

@@ -44,6 +44,10 @@ struct LevelOutput {
 LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Output& out);
 
 // Shared with the colour-fill pictures.
+// The pen's start in a region or step: the described "start" (inside the range) or the sample
+// nearest the shape's centre; DescError when the mask gives the coverage measure no sample.
+Vec2 PenStart(const Desc& d, const std::vector<Vec2>& ring, const Image& mask, int penSize, char which, int lo, int hi,
+              const std::string& what);
 std::string FillImageKey(const std::string& pattern);
 Image FillPattern(const std::string& pattern);
 TNode RangeNode(const std::string& name, const std::vector<Vec2>& ring);
