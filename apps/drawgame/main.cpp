@@ -1,3 +1,6 @@
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <csignal>
 #include <cerrno>
@@ -18,6 +21,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Png.h"
+#include "platform/services/Services.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/UISystem.h"
 
@@ -99,6 +103,31 @@ bool CheckScreenshotPath(const std::string& path) {
   return true;
 }
 
+#ifdef DRAWGAME_DEVELOPMENT
+// The debug console on the terminal: a line typed on standard input runs as a command once the
+// console exists (editor or tester), and what the command prints goes to standard output.
+void PollTerminalConsole() {
+  static std::string pending;
+  auto& console = host::Services::Console();
+  if (!console.IsCreated()) return;
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  while (poll(&in, 1, 0) > 0 && (in.revents & POLLIN) != 0) {
+    char buffer[256];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) return;
+    pending.append(buffer, static_cast<std::size_t>(n));
+  }
+  for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+    const std::string line = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    const std::size_t before = console.Output().size();
+    console.Execute(line);
+    for (std::size_t i = before; i < console.Output().size(); ++i) std::printf("console: %s\n", console.Output()[i].c_str());
+    std::fflush(stdout);
+  }
+}
+#endif
+
 int Run(const Options& options) {
   std::unique_ptr<host::RenderBackend> backend;
   if (options.headless) {
@@ -157,6 +186,9 @@ int Run(const Options& options) {
       pacer.Wait(host::Application::isPaused() ? 0.1 : host::Application::frameInterval());
     }
     ++frame;
+#ifdef DRAWGAME_DEVELOPMENT
+    PollTerminalConsole();
+#endif
   }
   if (!options.screenshot.empty()) {
     host::SavePng(*render.Screenshot(), options.screenshot);

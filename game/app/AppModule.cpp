@@ -4,7 +4,9 @@
 #include "framework/ui/UIModule.h"
 #include "game/app/Scenes.h"
 #include "game/data/GameDataModule.h"
+#include "game/paint/LineLevelHandlers.h"
 #include "game/services/ServicesModule.h"
+#include "game/windows/WindowsModule.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ void AddAllTypes(fw::TypeList& list) {
   fw::UIModule::Register(list);
   AddGameDataTypes(list);
   ServicesModule::Register(list);
+  AddLineLevelTypes(list);
+  AddGameWindowTypes(list);
   AddAppTypes(list);
 }
 

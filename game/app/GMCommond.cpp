@@ -12,6 +12,7 @@
 #include "game/app/CurrentScenesComponent.h"
 #include "game/data/GameEvents.h"
 #include "game/data/UserManager.h"
+#include "game/paint/PaintGameFsm.h"
 #include "game/services/GoogleAdsManager.h"
 #include "platform/services/Services.h"
 
@@ -54,6 +55,7 @@ void JumpLevel(const std::vector<CommandArg>& args) {
   const int level = static_cast<int>(n) - 2;
   user->GameLevel().SetValue(level);
   fw::EventSystem::Instance()->Publish(*scene, LevelFinishEvent{level});
+  if (auto* fsm = PaintGameFsm::OfScene(*scene)) fsm->StartNew();
   Console().Print(fmt::format("JumpLevel: on to level {0}", n));
 }
 

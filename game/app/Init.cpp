@@ -30,7 +30,11 @@
 #include "game/data/GamePassProgressRwd.h"
 #include "game/data/ShakeManager.h"
 #include "game/data/UserManager.h"
+#include "game/paint/PaintGameFsm.h"
 #include "game/paint/PaintModule.h"
+#include "game/windows/WindowPattern.h"
+#include "game/windows/Window_Login.h"
+#include "game/windows/WindowsModule.h"
 #include "game/services/Analytics.h"
 #include "game/services/GoogleAdsManager.h"
 #include "platform/core/Application.h"
@@ -85,19 +89,23 @@ void Init::Update() {
     case Phase::ResourcesFailed:
       if (host::Input::GetMouseButtonDown(0)) StartResources();
       break;
-    case Phase::WaitingForTables: {
+    case Phase::Running: {
+      // The login window waits for the tables; a table that cannot be read is said on the
+      // loading picture instead of leaving the loading bar up for ever.
       auto* config = fw::ConfigComponent::Instance();
       auto progress = config ? config->LoadProgress() : nullptr;
-      if (progress && progress->IsDone()) {
-        if (auto error = progress->Exception()) {
-          ShowFailure("the game's tables could not be read: " + fw::FullErrorText(error));
-        } else {
-          FinishLogin();
-        }
+      if (progress && progress->IsDone() && progress->Exception()) {
+        ShowFailure("the game's tables could not be read: " + fw::FullErrorText(progress->Exception()));
+        phase_ = Phase::TablesFailed;
+      } else if (loginMissing_ && progress && progress->IsDone()) {
+        // Without its window the login road still ends in the launch scene once the tables are in.
+        loginMissing_ = false;
+        if (host::Node* picture = LoadingImage.Get()) picture->SetActive(false);
+        WindowHooks::Current().changeScene(*fw::Root::Instance()->Scene(), fw::SceneType::Launch);
       }
       break;
     }
-    case Phase::Running:
+    case Phase::TablesFailed:
       break;
   }
 }
@@ -129,6 +137,8 @@ void Init::BuildCore() {
   events.InitType();
   fw::UIModule::RegisterComponentKinds();
   RegisterPaintAssetTypes();
+  RegisterGameWindowKinds();
+  InstallWindowHooks();
   fw::EntitySceneFactory::ClearSceneManagers();
   fw::ResModule::InstallSceneManagers();
   fw::UIModule::InstallSceneManagers();
@@ -201,18 +211,43 @@ void Init::BuildAfterResources() {
   GMCommond::ShowAdDebug();
   GMCommond::GoogleAppraise();
   TDAnalyticsManager::Track("ABTest", {{"ABTest", user.ABTest().Value()}});
-  // The login window's road: wait for the tables, then switch to the launch scene.
-  phase_ = Phase::WaitingForTables;
+  OpenLogin();
   TDAnalyticsManager::Track("Crash_Test", {{"function_name", std::string("Init.Start")}});
 }
 
-void Init::FinishLogin() {
-  if (host::Node* picture = LoadingImage.Get()) picture->SetActive(false);
-  fw::Scene& root = *fw::Root::Instance()->Scene();
-  auto* scenes = root.GetComponent<CurrentScenesComponent>();
-  if (scenes == nullptr) scenes = root.AddComponent<CurrentScenesComponent>().get();
+void Init::OpenLogin() {
   phase_ = Phase::Running;
-  scenes->ChangeScene(fw::SceneType::Launch);
+  fw::Scene& root = *fw::Root::Instance()->Scene();
+  auto vm = root.AddComponent<Window_LoginVM>(LoadingImage.Get());
+  root.GetComponent<fw::UIComponent>()->CreateWindow<Window_Login>(vm)->Callbackable()->OnCallback(
+      [self = host::ComponentRef<Init>(this)](fw::IProgressResult<float, std::shared_ptr<Window_Login>>& done) {
+        if (done.Exception()) {
+          fw::Log::Error("the login window did not open: " + fw::FullErrorText(done.Exception()));
+          if (Init* init = self.Get()) init->loginMissing_ = true;
+          return;
+        }
+        if (auto window = done.Result(); window && !window->IsDisposed()) window->Show(false);
+      });
+}
+
+void Init::InstallWindowHooks() {
+  auto& hooks = WindowHooks::Current();
+  hooks.changeScene = [](fw::Scene& root, fw::SceneType type) {
+    auto* scenes = root.GetComponent<CurrentScenesComponent>();
+    if (scenes == nullptr) scenes = root.AddComponent<CurrentScenesComponent>().get();
+    scenes->ChangeScene(type);
+  };
+  hooks.hasSceneSwitcher = [](fw::Scene& root) {
+    auto* scenes = root.GetComponent<CurrentScenesComponent>();
+    return scenes != nullptr && scenes->Scene() != nullptr;
+  };
+  hooks.startNewLevel = [](fw::Scene& scene) {
+    if (auto* fsm = PaintGameFsm::OfScene(scene)) {
+      fsm->StartNew();
+    } else {
+      scene.AddComponent<PaintGameFsm>();
+    }
+  };
 }
 
 void Init::FitScreen() {

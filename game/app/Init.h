@@ -25,7 +25,7 @@ namespace game {
 
 class Init final : public host::Component {
  public:
-  enum class Phase { Waiting, WaitingForResources, ResourcesFailed, WaitingForTables, Running };
+  enum class Phase { Waiting, WaitingForResources, ResourcesFailed, Running, TablesFailed };
   using FocusListener = std::function<void(bool)>;
 
   // The full-screen picture shown while the game starts; hidden when the login road ends.
@@ -59,7 +59,8 @@ class Init final : public host::Component {
   void BuildCore();
   void StartResources();
   void BuildAfterResources();
-  void FinishLogin();
+  void OpenLogin();
+  static void InstallWindowHooks();
   void ShowFailure(const std::string& what);
   void RunResumeTimers(float dt);
 
@@ -75,6 +76,7 @@ class Init final : public host::Component {
   std::vector<std::pair<std::uint64_t, FocusListener>> focusListeners_;
   std::uint64_t nextFocusToken_ = 0;
   std::uint64_t adsPauseToken_ = 0;
+  bool loginMissing_ = false;
 };
 
 // Builds the first host scene: the loading picture and the node carrying Init.

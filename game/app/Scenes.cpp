@@ -11,11 +11,14 @@
 #include "game/app/CurrentScenesComponent.h"
 #include "game/data/GameContext.h"
 #include "game/data/UserManager.h"
+#include "game/paint/PaintGameFsm.h"
 #include "game/paint/PainterComponent.h"
 #include "game/paint/PainterMoveCheckComponent.h"
 #include "game/paint/PainterProgressComponent.h"
 #include "game/paint/PenAndArtboard.h"
 #include "game/services/Analytics.h"
+#include "game/windows/Window_Main.h"
+#include "framework/ui/UIComponent.h"
 
 namespace game {
 
@@ -49,6 +52,7 @@ void MainScene::Awake() {
     user->CurrentGameLevel().SetValue(user->GameLevel().Value());
     user->CurrentPaintGameType().SetValue(1);
   }
+  scene.AddComponent<PaintGameFsm>();
 
   // The artboard is loaded through this scene's own resource component, so it is released with
   // the main scene and not with whichever level happens to be running.
@@ -75,6 +79,17 @@ void MainScene::ArtboardLoaded(const std::shared_ptr<host::Node>& artboard) {
   unit->AddComponent<ArtboardBg>();
   artboard->transform()->SetPosition({0, 0, 0});
   artboardReady_ = true;
+
+  auto vm = Domain()->AddChild<Window_MainVM>();
+  auto* ui = Domain()->GetComponent<fw::UIComponent>();
+  if (ui == nullptr) throw std::logic_error("MainScene: the main scene has no window manager");
+  ui->CreateWindow<Window_Main>(vm)->Callbackable()->OnCallback([](fw::IProgressResult<float, std::shared_ptr<Window_Main>>& done) {
+    if (done.Exception()) {
+      fw::Log::Error("MainScene: the main window did not open: " + fw::FullErrorText(done.Exception()));
+      return;
+    }
+    if (auto window = done.Result(); window && !window->IsDisposed()) window->Show(false);
+  });
 }
 
 void MainScene::OnDestroy() {
