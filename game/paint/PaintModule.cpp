@@ -10,6 +10,7 @@
 #include "game/data/ReferenceCollector.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderKinds.h"
+#include "platform/tween/TweenKinds.h"
 
 namespace game {
 
@@ -67,6 +68,8 @@ std::shared_ptr<host::RenderTexture> DecodeRenderTexture(const host::AssetData& 
 
 void RegisterPaintAssetTypes() {
   host::RegisterRenderKinds();
+  // The score effects' templates move along tween paths.
+  host::RegisterTweenKinds();
   RegisterGameDataComponentKinds();
   fw::AssetCodec::Register<host::Material>(DecodeMaterial);
   fw::AssetCodec::Register<host::RenderTexture>(DecodeRenderTexture);

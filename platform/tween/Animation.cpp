@@ -210,7 +210,7 @@ AnimationClip ReadClip(const FieldValue& v) {
 
 }  // namespace
 
-void RegisterTweenKinds() {
+void RegisterAnimationKind() {
   static const bool done = [] {
     FieldTable<Animation> table;
     table

@@ -97,7 +97,9 @@ class Animation : public Cloneable<Animation> {
 };
 
 // ------------------------------------------------------------------------------- template kinds
-// Registers "Animation" with the node-template loader (once).
+// Registers the tween kinds ("Animation", "TweenPath") with the node-template loader (once).
 void RegisterTweenKinds();
+// The "Animation" kind alone; RegisterTweenKinds includes it.
+void RegisterAnimationKind();
 
 }  // namespace host

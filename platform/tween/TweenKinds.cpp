@@ -1,6 +1,7 @@
 #include "platform/tween/TweenKinds.h"
 
 #include "platform/core/Template.h"
+#include "platform/tween/Animation.h"
 #include "platform/tween/TweenPath.h"
 
 namespace host {
@@ -43,6 +44,7 @@ void RegisterAll() {
 }  // namespace
 
 void RegisterTweenKinds() {
+  RegisterAnimationKind();
   static const bool done = (RegisterAll(), true);
   (void)done;
 }

@@ -10,6 +10,7 @@
 #include "framework/ui/UIKinds.h"
 #include "game/data/GameDataModule.h"
 #include "game/data/ReferenceCollector.h"
+#include "game/paint/PaintModule.h"
 #include "platform/assets/PackageBuilder.h"
 #include "platform/core/Application.h"
 #include "platform/core/Template.h"
@@ -32,6 +33,8 @@ void RegisterKinds() {
   host::RegisterUIComponentKinds();
   fw::RegisterUIKinds();
   game::RegisterGameDataComponentKinds();
+  // Materials (the paint canvas's) are read as the painting module reads them.
+  game::RegisterPaintAssetTypes();
   // Render textures are read as the painting module reads them: a size in a small text.
   fw::AssetCodec::Register<host::RenderTexture>([](const host::AssetData& d) {
     fw::JsonValue v = fw::JsonReader(d.Text()).ReadValue();

@@ -131,7 +131,8 @@ TEST_F(AppTest, DebugCommandsRefuseBadArguments) {
   EXPECT_FLOAT_EQ(user.CurrentDrawSpeed().Value(), 42.5f);
   EXPECT_FLOAT_EQ(user.CurrentPenDrawRange().Value(), 30.0f);
   console.Execute("JumpLevel 12");
-  EXPECT_EQ(user.GameLevel().Value(), 10);
+  // The finish handlers advance the level once: play goes on with level number 12 (index 11).
+  EXPECT_EQ(user.GameLevel().Value(), 11);
 #else
   EXPECT_FALSE(console.IsCreated());
   EXPECT_EQ(console.Find("JumpLevel"), nullptr);
