@@ -1,5 +1,6 @@
 # The build step that packs <content_dir>/Assets/Res into <package_dir> with the `contentbuilder`
-# target. Callers set content_dir and package_dir before including this file.
+# target. Callers set content_dir and package_dir before including this file; extra_content_dirs
+# (more folders packed into the same package) and extra_package_depends are optional.
 #
 # The step depends on the list of content files as well as on the files: a file renamed or
 # removed changes no file's time, so the sorted list is kept in a stamp file that is rewritten
@@ -9,6 +10,10 @@ file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${content_dir}/Assets/Res/*)
 list(SORT content_files)
 set(content_list_stamp ${CMAKE_CURRENT_BINARY_DIR}/content_files.txt)
 string(REPLACE ";" "\n" content_list_text "${content_files}")
+set(extra_content_args "")
+foreach(dir IN LISTS extra_content_dirs)
+  list(APPEND extra_content_args --content ${dir})
+endforeach()
 set(content_list_old "")
 if(EXISTS ${content_list_stamp})
   file(READ ${content_list_stamp} content_list_old)
@@ -19,8 +24,8 @@ endif()
 
 add_custom_command(
   OUTPUT ${package_dir}/DefaultPackage.version
-  COMMAND contentbuilder --content ${content_dir} --out ${package_dir}
-  DEPENDS contentbuilder ${content_files} ${content_list_stamp}
+  COMMAND contentbuilder --content ${content_dir} ${extra_content_args} --out ${package_dir}
+  DEPENDS contentbuilder ${content_files} ${content_list_stamp} ${extra_package_depends}
   COMMENT "Packing ${content_dir}/Assets/Res into DefaultPackage"
   VERBATIM)
 add_custom_target(content_package ALL DEPENDS ${package_dir}/DefaultPackage.version)

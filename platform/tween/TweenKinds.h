@@ -2,8 +2,8 @@
 
 namespace host {
 
-// Registers the template kind "TweenPath" (the path animation node templates carry). Safe to
-// call more than once.
-void RegisterTweenKinds();
+// Registers the template kind "TweenPath" (the path animation node templates carry); part of
+// RegisterTweenKinds. Safe to call more than once.
+void RegisterTweenPathKind();
 
 }  // namespace host

@@ -15,7 +15,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Template.h"
 #include "platform/render/RenderKinds.h"
-#include "platform/tween/TweenKinds.h"
+#include "platform/tween/Animation.h"
 #include "platform/ui/UIRegistry.h"
 #include "platform/render/Png.h"
 #include "platform/render/Sprite.h"
@@ -33,15 +33,8 @@ void RegisterKinds() {
   host::RegisterUIComponentKinds();
   fw::RegisterUIKinds();
   game::RegisterGameDataComponentKinds();
-  // Materials (the paint canvas's) are read as the painting module reads them.
+  // Materials and render textures are read by the painting module's decoders.
   game::RegisterPaintAssetTypes();
-  // Render textures are read as the painting module reads them: a size in a small text.
-  fw::AssetCodec::Register<host::RenderTexture>([](const host::AssetData& d) {
-    fw::JsonValue v = fw::JsonReader(d.Text()).ReadValue();
-    auto size = [&](const char* k) { return static_cast<int>(std::get<std::int64_t>(v.Find(k)->Get())); };
-    return std::make_shared<host::RenderTexture>(size("width"), size("height"));
-  });
-  game::ReferenceCollector::RegisterObjectType<host::RenderTexture>("RenderTexture");
 }
 
 class BuiltContent : public ::testing::Test {

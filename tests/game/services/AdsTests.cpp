@@ -273,7 +273,7 @@ TEST_F(AdsTest, AHandedOverCompletionRunsOnceOnTheNextFrameEvenWhenItThrows) {
 }
 
 TEST_F(AdsTest, BannerPlacementsLoadTheirUnitAndRefreshEvery15Seconds) {
-  StartAds();
+  StartAds(CallbackThread::Worker);
   // Out of game first, collapsible.
   Manager().LoadBanner();
   auto banner = kit->ads->LastBanner();
@@ -406,8 +406,9 @@ TEST_F(AdsTest, RevenuePassingOneCentFiresTheMilestoneOnce) {
 TEST_F(AdsTest, AdInspectorCommandShowsTheDeviceIdOnTheConsoleOnly) {
   host::SystemInfo::SetDeviceUniqueIdentifier("device-1234");
   kit->ads->inspectorError = host::AdError{9, "inspector down"};
-  StartAds();
+  StartAds(CallbackThread::Worker);
   ASSERT_TRUE(kit->console->Execute("广告调试窗口"));
+  Frame();
   ASSERT_EQ(kit->console->Output().size(), 1u);
   EXPECT_NE(kit->console->Output()[0].find("device-1234"), std::string::npos);
   for (const auto& entry : log.entries) {
@@ -419,11 +420,14 @@ TEST_F(AdsTest, AdInspectorCommandShowsTheDeviceIdOnTheConsoleOnly) {
 
 TEST_F(AdsTest, ReviewErrorsAreOnlyLogged) {
   StartAds();
+  kit->review->delivery.thread = CallbackThread::Worker;
   kit->review->requestError = 7;
   Manager().GoogleAppraise();
+  Frame();
   kit->review->requestError.reset();
   kit->review->launchError = 8;
   Manager().GoogleAppraise();
+  Frames(2);
   EXPECT_EQ(kit->review->log.Calls(),
             (std::vector<std::string>{"RequestReviewFlow", "RequestReviewFlow", "LaunchReviewFlow fake review"}));
   auto messages = log.Of(fw::LogLevel::Message);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/core/Application.h"
+#include "platform/core/Device.h"
 #include "platform/core/Node.h"
+#include "platform/render/Png.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
@@ -86,9 +91,21 @@ TEST(DesktopAdsTest, DemoAdIsALabelledPlaceholderThatReportsNoRevenue) {
 
 TEST(DesktopAdsTest, UiPlaceholderShowsItsLabelAndClosesOnceFromItsButton) {
   host::Application::Reset();
-  host::UISystem::Install();
+  host::Screen::SetSize(720, 1280);
+  auto renderHost = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(720, 1280));
+  host::UISystem::Install(&renderHost->renderer());
   int closed = 0;
   auto takeDown = host::UiDemoAdPresenter()("DEMO AD (interstitial) - not a real advertisement", false, [&] { ++closed; });
+  for (int i = 0; i < 3; ++i) {
+    host::Application::RunFrame(1.0f / 60.0f);
+  }
+  auto shot = renderHost->Screenshot();
+  const std::string png = ::testing::TempDir() + "demo_ad.png";
+  host::SavePng(*shot, png);  // to look at while the test runs; removed at its end
+  // Rows count from the bottom: the dark panel fills the screen, the light close button sits
+  // 200 px above the bottom edge.
+  EXPECT_LT(shot->GetPixel32(20, 1260).r, 80);
+  EXPECT_GT(shot->GetPixel32(360 - 140, 200).r, 200);
   host::Node* root = host::Node::FindGlobal("DemoAd");
   ASSERT_NE(root, nullptr);
   auto* label = root->GetComponentInChildren<host::Text>();
@@ -103,7 +120,9 @@ TEST(DesktopAdsTest, UiPlaceholderShowsItsLabelAndClosesOnceFromItsButton) {
   EXPECT_EQ(host::Node::FindGlobal("DemoAd"), nullptr);
   takeDown();  // after the node went: harmless
   host::UISystem::Uninstall();
+  renderHost.reset();
   host::Application::Reset();
+  std::remove(png.c_str());
 }
 
 }  // namespace
