@@ -10,7 +10,7 @@
 #include "game/data/ReferenceCollector.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderKinds.h"
-#include "platform/tween/TweenKinds.h"
+#include "platform/tween/Animation.h"
 
 namespace game {
 

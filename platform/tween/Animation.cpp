@@ -1,4 +1,5 @@
 #include "platform/tween/Animation.h"
+#include "platform/tween/TweenKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,7 +211,8 @@ AnimationClip ReadClip(const FieldValue& v) {
 
 }  // namespace
 
-void RegisterAnimationKind() {
+void RegisterTweenKinds() {
+  RegisterTweenPathKind();
   static const bool done = [] {
     FieldTable<Animation> table;
     table

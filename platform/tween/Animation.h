@@ -97,9 +97,7 @@ class Animation : public Cloneable<Animation> {
 };
 
 // ------------------------------------------------------------------------------- template kinds
-// Registers the tween kinds ("Animation", "TweenPath") with the node-template loader (once).
+// Registers "Animation" with the node-template loader (once).
 void RegisterTweenKinds();
-// The "Animation" kind alone; RegisterTweenKinds includes it.
-void RegisterAnimationKind();
 
 }  // namespace host

@@ -1,7 +1,6 @@
 #include "platform/tween/TweenKinds.h"
 
 #include "platform/core/Template.h"
-#include "platform/tween/Animation.h"
 #include "platform/tween/TweenPath.h"
 
 namespace host {
@@ -43,8 +42,7 @@ void RegisterAll() {
 
 }  // namespace
 
-void RegisterTweenKinds() {
-  RegisterAnimationKind();
+void RegisterTweenPathKind() {
   static const bool done = (RegisterAll(), true);
   (void)done;
 }

@@ -68,7 +68,7 @@
 #include "platform/render/Collider2D.h"
 #include "platform/render/Png.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/tween/TweenKinds.h"
+#include "platform/tween/Animation.h"
 #include "platform/ui/UISystem.h"
 
 namespace line_test {
