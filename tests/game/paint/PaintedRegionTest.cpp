@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Input.h"
+#include "tests/common/ScreenReference.h"
 #include "tests/game/paint/PaintFixture.h"
 
 namespace {
@@ -94,22 +95,13 @@ TEST_F(PaintedRegion, AScriptedStrokePaintsTheRegionOnScreenAndReachesItsThresho
   const auto reference = (source ? paint_test::fs::path(source) / "tests" / "game" / "paint"
                                  : paint_test::fs::path(__FILE__).parent_path()) /
                          "reference" / "PaintedRegion.png";
-  if (std::getenv("DRAWGAME_UPDATE_REFERENCES") != nullptr) host::SavePng(*shot, reference.string());
-  ASSERT_TRUE(paint_test::fs::exists(reference)) << "no reference; the screen is at " << out;
-  std::ifstream in(reference, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto want = host::DecodeImage(bytes.data(), bytes.size(), reference.string());
-  ASSERT_EQ(want->width(), shot->width());
-  ASSERT_EQ(want->height(), shot->height());
+  ASSERT_TRUE(paint_test::fs::exists(reference) || std::getenv("DRAWGAME_UPDATE_REFERENCES") != nullptr)
+      << "no reference; the screen is at " << out;
+  auto want = testing_support::LoadReference(*shot, reference.string());
   // Tolerance: a channel may differ by 12, on at most 0.5 % of the pixels by more.
-  int off = 0;
-  for (int y = 0; y < shot->height(); ++y) {
-    for (int x = 0; x < shot->width(); ++x) {
-      const host::Color32 a = shot->GetPixel32(x, y), b = want->GetPixel32(x, y);
-      if (std::abs(a.r - b.r) > 12 || std::abs(a.g - b.g) > 12 || std::abs(a.b - b.b) > 12) ++off;
-    }
-  }
-  EXPECT_LE(off, shot->width() * shot->height() / 200) << "screen at " << out;
+  const testing_support::ScreenDiff diff = testing_support::Diff(*shot, *want, 12);
+  ASSERT_TRUE(diff.sameSize) << "the reference is not the screen's size";
+  EXPECT_LE(diff.over, diff.pixels / 200) << "screen at " << out;
   // And what the reference shows: paint in the region's colour inside, the background outside.
   const host::Color32 inside = Pixel(ui_test::kScreenW / 2, ui_test::kScreenH / 2);
   EXPECT_GT(inside.r, 200);

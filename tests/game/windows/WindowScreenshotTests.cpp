@@ -14,6 +14,7 @@
 #include "game/windows/Window_Tips.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Png.h"
+#include "tests/common/ScreenReference.h"
 #include "tests/game/windows/WindowsFixture.h"
 
 namespace windows_test {
@@ -58,32 +59,17 @@ class WindowScreenshotTest : public WindowsTest {
     auto shot = render->Screenshot();
     host::SavePng(*shot, ::testing::TempDir() + name + ".png");
     const std::string ref = std::string(std::getenv("DRAWGAME_SOURCE_DIR")) + "/tests/game/windows/reference/" + name + ".png";
-    if (const char* update = std::getenv("DRAWGAME_UPDATE_REFERENCES"); update != nullptr && std::string(update) == "1") {
-      host::SavePng(*shot, ref);
-      return;
-    }
     std::shared_ptr<host::Texture> expected;
     try {
-      expected = host::LoadImageFile(ref);
+      expected = testing_support::LoadReference(*shot, ref);
     } catch (const std::exception& e) {
       FAIL() << "no reference " << ref << ": " << e.what();
     }
     ASSERT_NE(expected, nullptr) << ref;
-    ASSERT_EQ(expected->width(), shot->width());
-    ASSERT_EQ(expected->height(), shot->height());
-    double sum = 0;
-    long off = 0;
-    for (int y = 0; y < shot->height(); ++y) {
-      for (int x = 0; x < shot->width(); ++x) {
-        host::Color32 a = shot->GetPixel32(x, y), b = expected->GetPixel32(x, y);
-        int d[3] = {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)};
-        sum += d[0] + d[1] + d[2];
-        if (std::max({d[0], d[1], d[2]}) > 24) ++off;
-      }
-    }
-    const double pixels = static_cast<double>(shot->width()) * shot->height();
-    EXPECT_LE(sum / (pixels * 3), 2.0) << name << " differs from its reference (mean)";
-    EXPECT_LE(off / pixels, 0.01) << name << " differs from its reference (" << off << " pixels)";
+    const testing_support::ScreenDiff diff = testing_support::Diff(*shot, *expected, 24);
+    ASSERT_TRUE(diff.sameSize) << ref << " is not the screen's size";
+    EXPECT_LE(diff.meanChannel, 2.0) << name << " differs from its reference (mean)";
+    EXPECT_LE(static_cast<double>(diff.over) / diff.pixels, 0.01) << name << " differs from its reference (" << diff.over << " pixels)";
   }
   void Publish(auto e) {
     fw::EventSystem::Instance()->Publish(*scene, e);
