@@ -1,0 +1,119 @@
+// A line-level frame while the pen paints against the same scene's frame with painting idle, and
+// the snapshot (render, read back, PNG encode, write) against PNG-encoding the same pixels alone.
+// Both pairs run on one level played to that point by the tests' scripted player.
+
+#include <benchmark/benchmark.h>
+
+#include "game/data/ReferenceCollector.h"
+#include "tests/game/paint/LineLevelFixture.h"
+
+namespace {
+
+class BenchLevel : public line_test::LineLevelTest {
+ public:
+  using LineLevelTest::Finished;
+  using LineLevelTest::Frame;
+  using LineLevelTest::Press;
+  using LineLevelTest::pressed;
+  using LineLevelTest::Release;
+  using LineLevelTest::render;
+  using LineLevelTest::ScreenMiddle;
+  void TestBody() override {}
+  std::string CaseName() const override { return "bench"; }
+  line_test::LevelSetup Setup() const override { return {"A", 720, 1280, 1.0f / 60.0f}; }
+
+  // Level 0 traced, its first region prepared and coloured, the pointer held.
+  bool Prepare() {
+    SetUp();
+    StartLevel(0);
+    if (!TraceAll() || !WaitRegion()) return false;
+    Publish(game::ChosenColorEvent{RightColor()});
+    Frames(3);
+    points = SweepPoints(0);
+    return !points.empty();
+  }
+  // One painting frame: the pen steered one step on its sweep.
+  void PaintFrame() {
+    const host::Vector3& target = points[next];
+    const host::Vector3 at = Paint()->targetPenPos();
+    float dx = target.x - at.x, dy = target.y - at.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len < 0.05f) {
+      next = (next + 1) % points.size();
+    } else {
+      const float step = std::min(len, 0.15f), k = PixelsPerPenUnit();
+      MoveTo({pointer.x + dx / len * step * k, pointer.y + dy / len * step * k});
+    }
+    Frame();
+  }
+  // Finishes the picture; the snapshot camera then renders into its 256 texture again.
+  bool Finish() {
+    Publish(game::AdFinishEvent{});
+    if (!FramesUntil([&] { return Finished() && Finished()->Done(); })) return false;
+    auto* cam = Finished()->snapShotCamera();
+    auto* rc = cam->node()->GetComponent<game::ReferenceCollector>();
+    cam->targetTexture = rc->Get<host::RenderTexture>("RT256");
+    snapshotTex = rc->Get<host::Texture>("SnapShot256");
+    camNode->GetComponent<host::Camera>()->SetEnabled(false);  // only the snapshot camera draws
+    return Finished()->SaveSnapShot();
+  }
+
+  std::vector<host::Vector3> points;
+  std::size_t next = 0;
+  std::shared_ptr<host::Texture> snapshotTex;
+};
+
+BenchLevel& Level() {
+  static BenchLevel* level = [] {
+    auto* l = new BenchLevel();
+    if (!l->Prepare()) std::fprintf(stderr, "the bench level did not reach its first region\n");
+    return l;
+  }();
+  return *level;
+}
+
+void BM_LineFrameIdle(benchmark::State& state) {
+  BenchLevel& l = Level();
+  if (l.pressed) {
+    l.Release();
+    l.Frame();
+  }
+  for (auto _ : state) l.Frame();
+}
+
+void BM_LineFramePainting(benchmark::State& state) {
+  BenchLevel& l = Level();
+  if (!l.pressed) {
+    l.Press(l.ScreenMiddle());
+    l.Frame();
+  }
+  for (auto _ : state) l.PaintFrame();
+  l.Release();
+  l.Frame();
+}
+
+void BM_SnapshotRenderReadEncodeWrite(benchmark::State& state) {
+  BenchLevel& l = Level();
+  static const bool finished = l.Finish();
+  if (!finished) state.SkipWithError("the level did not finish");
+  for (auto _ : state) {
+    l.render->renderer().Render();
+    benchmark::DoNotOptimize(l.Finished()->SaveSnapShot());
+  }
+}
+
+void BM_SnapshotPngEncodeOnly(benchmark::State& state) {
+  BenchLevel& l = Level();
+  static const bool finished = l.Finish();
+  if (!finished || !l.snapshotTex) state.SkipWithError("the level did not finish");
+  for (auto _ : state) benchmark::DoNotOptimize(host::EncodePng(*l.snapshotTex));
+}
+
+BENCHMARK(BM_LineFrameIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LineFramePainting)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SnapshotRenderReadEncodeWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotPngEncodeOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

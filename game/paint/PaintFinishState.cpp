@@ -1,0 +1,159 @@
+#include "game/paint/PaintFinishState.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "framework/async/AsyncErrors.h"
+#include "framework/async/AsyncResultAwaiter.h"
+#include "framework/kernel/Log.h"
+#include "framework/kernel/TimerComponent.h"
+#include "framework/res/PrefabPool.h"
+#include "game/data/GameEvents.h"
+#include "game/data/GamePassProgressRwd.h"
+#include "game/data/ReferenceCollector.h"
+#include "game/paint/LineLevelKit.h"
+#include "game/paint/PaintImageState.h"
+#include "platform/render/Png.h"
+
+namespace game {
+
+using namespace line_level;
+
+void PaintFinishState::Awake(float colorProgress) {
+  colorProgress_ = colorProgress;
+  Run().Coroutine();
+}
+
+host::Camera* PaintFinishState::snapShotCamera() const {
+  host::Node* n = cameraNode_.Get();
+  return n ? n->GetComponent<host::Camera>() : nullptr;
+}
+
+fw::KTask<> PaintFinishState::Run() {
+  auto self = Shared<PaintFinishState>();
+  try {
+    const ImageData* picture = nullptr;
+    if (ImageDataFactory::Instance() != nullptr && ImageLevelDataFactory::Instance() != nullptr) {
+      picture = ImageDataFactory::Instance()->Get(ImageLevelDataFactory::Instance()->GetLevel(CurrentLevel()));
+    }
+    if (picture != nullptr) imageData_ = std::make_shared<const ImageData>(*picture);
+    auto* pool = SceneOf(*this).GetComponent<fw::PrefabPool>();
+    if (pool == nullptr) throw std::logic_error("the main scene has no PrefabPool for the snapshot camera");
+    auto node = co_await pool->Allocate(SnapShotCameraPath);
+    if (IsDisposed()) {
+      if (auto* p = SceneOf(*this).GetComponent<fw::PrefabPool>()) p->Free(node);
+      co_return;
+    }
+    cameraNode_ = node;
+    node->SetActive(true);
+    if (auto* rc = node->GetComponent<ReferenceCollector>()) {
+      snapShotTex_ = rc->Get<host::Texture>("SnapShot256");
+      rt256_ = rc->Get<host::RenderTexture>("RT256");
+      rt512_ = rc->Get<host::RenderTexture>("RT512");
+    }
+    host::Camera* camera = snapShotCamera();
+    if (camera != nullptr) camera->targetTexture = rt256_;
+    // The photograph must show every fill: the last close starts its fill's load.
+    auto* timer = fw::TimerComponent::Instance();
+    for (int frame = 0; timer != nullptr && frame < 600; ++frame) {
+      auto* paint = PaintGameFsm::Of(*this) ? PaintGameFsm::Of(*this)->GetComponent<PaintImageState>() : nullptr;
+      if (paint == nullptr || paint->Settled()) break;
+      co_await timer->WaitFrameAsync();
+      if (IsDisposed()) co_return;
+    }
+    if (timer != nullptr) co_await timer->WaitAsync(RenderWaitMs);
+    if (IsDisposed()) co_return;
+    SaveSnapShot();
+    if (host::Camera* cam = snapShotCamera()) cam->targetTexture = rt512_;
+
+    UserManager* user = UserManager::Instance();
+    const int headId = user ? user->CurrentLevelHeadId().Value() : 0;
+    const int headNameId = user ? user->CurrentLevelHeadNameId().Value() : 0;
+    const int level = user ? user->CurrentGameLevel().Value() : 0;
+    if (user != nullptr && !user->ClearanceLevels().Contains(level)) user->ClearanceLevels().Add(level);
+    if (user != nullptr && user->CurrentPaintGameType().Value() == 1) {
+      if (auto* pass = GamePassProgressRwd::Instance()) pass->ClearanceCount();
+      Publish(*this, LevelFinishEvent{user->GameLevel().Value()});
+      if (IsDisposed()) co_return;
+    }
+    done_ = true;
+    Publish(*this, PaintFinishEvent{level, colorProgress_, headId, headNameId});
+  } catch (const fw::OperationCanceledError&) {
+    // the level went while loading: nothing to report
+  } catch (const std::exception& e) {
+    fw::Log::Error(fmt::format("line level: finishing the picture failed: {0}", e.what()));
+  }
+}
+
+std::string PaintFinishState::WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path target(path);
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) return fmt::format("cannot create the folder {0}: {1}", target.parent_path().string(), ec.message());
+  const fs::path temp = target.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      fs::remove(temp, ec);
+      return fmt::format("cannot write {0}", temp.string());
+    }
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return fmt::format("cannot replace {0}: {1}", path, ec.message());
+  }
+  return {};
+}
+
+bool PaintFinishState::SaveSnapShot() {
+  host::Camera* camera = snapShotCamera();
+  if (camera == nullptr || !camera->targetTexture || !snapShotTex_ || !imageData_) {
+    fw::Log::Error("line level: the snapshot camera or its textures are missing; no snapshot written");
+    return false;
+  }
+  const auto previous = host::RenderTexture::active();
+  std::string error;
+  try {
+    host::RenderTexture::SetActive(camera->targetTexture);
+    const auto& target = *camera->targetTexture;
+    snapShotTex_->ReadPixels(host::Rect(0, 0, static_cast<float>(target.width()), static_cast<float>(target.height())), 0, 0);
+    snapShotTex_->Apply();
+    error = WriteFileAtomic(imageData_->SnapShotPath(), host::EncodePng(*snapShotTex_));
+  } catch (const fw::OperationCanceledError&) {
+    // the level went while loading: nothing to report
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  host::RenderTexture::SetActive(previous);
+  if (!error.empty()) {
+    fw::Log::Error(fmt::format("line level: the snapshot of picture {0} was not saved: {1}", imageData_->ID, error));
+    return false;
+  }
+  return true;
+}
+
+void PaintFinishState::OnDestroy() {
+  if (host::Node* n = cameraNode_.Get()) {
+    if (auto* cam = n->GetComponent<host::Camera>()) cam->targetTexture = nullptr;
+    auto* scene = dynamic_cast<fw::Scene*>(Domain());
+    auto* pool = scene ? scene->GetComponent<fw::PrefabPool>() : nullptr;
+    if (pool != nullptr) {
+      pool->Free(n);
+    } else {
+      host::Destroy(n);
+    }
+  }
+  cameraNode_ = {};
+}
+
+}  // namespace game

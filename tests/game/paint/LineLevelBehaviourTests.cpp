@@ -1,0 +1,273 @@
+#include <algorithm>
+#include <fstream>
+
+#include "game/services/GoogleAdsManager.h"
+#include "tests/game/paint/LineLevelFixture.h"
+
+namespace line_test {
+namespace {
+
+class LineLevel : public LineLevelTest {
+ protected:
+  LevelSetup Setup() const override { return {"A", 360, 640, 1.0f / 30.0f}; }
+
+  // A level with at least two strokes and two regions.
+  int RichLevel() const {
+    const auto& order = game::ImageLevelDataFactory::Instance()->GetAll();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const auto* p = game::ImageDataFactory::Instance()->Get(order[i]);
+      if (p && p->DotLinePaths.size() >= 2 && p->PaintPaths.size() >= 2) return static_cast<int>(i);
+    }
+    return 0;
+  }
+  bool WaitStroke() {
+    return FramesUntil([&] { return Line() && Line()->Loaded() && Line()->currentLine() != nullptr; });
+  }
+  // Holds the pointer until the current stroke has travelled `percent`.
+  void HoldTo(float percent) {
+    Press(ScreenMiddle());
+    FramesUntil([&] { return Line()->currentLine() == nullptr || Line()->currentLine()->MovePercent() >= percent; });
+  }
+  float Threshold() const {
+    auto* l = Line()->currentLine();
+    return 1.0f - Line()->currentImageData()->LineFinishProgress[static_cast<std::size_t>(l->LineIndex())];
+  }
+};
+
+TEST_F(LineLevel, UndoRestartsTheStrokeOrStepsBackToThePreviousOne) {
+  StartLevel(RichLevel());
+  ASSERT_TRUE(WaitStroke()) << Errors();
+  game::OneLineUnit* first = Line()->currentLine();
+  HoldTo(0.2f);
+  Publish(game::DrawBackEvent{});
+  EXPECT_EQ(first->MovePercent(), 0.0f);
+  EXPECT_EQ(Line()->currentLine(), first);
+  Release();
+  Frame();
+  ASSERT_TRUE(TraceStroke());
+  ASSERT_TRUE(WaitStroke());
+  game::OneLineUnit* second = Line()->currentLine();
+  ASSERT_NE(second, first);
+  Publish(game::DrawBackEvent{});  // untouched second stroke: back to the first, restarted
+  EXPECT_EQ(Line()->currentLine(), first);
+  EXPECT_EQ(Line()->imageLineCount(), 1);
+  EXPECT_EQ(first->MovePercent(), 0.0f);
+  EXPECT_FALSE(second->dotLine()->node()->activeSelf());
+  ASSERT_TRUE(TraceStroke());
+  ASSERT_TRUE(WaitStroke());
+  EXPECT_EQ(Line()->currentLine(), second) << "the undone stroke's unit is used again";
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+}
+
+TEST_F(LineLevel, UndoAndColourTapsWaitForThePreparationAndUndoReopensARegion) {
+  StartLevel(RichLevel());
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(FramesUntil([&] { return !Seen().chooseColor.empty(); }));
+  ASSERT_TRUE(Paint()->preparing()) << "inside the 400 ms wait";
+  // During the preparation wait: ignored, so the counter and the region stay as they are.
+  const auto offered = Seen().chooseColor.back();
+  Publish(game::DrawBackEvent{});
+  Publish(game::ChosenColorEvent{offered.C1});
+  EXPECT_FALSE(Paint()->canDraw());
+  EXPECT_EQ(Paint()->allPaintUnits().size(), 1u);
+  ASSERT_TRUE(WaitRegion());
+  EXPECT_EQ(Paint()->paintCount(), 1);
+  EXPECT_FALSE(Paint()->canDraw()) << "a tap during preparation must not count";
+
+  // Undo on a region that was painted on clears it and offers the colours again.
+  Publish(game::ChosenColorEvent{RightColor()});
+  Press(ScreenMiddle());
+  Frame();
+  const auto points = SweepPoints(0);
+  for (std::size_t i = 0; i < points.size() && i < 3; ++i) SteerTo(points[i], 10);
+  Release();
+  Frame();
+  EXPECT_FALSE(Paint()->currentPaint()->IsNewCreate);
+  Publish(game::DrawBackEvent{});
+  EXPECT_TRUE(Paint()->currentPaint()->IsNewCreate);
+  ASSERT_TRUE(WaitRegion());
+  EXPECT_EQ(Seen().chooseColor.size(), 2u) << "the same colours are offered again";
+  EXPECT_EQ(Paint()->paintCount(), 1);
+  ASSERT_EQ(std::count_if(Line()->root()->children().begin(), Line()->root()->children().end(),
+                          [](const auto& n) { return n->name().rfind("range_", 0) == 0 && !n->IsDestroyed(); }),
+            1)
+      << "one movement range after the second preparation";
+
+  // Close region 0, then undo on the untouched region 1: region 0 reopens without its fill.
+  ASSERT_TRUE(PaintRegion(RightColor()));
+  ASSERT_TRUE(WaitRegion());
+  ASSERT_EQ(Paint()->paintCount(), 2);
+  game::OnePaintUnit* region0 = Paint()->allPaintUnits()[0].get();
+  ASSERT_TRUE(FramesUntil([&] { return region0->Settled(); }));
+  EXPECT_NE(region0->finishNode(), nullptr);
+  Publish(game::DrawBackEvent{});
+  EXPECT_EQ(Paint()->allPaintUnits().size(), 1u);
+  EXPECT_EQ(region0->finishNode(), nullptr);
+  ASSERT_TRUE(WaitRegion());
+  EXPECT_EQ(Paint()->paintCount(), 1);
+  ASSERT_TRUE(PaintAll()) << Errors();
+  EXPECT_EQ(region0->maskNode()->childCount(), 1) << "exactly one fill after closing again";
+  EXPECT_FLOAT_EQ(Seen().paintFinish.at(0).ColorSuccessProgress, 1.0f);
+  const std::size_t units = Paint()->allPaintUnits().size();
+  Publish(game::DrawBackEvent{});
+  EXPECT_EQ(Paint()->allPaintUnits().size(), units) << "undo after the score does nothing";
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+}
+
+TEST_F(LineLevel, SkippingTheLevelDuringPreparationLeavesTheNewLevelAlone) {
+  StartLevel(RichLevel());
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(Paint()->preparing());
+  auto old = Fsm()->Shared<game::PaintGameFsm>();
+  StartLevel(RichLevel() + 1);  // "Skip level"
+  EXPECT_TRUE(old->IsDisposed());
+  Frames(30);  // past the old preparation's 400 ms
+  ASSERT_NE(Line(), nullptr);
+  EXPECT_EQ(Paint(), nullptr);
+  EXPECT_FALSE(painter->isDrawing());
+  EXPECT_EQ(scene->GetComponent<game::PainterMoveCheckComponent>()->range(), nullptr);
+  old->StartNew();  // the replaced machine stays replaced
+  EXPECT_EQ(Fsm()->Id(), scene->GetComponent<game::PaintGameFsm>()->Id());
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+}
+
+TEST_F(LineLevel, InTheFirstTwoLevelsOnlyHoldingPastTheEndFinishesAStroke) {
+  struct Row {
+    int playedBefore;
+    bool releaseFinishes;
+  };
+  for (Row row : {Row{0, false}, Row{1, false}, Row{2, true}, Row{5, true}}) {
+    SCOPED_TRACE(row.playedBefore);
+    Seen().Clear();
+    user->CurrentLoginPlayCount().SetValue(row.playedBefore);
+    StartLevel(RichLevel());
+    ASSERT_TRUE(WaitStroke());
+    game::OneLineUnit* line = Line()->currentLine();
+    HoldTo(Threshold() + 0.02f);
+    ASSERT_LT(line->MovePercent(), 1.0f);
+    Release();
+    Frame();
+    EXPECT_EQ(Seen().lineFinish.size(), row.releaseFinishes ? 1u : 0u);
+    if (row.releaseFinishes) continue;
+    EXPECT_TRUE(Line()->isMouseDown()) << "the hold goes on after the release";
+    HoldTo(2.0f);
+    EXPECT_EQ(Seen().lineFinish.size(), 1u);
+    Frames(20);  // 0.5 s with the finger still down
+    ASSERT_FALSE(Seen().raiseFinger.empty());
+    EXPECT_TRUE(Seen().raiseFinger.back());
+    Release();
+    Frame();
+    EXPECT_FALSE(Seen().raiseFinger.back());
+  }
+}
+
+TEST_F(LineLevel, MarkersKeepAUnitDepthScaleAndTheGuidePictureIsMadeOnce) {
+  StartLevel(RichLevel());
+  ASSERT_TRUE(WaitStroke());
+  EXPECT_EQ(Line()->startTip()->transform()->localScale().z, 1.0f);
+  EXPECT_EQ(Line()->endTip()->transform()->localScale().z, 1.0f);
+  Line()->CheckGuide(3);
+  Line()->CheckGuide(3);
+  ASSERT_TRUE(FramesUntil([&] { return Line()->thirdGuide() != nullptr; })) << Errors();
+  Frames(5);
+  int guides = 0;
+  for (const auto& n : Line()->root()->children()) guides += n->name().rfind("ThirdGuide", 0) == 0 && !n->IsDestroyed();
+  EXPECT_EQ(guides, 1);
+  Line()->CheckGuide(4);
+  Frame();
+  EXPECT_EQ(Line()->thirdGuide(), nullptr);
+}
+
+TEST_F(LineLevel, AnAdFinishCannotFinishThePaintingTwiceAndAFailedSnapshotEndsTheLevelAnyway) {
+  // A file where the snapshot folder should be: the write fails.
+  std::ofstream(data / "SnapShot") << "not a folder";
+  StartLevel(RichLevel());
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion());
+  Publish(game::AdFinishEvent{});
+  Publish(game::AdFinishEvent{});
+  ASSERT_TRUE(FramesUntil([&] { return Finished() && Finished()->Done(); })) << Errors();
+  Frames(5);
+  EXPECT_EQ(Seen().paintFinish.size(), 1u);
+  EXPECT_EQ(user->GameLevel().Value(), 1);
+  EXPECT_TRUE(logs.Has(logs.errors, "snapshot")) << Errors();
+  EXPECT_FALSE(fs::exists(data / "SnapShot.tmp"));
+  EXPECT_TRUE(fs::is_regular_file(data / "SnapShot"));
+}
+
+TEST_F(LineLevel, TheNetworkIsCheckedOnceTheFirstLevelIsDoneAndAgainWhenTheNoticeCloses) {
+  std::vector<std::string> notices;
+  game::GoogleAdsManager::SetNoNetworkHandler([&](const std::string& t) { notices.push_back(t); });
+  host::Application::SetInternetReachability(host::NetworkReachability::NotReachable);
+  StartLevel(0);
+  EXPECT_TRUE(notices.empty()) << "no check before the first level is finished";
+  user->GameLevel().SetValue(1);
+  StartLevel(1);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "Please check your connection and try again!");
+  Publish(game::NoHasNetWorkEvent{});
+  EXPECT_EQ(notices.size(), 2u);
+  host::Application::SetInternetReachability(host::NetworkReachability::ReachableViaLocalAreaNetwork);
+  Publish(game::NoHasNetWorkEvent{});
+  EXPECT_EQ(notices.size(), 2u);
+  EXPECT_TRUE(logs.Has(logs.infos, "Internet connection available"));
+  game::GoogleAdsManager::SetNoNetworkHandler(nullptr);
+}
+
+TEST_F(LineLevel, TheThirdLevelEverStartedSetsTheInterstitialCoolDown) {
+  auto* ads = game::GoogleAdsManager::Instance();
+  for (int played = 0; played < 4; ++played) {
+    ads->ShowInterstitialCount = 0.0f;
+    StartLevel(0);
+    EXPECT_EQ(ads->ShowInterstitialCount, played == 2 ? 30.0f : 0.0f) << played;
+  }
+  EXPECT_EQ(user->CurrentLoginPlayCount().Value(), 4);
+}
+
+TEST_F(LineLevel, HandlersFindTheStateTheyNeedOrDoNothing) {
+  Publish(game::FillColorStartEvent{3});  // no line level: nothing
+  Publish(game::LevelFinishEvent{99});
+  EXPECT_EQ(user->GameLevel().Value(), 1) << "any Level raises the player's level by one";
+  EXPECT_EQ(user->CurrentGameLevel().Value(), 1);
+  StartLevel(0);
+  ASSERT_TRUE(WaitStroke());
+  Publish(game::LevelSureFinishEvent{});
+  Publish(game::ChosenColorEvent{});
+  EXPECT_EQ(Paint(), nullptr);
+  Publish(game::FillColorStartEvent{0});
+  EXPECT_EQ(Fsm(), nullptr) << "a colour-fill start ends the line level";
+  Frames(3);
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+}
+
+TEST(OneLineUnitPath, TravelMapsOntoThePathAndRunsOnPastItsEnd) {
+  // Built on a scene-less entity: the path maths needs no level.
+  auto unit = std::make_shared<game::OneLineUnit>();
+  game::AvgLineConfig config;
+  config.Path = {{0, 0}, {2, 0}, {2, 0}, {2, 2}};
+  config.TotalDistance = 4;
+  unit->SetConfig(config, {1, 1, 0});
+  struct Row {
+    float time;
+    host::Vector3 want;
+  };
+  for (Row row : {Row{0.0f, {0, 0, 0}}, Row{0.25f, {1, 0, 0}}, Row{0.5f, {2, 0, 0}}, Row{0.75f, {2, 1, 0}}, Row{1.0f, {2, 2, 0}}}) {
+    int index = 0;
+    const host::Vector3 got = unit->GetPos(index, row.time);
+    EXPECT_NEAR(got.x, row.want.x, 1e-5f) << row.time;
+    EXPECT_NEAR(got.y, row.want.y, 1e-5f) << row.time;
+  }
+  host::Vector3 pos;
+  EXPECT_TRUE(unit->Move(0.5f, pos));  // 3 units/s over a travel of 4: 37.5 %
+  EXPECT_NEAR(unit->MovePercent(), 0.375f, 1e-6f);
+  EXPECT_NEAR(pos.x, 2.5f, 1e-5f);
+  EXPECT_FALSE(unit->Move(1.0f, pos));
+  EXPECT_NEAR(pos.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(pos.y, 3.0f, 1e-5f) << "a step along the last segment";
+  const host::Vector2 svg = game::SvgSpriteHelper::GetSvgSpritePos({1.0f, 2.0f}, {100.0f, 50.0f});
+  EXPECT_NEAR(svg.x, 0.5f - 1.0f - 2.56f, 1e-5f);
+  EXPECT_NEAR(svg.y, 0.5f - 1.0f + 2.56f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace line_test

@@ -1,0 +1,514 @@
+#pragma once
+
+// A line level on the deterministic loop: the built package (generated levels included) in
+// offline mode, the game data with a player state in the test's own data folder, the scripted
+// ads and analytics fakes, a main camera, and the main scene with the three painting services.
+// The scripted player traces by holding the pointer down and paints by steering the pen with
+// pointer moves over lattice points of each region's mask.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/async/AsyncErrors.h"
+#include "framework/async/Executors.h"
+#include "framework/kernel/EntitySceneFactory.h"
+#include "framework/kernel/EventSystem.h"
+#include "framework/kernel/Game.h"
+#include "framework/kernel/IdGenerator.h"
+#include "framework/kernel/Log.h"
+#include "framework/kernel/Root.h"
+#include "framework/kernel/TimeInfo.h"
+#include "framework/kernel/TimerComponent.h"
+#include "framework/res/Config.h"
+#include "framework/res/FrameworkConfig.h"
+#include "framework/res/PackageRes.h"
+#include "framework/res/Preferences.h"
+#include "framework/res/ResComponent.h"
+#include "framework/res/ResModule.h"
+#include "framework/ui/UIModule.h"
+#include "game/data/CameraMgrComponent.h"
+#include "game/data/GameCollectionManager.h"
+#include "game/data/GameContext.h"
+#include "game/data/GameDataModule.h"
+#include "game/data/GamePassProgressRwd.h"
+#include "game/data/ImageData.h"
+#include "game/data/ShakeManager.h"
+#include "game/data/UserManager.h"
+#include "game/paint/DrawLineState.h"
+#include "game/paint/LineLevelHandlers.h"
+#include "game/paint/OneLineUnit.h"
+#include "game/paint/OnePaintUnit.h"
+#include "game/paint/PaintCanvas.h"
+#include "game/paint/PaintFinishState.h"
+#include "game/paint/PaintGameFsm.h"
+#include "game/paint/PaintImageState.h"
+#include "game/paint/PaintModule.h"
+#include "game/paint/PaintPlayer.h"
+#include "game/paint/PainterComponent.h"
+#include "game/paint/PainterMoveCheckComponent.h"
+#include "game/paint/PainterProgressComponent.h"
+#include "game/services/ServicesTestKit.h"
+#include "platform/assets/ResourcePackage.h"
+#include "platform/core/Application.h"
+#include "platform/core/Device.h"
+#include "platform/core/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Collider2D.h"
+#include "platform/render/Png.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/tween/Animation.h"
+#include "platform/tween/TweenKinds.h"
+#include "platform/ui/UISystem.h"
+
+namespace line_test {
+
+namespace fs = std::filesystem;
+
+class Logs {
+ public:
+  Logs() {
+    fw::Log::SetConsoleSink([this](fw::LogLevel level, std::string_view text, const void*) {
+      if (level == fw::LogLevel::Error) errors.emplace_back(text);
+      if (level != fw::LogLevel::Error) infos.emplace_back(text);
+    });
+  }
+  ~Logs() { fw::Log::SetConsoleSink(nullptr); }
+  bool Has(const std::vector<std::string>& list, const std::string& part) const {
+    for (const auto& e : list) {
+      if (e.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> errors, infos;
+};
+
+// Records the events the windows would receive.
+struct Heard {
+  std::vector<game::StartChooseColorEvent> chooseColor;
+  int canFinish = 0;
+  std::vector<game::PaintFinishEvent> paintFinish;
+  std::vector<game::LevelFinishEvent> levelFinish;
+  std::vector<game::PaintOneLineFinishEvent> lineFinish;
+  std::vector<bool> raiseFinger;
+  void Clear() { *this = Heard{}; }
+};
+inline Heard& Seen() {
+  static Heard heard;
+  return heard;
+}
+
+#define LINE_TEST_RECORDER(Name, Event, Body)                                   \
+  class Name final : public fw::AEvent<game::Event> {                          \
+   public:                                                                     \
+    fw::KTask<> Run(std::shared_ptr<fw::Scene>, game::Event a) override {      \
+      Body;                                                                    \
+      co_return;                                                                 \
+    }                                                                          \
+  };
+LINE_TEST_RECORDER(RecordChoose, StartChooseColorEvent, Seen().chooseColor.push_back(a))
+LINE_TEST_RECORDER(RecordCanFinish, LevelCanFinishEvent, (void)a; ++Seen().canFinish)
+LINE_TEST_RECORDER(RecordPaintFinish, PaintFinishEvent, Seen().paintFinish.push_back(a))
+LINE_TEST_RECORDER(RecordLevelFinish, LevelFinishEvent, Seen().levelFinish.push_back(a))
+LINE_TEST_RECORDER(RecordLineFinish, PaintOneLineFinishEvent, Seen().lineFinish.push_back(a))
+LINE_TEST_RECORDER(RecordRaiseFinger, ChangeRaiseFingerAni, Seen().raiseFinger.push_back(a.IsShow))
+#undef LINE_TEST_RECORDER
+
+struct LevelSetup {
+  std::string group = "A";
+  int width = 360, height = 640;
+  float dt = 1.0f / 60.0f;
+};
+
+class LineLevelTest : public ::testing::Test {
+ protected:
+  virtual LevelSetup Setup() const { return {}; }
+  // The folder name of this run's files.
+  virtual std::string CaseName() const { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+  void SetUp() override {
+    setup = Setup();
+    Seen().Clear();
+    host::Application::Reset();
+    host::Time::UseSimulatedClock();
+    host::Screen::SetSize(setup.width, setup.height);
+    host::Input::Reset();
+    fw::Executors::Reset();
+    fw::Executors::Create(true, true);
+    host::AssetSystem::Destroy();
+    fw::ConfigBase::Reset();
+    fw::Game::Close();
+    fw::EntitySceneFactory::ClearSceneManagers();
+    host::Random::InitState(7);
+    kit = std::make_unique<game::ServicesTestKit>();
+    events = &fw::Game::AddSingleton<fw::EventSystem>();
+    clock = fw::ManualClock::Create();
+    fw::Game::AddSingleton(std::make_shared<fw::TimeInfo>(clock->Source()));
+    fw::Game::AddSingleton<fw::IdGenerator>();
+    fw::Game::AddSingleton<fw::TimerComponent>();
+    fw::Game::AddSingleton<game::ShakeManager>();
+    root = &fw::Game::AddSingleton<fw::Root>();
+    fw::TypeList types;
+    fw::ResModule::Register(types);
+    fw::UIModule::Register(types);
+    game::AddGameDataTypes(types);
+    game::AddLineLevelTypes(types);
+    game::AddMainSceneHandler<RecordChoose>(types);
+    game::AddMainSceneHandler<RecordCanFinish>(types);
+    game::AddMainSceneHandler<RecordPaintFinish>(types);
+    game::AddMainSceneHandler<RecordLevelFinish>(types);
+    game::AddMainSceneHandler<RecordLineFinish>(types);
+    game::AddMainSceneHandler<RecordRaiseFinger>(types);
+    events->Add(types);
+    events->InitType();
+    fw::UIModule::RegisterComponentKinds();
+    game::RegisterPaintAssetTypes();
+    host::RegisterTweenKinds();
+    render = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(setup.width, setup.height));
+    host::UISystem::Install(&render->renderer());
+
+    base = fs::temp_directory_path() / ("dg-line-" + std::to_string(::getpid())) / CaseName();
+    fs::remove_all(base);
+    fs::create_directories(base);
+    OpenDataFolder("data");
+    settings = host::AssetSettings::Current();
+    host::AssetSettings::Current().PlayMode = host::EPlayMode::OfflinePlayMode;
+    host::AssetSettings::Current().InstallRoot = std::string(DRAWGAME_PACKAGE_ROOT);
+    host::AssetSettings::Current().CacheRoot = (base / "cache").string();
+    rootRes = RootScene().AddComponent<fw::ResComponent>();
+    auto init = rootRes->Init();
+    ASSERT_TRUE(FramesUntil([&] { return init->IsDone(); }));
+    ASSERT_FALSE(init->Exception()) << fw::FullErrorText(init->Exception());
+    fw::ResModule::InstallSceneManagers();
+    host::RegisterTweenKinds();
+
+    user = &fw::Game::AddSingleton<game::UserManager>();
+    user->ABTest().SetValue(setup.group);
+    auto& config = fw::Game::AddSingleton<fw::ConfigComponent>();
+    config.LoadAsync();
+    user->GameStart();
+    auto tables = config.LoadProgress();
+    ASSERT_TRUE(FramesUntil([&] { return tables->IsDone(); }));
+    ASSERT_FALSE(tables->Exception()) << fw::FullErrorText(tables->Exception());
+    kit->AddManagers();
+
+    camNode = host::Node::Create("Main Camera");
+    camNode->SetTag("MainCamera");
+    camNode->transform()->SetPosition({0, 0, -10});
+    auto* cam = camNode->AddComponent<host::Camera>();
+    cam->backgroundColor = host::Color(0.96f, 0.95f, 0.92f, 1);
+    fw::Game::AddSingleton<game::CameraMgrComponent>();
+    fw::Game::AddSingleton<game::GameCollectionManager>();
+    fw::Game::AddSingleton<game::GamePassProgressRwd>();
+    RootScene().AddComponent<game::GameContext>();
+
+    scene = fw::EntitySceneFactory::CreateScene(fw::SceneType::Main, &RootScene());
+    scene->AddComponent<game::PainterProgressComponent>();
+    painter = scene->AddComponent<game::PainterComponent>();
+    scene->AddComponent<game::PainterMoveCheckComponent>();
+    ASSERT_TRUE(FramesUntil([&] { return painter->Canvas() != nullptr; })) << Errors();
+    logs.errors.clear();
+  }
+
+  void TearDown() override {
+    host::Input::Reset();
+    if (scene) scene->Dispose();
+    scene.reset();
+    painter.reset();
+    camNode.reset();
+    fw::Game::Close();
+    fw::EntitySceneFactory::ClearSceneManagers();
+    host::UISystem::Uninstall();
+    render.reset();
+    host::AssetSystem::Destroy();
+    host::AssetSettings::Current() = settings;
+    fw::ConfigBase::Reset();
+    fw::Preferences::ResetForTests();
+    host::PlayerPrefs::Close();
+    kit.reset();
+    host::Application::Reset();
+    fw::Executors::Reset();
+    fs::remove_all(base.parent_path());
+  }
+
+  void OpenDataFolder(const std::string& name) {
+    data = base / name;
+    fs::create_directories(data);
+    host::Application::SetPersistentDataPath(data.string());
+    host::PlayerPrefs::SetStorePath((data / "prefs.sqlite").string());
+    host::PlayerPrefs::DeleteAll();
+    fw::Preferences::ResetForTests();
+  }
+
+  std::string Errors() const { return ::testing::PrintToString(logs.errors); }
+  // Errors other than the score-effect templates' "TweenPath" kind, which the merged template
+  // registry no longer finds in this set-up (an open fault outside the level, noted).
+  bool NoUnexpectedErrors() const {
+    for (const auto& e : logs.errors) {
+      if (e.find("unknown component kind 'TweenPath'") == std::string::npos) return false;
+    }
+    return true;
+  }
+
+  // ------------------------------------------------------------------------------- the loop
+  void Frame() {
+    clockCarry += setup.dt * 1000.0;
+    const auto ms = static_cast<std::int64_t>(clockCarry);
+    clockCarry -= static_cast<double>(ms);
+    clock->Advance(ms);
+    host::Application::RunFrame(setup.dt);
+    fw::Game::Update(setup.dt);
+    fw::Game::RendererUpdate(setup.dt);
+    fw::Game::LateUpdate(setup.dt);
+    fw::Game::FrameFinishUpdate();
+    ++frames;
+  }
+  bool FramesUntil(const std::function<bool()>& done, int maxFrames = 900) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      Frame();
+      if (i % 8 == 7) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return done();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  fw::Scene& RootScene() { return *root->Scene(); }
+
+  // --------------------------------------------------------------------------- the level
+  // Starts line level `level` of the main progression, as a window would.
+  void StartLevel(int level, int paintGameType = 1) {
+    user->CurrentGameLevel().SetValue(-1);
+    user->CurrentGameLevel().SetValue(level);
+    user->CurrentPaintGameType().SetValue(paintGameType);
+    if (auto* fsm = Fsm()) {
+      fsm->StartNew();
+    } else {
+      scene->AddComponent<game::PaintGameFsm>();
+    }
+  }
+  // The first level of the player's order whose picture has at least `n` regions.
+  static int FirstLevelWithRegions(std::size_t n) {
+    const auto& order = game::ImageLevelDataFactory::Instance()->GetAll();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const auto* p = game::ImageDataFactory::Instance()->Get(order[i]);
+      if (p != nullptr && p->PaintPaths.size() >= n) return static_cast<int>(i);
+    }
+    return 0;
+  }
+  game::PaintGameFsm* Fsm() const { return scene ? game::PaintGameFsm::OfScene(*scene) : nullptr; }
+  game::DrawLineState* Line() const { return Fsm() ? Fsm()->GetComponent<game::DrawLineState>() : nullptr; }
+  game::PaintImageState* Paint() const { return Fsm() ? Fsm()->GetComponent<game::PaintImageState>() : nullptr; }
+  game::PaintFinishState* Finished() const { return Fsm() ? Fsm()->GetComponent<game::PaintFinishState>() : nullptr; }
+  template <typename T>
+  void Publish(T event) {
+    events->Publish(*scene, std::move(event));
+  }
+
+  // ------------------------------------------------------------------------ the pointer
+  host::Vector2 pointer{0, 0};
+  bool pressed = false;
+  void Press(host::Vector2 at) {
+    pointer = at;
+    host::Input::FeedPointerMove(at);
+    host::Input::FeedPointerButton(0, true, at);
+    pressed = true;
+  }
+  void MoveTo(host::Vector2 at) {
+    pointer = at;
+    host::Input::FeedPointerMove(at);
+  }
+  void Release() {
+    host::Input::FeedPointerButton(0, false, pointer);
+    pressed = false;
+  }
+  host::Vector2 ScreenMiddle() const { return {setup.width * 0.5f, setup.height * 0.3f}; }
+
+  // -------------------------------------------------------------------------- tracing
+  // Waits for the current stroke, presses and holds until it is accepted; false on a time-out.
+  bool TraceStroke(int maxFrames = 2400) {
+    if (!FramesUntil([&] { return Line() && Line()->currentLine() != nullptr; })) return false;
+    game::OneLineUnit* line = Line()->currentLine();
+    const std::size_t finished = Seen().lineFinish.size();
+    Press(ScreenMiddle());
+    const bool ok = FramesUntil([&] { return Seen().lineFinish.size() > finished || !Line() || Line()->currentLine() != line; }, maxFrames);
+    Release();
+    Frame();
+    return ok;
+  }
+  bool TraceAll() {
+    if (!FramesUntil([&] { return Line() && Line()->Loaded(); })) return false;
+    while (!Line()->HandedOver()) {
+      if (!TraceStroke()) return false;
+    }
+    return FramesUntil([&] { return Paint() != nullptr; });
+  }
+
+  // ------------------------------------------------------------------------- painting
+  bool RegionReady() const {
+    auto* p = Paint();
+    return p && p->currentPaint() && !p->preparing() && !p->allDrawFinish();
+  }
+  bool WaitRegion() { return FramesUntil([&] { return RegionReady(); }); }
+
+  host::Vector3 CanvasToWorld(float px, float py) const {
+    return painter->CanvasTransform().TransformPoint({(px - 256.0f) / 100.0f, (py - 256.0f) / 100.0f, 0.0f});
+  }
+  // Lattice points of the region's mask inside its movement polygon, in rows, each row walked
+  // the other way from the last.
+  std::vector<host::Vector3> SweepPoints(int region, int step = 28) {
+    const auto* picture = Paint()->currentImageData();
+    auto mask = rootRes->LoadAssetSync<host::Texture>(picture->PaintPaths[static_cast<std::size_t>(region)]);
+    auto* range = Paint()->rangeNode() ? Paint()->rangeNode()->GetComponent<host::PolygonCollider2D>() : nullptr;
+    std::vector<host::Vector3> points;
+    bool flip = false;
+    for (int y = step / 2; y < mask->height(); y += step) {
+      std::vector<host::Vector3> row;
+      for (int x = step / 2; x < mask->width(); x += step) {
+        if (mask->GetPixel32(x, y).a <= 10) continue;
+        host::Vector3 w = CanvasToWorld(static_cast<float>(x), static_cast<float>(y));
+        if (range != nullptr && !range->OverlapPoint({w.x, w.y})) continue;
+        row.push_back(w);
+      }
+      if (flip) std::reverse(row.begin(), row.end());
+      if (!row.empty()) flip = !flip;
+      points.insert(points.end(), row.begin(), row.end());
+    }
+    return points;
+  }
+  // The coverage samples still standing inside the movement polygon, nearest-first from the pen.
+  std::vector<host::Vector3> RemainingPoints() {
+    auto* progress = scene->GetComponent<game::PainterProgressComponent>();
+    auto* range = Paint()->rangeNode() ? Paint()->rangeNode()->GetComponent<host::PolygonCollider2D>() : nullptr;
+    std::vector<host::Vector3> left;
+    const int cell = progress->maxGridSize().x;
+    if (cell <= 0) return left;
+    for (int cx = -1; cx <= 512 / cell + 1; ++cx) {
+      for (int cy = -1; cy <= 512 / cell + 1; ++cy) {
+        for (host::Vector2Int q : progress->SamplesIn({cx, cy})) {
+          host::Vector3 w = CanvasToWorld(static_cast<float>(q.x), static_cast<float>(q.y));
+          if (range == nullptr || range->OverlapPoint({w.x, w.y})) left.push_back(w);
+        }
+      }
+    }
+    std::vector<host::Vector3> ordered;
+    host::Vector3 at = Paint()->targetPenPos();
+    while (!left.empty()) {
+      auto best = std::min_element(left.begin(), left.end(), [&](const host::Vector3& a, const host::Vector3& b) {
+        return (a.x - at.x) * (a.x - at.x) + (a.y - at.y) * (a.y - at.y) < (b.x - at.x) * (b.x - at.x) + (b.y - at.y) * (b.y - at.y);
+      });
+      at = *best;
+      ordered.push_back(at);
+      left.erase(best);
+    }
+    return ordered;
+  }
+  // Pointer pixels per world unit of pen travel this frame.
+  float PixelsPerPenUnit() const {
+    const float worldPerPixel = 2.0f * camNode->GetComponent<host::Camera>()->orthographicSize / static_cast<float>(setup.height);
+    const float speed = game::PaintPlayer::GroupA() ? game::PaintPlayer::CurrentDrawSpeed() / 720.0f * static_cast<float>(setup.width)
+                                                     : game::PaintPlayer::CurrentDrawSpeed();
+    return 1.0f / (speed * setup.dt) / worldPerPixel;
+  }
+  // Steers the held pen towards `target` for at most `maxFrames`; true when it got there.
+  bool SteerTo(const host::Vector3& target, int maxFrames = 40, const std::function<bool()>& stop = {}) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (stop && stop()) return true;
+      auto* p = Paint();
+      if (p == nullptr) return false;
+      const host::Vector3 at = p->targetPenPos();
+      float dx = target.x - at.x, dy = target.y - at.y;
+      const float len = std::sqrt(dx * dx + dy * dy);
+      if (len < 0.05f) return true;
+      const float stepLen = std::min(len, 0.15f);
+      dx = dx / len * stepLen, dy = dy / len * stepLen;
+      const float k = PixelsPerPenUnit();
+      MoveTo({pointer.x + dx * k, pointer.y + dy * k});
+      Frame();
+    }
+    return false;
+  }
+  // Chooses `color`, sweeps the region until the finish button would show, and confirms.
+  bool PaintRegion(const game::FillImageColor& color, bool confirm = true) {
+    if (!WaitRegion()) return false;
+    const int region = Paint()->paintCount() - 1;
+    Publish(game::ChosenColorEvent{color});
+    Frames(2);
+    auto done = [&] { return Paint() == nullptr || Paint()->lineCanFinish(); };
+    const int needed = Seen().canFinish + 1;
+    for (int pass = 0; pass < 6 && !done(); ++pass) {
+      Press(ScreenMiddle());
+      Frame();
+      // A sweep first, then what the coverage measure still counts as unpainted.
+      for (const auto& target : pass == 0 ? SweepPoints(region) : RemainingPoints()) {
+        SteerTo(target, 40, done);
+        if (done()) break;
+      }
+      // The threshold is checked on a frame the pen moves: a few small moves after the sweep.
+      for (int i = 0; i < 8 && !done(); ++i) {
+        const host::Vector3 at = Paint()->targetPenPos();
+        SteerTo({at.x + (i % 2 == 0 ? 0.12f : -0.12f), at.y, 0.0f}, 3, done);
+      }
+      Release();
+      Frame();
+    }
+    if (!done() || Seen().canFinish < needed) return false;
+    if (confirm) {
+      Publish(game::LevelSureFinishEvent{});
+      Frame();
+    }
+    return true;
+  }
+  game::FillImageColor RightColor() const { return Paint()->currentPaint()->NeedColor; }
+  // A colour of the three offered that is not the right one.
+  game::FillImageColor WrongColor() const {
+    const auto& offered = Seen().chooseColor.back();
+    for (const auto& c : {offered.C1, offered.C2, offered.C3}) {
+      if (!(c == RightColor())) return c;
+    }
+    return offered.C1;
+  }
+  bool PaintAll(const std::function<game::FillImageColor(int region)>& choose = {}) {
+    while (Paint() && !Paint()->allDrawFinish()) {
+      if (!WaitRegion()) return false;
+      const int region = Paint()->paintCount() - 1;
+      if (!PaintRegion(choose ? choose(region) : RightColor())) return false;
+    }
+    return FramesUntil([&] { return Finished() && Finished()->Done(); });
+  }
+
+  void Screenshot(const std::string& name) {
+    host::SavePng(*render->Screenshot(), ::testing::TempDir() + name);
+  }
+
+  LevelSetup setup;
+  Logs logs;
+  std::unique_ptr<game::ServicesTestKit> kit;
+  std::shared_ptr<fw::ManualClock> clock;
+  double clockCarry = 0.0;
+  long frames = 0;
+  fw::EventSystem* events = nullptr;
+  fw::Root* root = nullptr;
+  std::unique_ptr<host::RenderHost> render;
+  std::shared_ptr<fw::ResComponent> rootRes;
+  game::UserManager* user = nullptr;
+  std::shared_ptr<host::Node> camNode;
+  std::shared_ptr<fw::Scene> scene;
+  std::shared_ptr<game::PainterComponent> painter;
+  fs::path base, data;
+  host::AssetSettings settings;
+};
+
+}  // namespace line_test
