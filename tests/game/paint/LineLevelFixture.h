@@ -137,6 +137,8 @@ class LineLevelTest : public ::testing::Test {
   virtual LevelSetup Setup() const { return {}; }
   // The folder name of this run's files.
   virtual std::string CaseName() const { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  // More types for fixtures built on this one (other kinds of level).
+  virtual void AddTypes(fw::TypeList&) {}
 
   void SetUp() override {
     setup = Setup();
@@ -171,6 +173,7 @@ class LineLevelTest : public ::testing::Test {
     game::AddMainSceneHandler<RecordLevelFinish>(types);
     game::AddMainSceneHandler<RecordLineFinish>(types);
     game::AddMainSceneHandler<RecordRaiseFinger>(types);
+    AddTypes(types);
     events->Add(types);
     events->InitType();
     fw::UIModule::RegisterComponentKinds();
