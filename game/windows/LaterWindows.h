@@ -9,6 +9,8 @@
 #include "framework/ui/GridItems.h"
 #include "framework/ui/ViewModel.h"
 #include "framework/ui/Window.h"
+#include "game/windows/CollectionWindows.h"
+#include "game/windows/FillColorWindows.h"
 #include "game/windows/WindowPattern.h"
 
 namespace game {
@@ -47,32 +49,7 @@ GAME_LATER_WINDOW(Window_BrushSkin, Pop)
 GAME_LATER_WINDOW(Window_BrushSkinItem, Pop)
 GAME_LATER_WINDOW(Window_ArtboardSkinItem, Common)
 GAME_LATER_WINDOW(Window_BookItemShow, Pop)
-GAME_LATER_WINDOW(Window_FillColor, Common)
-GAME_LATER_WINDOW(Window_FillColorReplay, Common)
-GAME_LATER_WINDOW(Window_FillColorSettlement, Common)
 GAME_LATER_WINDOW(Window_FillColorPushPass, Pop)
-GAME_LATER_WINDOW(Window_FillColorRoyal, Common)
-GAME_LATER_WINDOW(Window_Collection, Common)
-GAME_LATER_WINDOW(Window_CollectionOpen, Pop)
-GAME_LATER_CELL(Window_BookItem)
-GAME_LATER_CELL(Item_FillColor)
-GAME_LATER_CELL(Window_FillColorRoyalItem)
-GAME_LATER_CELL(Window_CollectionItem)
-
-// The book: its HUD hand-over (the main window shows it again after a replay).
-class Window_Book : public LaterWindow<fw::UILevel::Pop> {
- public:
-  void ShowPanel() { SetPanelShown(*this, true); }
-  void HidePanel() { SetPanelShown(*this, false); }
-};
-class Window_BookVM : public LaterViewModel {};
-
-// The colour-fill HUD: its finish button is shown by the level-can-finish handler.
-class Window_FillColorGame : public LaterWindow<fw::UILevel::Common> {
- public:
-  virtual void ShowFinishBtn() {}
-};
-class Window_FillColorGameVM : public LaterViewModel {};
 
 #undef GAME_LATER_WINDOW
 #undef GAME_LATER_CELL

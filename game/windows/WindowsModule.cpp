@@ -55,9 +55,13 @@ void AddGameWindowTypes(fw::TypeList& list) {
   AddMainSceneHandler<ChangeAudioAdEvent>(list);
   AddMainSceneHandler<ChangeRaiseFingerAniEvent>(list);
   AddMainSceneHandler<UIGuideShowHideEvent>(list);
+  AddMainSceneHandler<HideWindow_FillColorVMEvent>(list);
+  AddMainSceneHandler<HideFillColorSkipPassEvent>(list);
+  AddMainSceneHandler<HideWindow_CollectionVMEvent>(list);
 
   RegisterGameWindowKinds();
   InstallNoNetworkNotice();
+  InstallFillColorWindowHooks();
 }
 
 void InstallNoNetworkNotice() {

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <filesystem>
 
 #include "tests/game/paint/FillColorFixture.h"
@@ -50,14 +49,10 @@ TEST(FillColorStepMap, ImagesOfDifferentSizesOrAMissingImageAreNamed) {
 class FillLevel : public FillColorTest {
  protected:
 };
-// Long: every shipped picture painted step by step (minutes); set DRAWGAME_LONG_TESTS=1.
-class FillPlayer : public FillColorTest {
- protected:
-  void SetUp() override {
-    if (std::getenv("DRAWGAME_LONG_TESTS") == nullptr) GTEST_SKIP() << "set DRAWGAME_LONG_TESTS=1 to play every picture";
-    FillColorTest::SetUp();
-  }
-};
+// One case per shipped picture, so that ctest plays them side by side.
+constexpr int kShippedPictures = 8;
+
+class FillPlayer : public FillColorTest, public ::testing::WithParamInterface<int> {};
 
 TEST_F(FillLevel, PaintsEveryStepSavesEachLeavesResumesWithColoursAndWritesTheSnapshot) {
   const int level = 0;
@@ -113,21 +108,19 @@ TEST_F(FillLevel, PaintsEveryStepSavesEachLeavesResumesWithColoursAndWritesTheSn
   if (fs::exists(picture->SavedFinishPath())) fs::copy_file(picture->SavedFinishPath(), ::testing::TempDir() + "fill_snapshot.png", fs::copy_options::overwrite_existing);
 }
 
-TEST_F(FillPlayer, FinishesEveryShippedPicture) {
-  for (int level = 0; level < LevelCount(); ++level) {
-    SCOPED_TRACE("colour-fill level " + std::to_string(level));
-    FillSeen().finish.clear();
-    StartFill(level);
-    ASSERT_TRUE(StepReady()) << Errors();
-    ASSERT_TRUE(PaintToEnd()) << Errors();
-    EXPECT_TRUE(fs::exists(Fill()->fillColorData()->SavedFinishPath()));
-    ASSERT_EQ(FillSeen().finish.size(), 1u);
-    EXPECT_EQ(FillSeen().finish[0].Level, level);
-    Game()->Dispose();
-    Frames(2);
-  }
+TEST_P(FillPlayer, FinishesTheShippedPicture) {
+  ASSERT_EQ(LevelCount(), kShippedPictures) << "the player's list of pictures must match the shipped ones";
+  const int level = GetParam();
+  StartFill(level);
+  ASSERT_TRUE(StepReady()) << Errors();
+  ASSERT_TRUE(PaintToEnd()) << Errors();
+  EXPECT_TRUE(fs::exists(Fill()->fillColorData()->SavedFinishPath()));
+  ASSERT_EQ(FillSeen().finish.size(), 1u);
+  EXPECT_EQ(FillSeen().finish[0].Level, level);
+  EXPECT_TRUE(Record(level)->Finish());
   EXPECT_TRUE(logs.errors.empty()) << Errors();
 }
+INSTANTIATE_TEST_SUITE_P(Shipped, FillPlayer, ::testing::Range(0, kShippedPictures));
 
 TEST_F(FillLevel, LeavingAtAnyPointOfTheSetUpLeavesNoCanvasTweenOrRange) {
   // Each frame count lands in another awaited step: loads, the tweens, the 400 ms wait.

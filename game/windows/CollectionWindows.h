@@ -1,0 +1,336 @@
+#pragma once
+
+// The collection windows (a set of line-level pictures that unlocks a colour-fill picture): the
+// set's detail (`Window_FillColorRoyal` with its `Window_FillColorRoyalItem` cells), the list of
+// sets (`Window_Collection`), the claimed set (`Window_CollectionOpen`), and the book of line
+// levels (`Window_Book`). Lifetime: as the colour-fill windows; late loads reach their view
+// through a handle and drop what arrives for a view that went.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/kernel/AEvent.h"
+#include "framework/kernel/EntitySystems.h"
+#include "framework/ui/CustomWidgets.h"
+#include "framework/ui/GridItems.h"
+#include "framework/ui/ListenerChain.h"
+#include "framework/ui/ObservableList.h"
+#include "framework/ui/ObservableProperty.h"
+#include "framework/ui/RecycleGridView.h"
+#include "framework/ui/ViewModel.h"
+#include "framework/ui/Window.h"
+#include "game/data/FillColorData.h"
+#include "game/data/GameEvents.h"
+#include "game/data/ImageData.h"
+#include "game/windows/WindowPattern.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+#define GAME_NODE_GETTER(Type, Name, Path) \
+  Type* Name() { return Name##_.Get(go); }
+#define GAME_NODE_FIELD(Type, Name, Path) NodePath<Type> Name##_{Path};
+#define GAME_ACCESSOR(Class, NODES)                      \
+  class Class {                                          \
+   public:                                               \
+    explicit Class(host::Node* root) : go(root) {}       \
+    NODES(GAME_NODE_GETTER)                              \
+    host::Node* go;                                      \
+                                                         \
+   private:                                              \
+    NODES(GAME_NODE_FIELD)                               \
+  };
+
+// ------------------------------------------------------------------------------- detail window
+// The push-pass window's opening (line level index, picture, whether it is new), set by the
+// window that owns it; unset, the request is logged.
+inline std::function<void(fw::Scene&, int levelIndex, const ImageData*, bool isNew)> OpenPushPass;
+
+struct FillColorRoyalItemData {
+  int level = 0;  // 1-based line level
+  bool Unlock = false;
+  bool IsNew = false;
+};
+
+class Window_FillColorRoyalItemVM : public fw::ViewModel, public fw::IAwakeSystem<FillColorRoyalItemData> {
+ public:
+  void Awake(FillColorRoyalItemData data) override;
+  void AdUnlock();
+  void StartPaintGame();
+  FillColorRoyalItemData ItemData;
+  const ImageData* JsonImageData = nullptr;
+  fw::ObservableProperty<bool> NeedRefreshView{false};
+};
+
+class Window_FillColorRoyalVM : public fw::ViewModel, public fw::IAwakeSystem<int, std::string> {
+ public:
+  void Awake(int level, std::string openType) override;
+  void OnViewDestroy() override;
+  std::string OpenType;
+  const FillColorData* CurrentFillColorData = nullptr;
+  std::vector<int> HasUnlock;
+  std::string BgColor, TitleColor;
+  fw::ObservableProperty<float> CollectPropress{0.0f};
+  fw::ObservableProperty<bool> IsShow{true};
+  fw::ObservableList<std::shared_ptr<Window_FillColorRoyalItemVM>> itemVMs;
+  SnapshotCache path2Tex;
+};
+
+#define GAME_ROYAL_NODES(X)                                   \
+  X(host::Image, ComsBg, "ComsBg")                            \
+  X(host::Image, TitleBg, "TitleBg")                          \
+  X(fw::CustomButton, CloseBtn, "CloseBtn")                   \
+  X(host::Text, Title, "Title")                               \
+  X(host::Image, ImgProgress, "ImgProgress/ImgProgress")      \
+  X(host::Text, TxtProgress, "ImgProgress/TxtProgress")       \
+  X(host::Image, FillColorIcon, "fillColorBg/FillColorIcon")  \
+  X(fw::RecycleGridView, ScrollView, "ani/Scroll View")
+GAME_ACCESSOR(Window_FillColorRoyalComponent, GAME_ROYAL_NODES)
+
+#define GAME_ROYAL_ITEM_NODES(X)                 \
+  X(host::RawImage, ImgIcon, "ImgIcon")          \
+  X(host::Text, LevelName, "LevelName")          \
+  X(host::Image, ImgMask, "ImgMask")             \
+  X(host::Text, TxtUnlockLevel, "TxtUnlockLevel") \
+  X(fw::CustomButton, BtnAdUnlock, "BtnAdUnlock") \
+  X(fw::CustomButton, BtnStart, "BtnStart")      \
+  X(host::Node, NewRed, "NewRed")
+GAME_ACCESSOR(Window_FillColorRoyalItemComponent, GAME_ROYAL_ITEM_NODES)
+
+class Window_FillColorRoyalItem : public fw::RecycleGridViewItem {
+ public:
+  void RefreshData();
+  Window_FillColorRoyalItemComponent* Components() { return components.get(); }
+  Window_FillColorRoyalItemVM* ViewModel() const { return vm.get(); }
+
+ protected:
+  void OnVmChange() override;
+
+ private:
+  fw::KVoid Bind();
+  void LoadSnapShot();
+  std::shared_ptr<Window_FillColorRoyalItemVM> vm;
+  std::unique_ptr<Window_FillColorRoyalItemComponent> components;
+};
+
+class Window_FillColorRoyal : public fw::Window {
+ public:
+  fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
+  void FirstCollectionGuide(int steps);
+  void SetPanelShow(bool show);
+  void CloseStep();
+  Window_FillColorRoyalComponent* Components() { return components.get(); }
+  void OnDestroy() override;
+
+ protected:
+  void OnCreated() override;
+  void OnVmChange() override;
+
+ private:
+  fw::KVoid Bind();
+  std::shared_ptr<Window_FillColorRoyalVM> vm;
+  std::unique_ptr<Window_FillColorRoyalComponent> components;
+  fw::ScopedUnRegister showListener_, guideListener_, skinListener_;
+  SkinButtons skinButtons_;
+};
+
+class HideFillColorSkipPassEvent final : public fw::AEvent<HideFillColorSkipPass> {
+ public:
+  fw::KTask<> Run(std::shared_ptr<fw::Scene> scene, HideFillColorSkipPass a) override;
+};
+
+// --------------------------------------------------------------------------------- list window
+class Window_CollectionItemVM : public fw::ViewModel, public fw::IAwakeSystem<int> {
+ public:
+  void Awake(int level) override;
+  void RefreshData();
+  int CollectionLevel = 0;
+  const FillColorData* JsonData = nullptr;
+  int TotalCount = 0;
+  std::string BgPath, BottomPath;
+  int CollectionCount = 0;
+  bool IsOpen = false;
+  bool IsCompleted = false;
+  int RedCount = 0;
+};
+
+class Window_CollectionVM : public fw::ViewModel, public fw::IAwakeSystem<> {
+ public:
+  void Awake() override;
+  fw::ObservableList<std::shared_ptr<Window_CollectionItemVM>> itemVMs;
+};
+
+#define GAME_COLLECTION_NODES(X)                                    \
+  X(fw::CustomButton, CloseBtn, "CloseBtn")                         \
+  X(host::Text, TxtSetCount, "ani/top/set/TxtSetCount")             \
+  X(host::Text, TxtCardCount, "ani/top/cards/TxtCardCount")         \
+  X(fw::RecycleGridView, ScrollView, "ani/Scroll View")
+GAME_ACCESSOR(Window_CollectionComponent, GAME_COLLECTION_NODES)
+
+#define GAME_COLLECTION_ITEM_NODES(X)                                       \
+  X(host::Image, CumsBg, "CumsBg")                                          \
+  X(host::Image, CollectionIcon, "CollectionIcon")                          \
+  X(host::Image, CumsBottom, "CumsBottom")                                  \
+  X(host::Text, CollectName, "CumsBottom/CollectName")                      \
+  X(host::Image, Red, "Red")                                                \
+  X(host::Text, RedCount, "Red/RedCount")                                   \
+  X(host::Node, ImgProgressPro, "ImgProgressPro")                           \
+  X(host::Image, ImgProgress, "ImgProgressPro/ImgProgress")                 \
+  X(host::Text, TxtProgress, "ImgProgressPro/TxtProgress")                  \
+  X(host::Image, RwdFillColorIcon, "ImgProgressPro/bg/RwdFillColorIcon")    \
+  X(host::Node, Completed, "Completed")                                     \
+  X(fw::CustomButton, BtnShowInfo, "BtnShowInfo")                           \
+  X(fw::CustomButton, BtnOpen, "BtnOpen")
+GAME_ACCESSOR(Window_CollectionItemComponent, GAME_COLLECTION_ITEM_NODES)
+
+class Window_CollectionItem : public fw::RecycleGridViewItem {
+ public:
+  void RefreshData();
+  void UnlockFillColor(const std::vector<int>& list);
+  Window_CollectionItemComponent* Components() { return components.get(); }
+  Window_CollectionItemVM* ViewModel() const { return vm.get(); }
+  void OnDestroy() override;
+
+ protected:
+  void OnVmChange() override;
+
+ private:
+  std::shared_ptr<Window_CollectionItemVM> vm;
+  std::unique_ptr<Window_CollectionItemComponent> components;
+  fw::ScopedUnRegister unlockListener_;
+};
+
+class Window_Collection : public fw::Window {
+ public:
+  fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
+  void RefreshData();
+  void CloseStep();
+  Window_CollectionComponent* Components() { return components.get(); }
+  void OnDestroy() override;
+
+ protected:
+  void OnCreated() override;
+  void OnVmChange() override;
+
+ private:
+  std::shared_ptr<Window_CollectionVM> vm;
+  std::unique_ptr<Window_CollectionComponent> components;
+  fw::ScopedUnRegister skinListener_;
+  SkinButtons skinButtons_;
+};
+
+class HideWindow_CollectionVMEvent final : public fw::AEvent<HideFillColorSkipPass> {
+ public:
+  fw::KTask<> Run(std::shared_ptr<fw::Scene> scene, HideFillColorSkipPass a) override;
+};
+
+// ---------------------------------------------------------------------------------- open window
+class Window_CollectionOpenVM : public fw::ViewModel, public fw::IAwakeSystem<int> {
+ public:
+  void Awake(int level) override;
+  int Level = 0;
+  const FillColorData* CurrentFillColorData = nullptr;
+  fw::ObservableList<std::shared_ptr<Window_FillColorRoyalItemVM>> itemVMs;
+};
+
+#define GAME_OPEN_NODES(X)                              \
+  X(host::Image, FillColorIcon, "FillColorIcon")        \
+  X(fw::CustomButton, ReplayBtn, "ReplayBtn")           \
+  X(fw::CustomButton, CloseBtn, "CloseBtn")
+GAME_ACCESSOR(Window_CollectionOpenComponent, GAME_OPEN_NODES)
+
+class Window_CollectionOpen : public fw::Window {
+ public:
+  fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
+  void FirstCollectionGuide(int steps);
+  void Start();
+  void CloseStep();
+  Window_CollectionOpenComponent* Components() { return components.get(); }
+  void OnDestroy() override;
+
+ protected:
+  void OnCreated() override;
+  void OnVmChange() override;
+
+ private:
+  fw::KVoid Bind();
+  std::shared_ptr<Window_CollectionOpenVM> vm;
+  std::unique_ptr<Window_CollectionOpenComponent> components;
+  fw::ScopedUnRegister guideListener_;
+};
+
+// ----------------------------------------------------------------------------------------- book
+class Window_BookItemVM : public fw::ViewModel, public fw::IAwakeSystem<const ImageData*, int> {
+ public:
+  void Awake(const ImageData* picture, int entry) override {
+    JsonImageData = picture;
+    Level = entry + 1;
+  }
+  const ImageData* JsonImageData = nullptr;
+  int Level = 0;
+};
+
+class Window_BookVM : public fw::ViewModel, public fw::IAwakeSystem<> {
+ public:
+  void Awake() override;
+  void OnViewDestroy() override;
+  fw::ObservableList<std::shared_ptr<Window_BookItemVM>> BookItemVMs;
+  SnapshotCache path2Tex;
+};
+
+#define GAME_BOOK_NODES(X)                             \
+  X(fw::RecycleGridView, ScrollView, "ani/Scroll View") \
+  X(fw::CustomButton, CloseBtn, "CloseBtn")
+GAME_ACCESSOR(Window_BookComponent, GAME_BOOK_NODES)
+
+#define GAME_BOOK_ITEM_NODES(X)             \
+  X(host::RawImage, RawImage, "bg/RawImage") \
+  X(host::Text, ItemName, "ItemName")       \
+  X(fw::CustomButton, ReplayBtn, "ReplayBtn") \
+  X(host::Text, ReplayLabel, "ReplayBtn/Text")
+GAME_ACCESSOR(Window_BookItemComponent, GAME_BOOK_ITEM_NODES)
+
+class Window_BookItem : public fw::RecycleGridViewItem {
+ public:
+  void RefreshImage();
+  void Replay(int level);
+  Window_BookItemComponent* Components() { return components.get(); }
+  Window_BookItemVM* ViewModel() const { return vm.get(); }
+  void OnDestroy() override;
+
+ protected:
+  void OnVmChange() override;
+
+ private:
+  std::shared_ptr<Window_BookItemVM> vm;
+  std::unique_ptr<Window_BookItemComponent> components;
+};
+
+class Window_Book : public fw::Window {
+ public:
+  fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
+  void HidePanel(std::function<void()> callBack = {});
+  void ShowPanel();
+  Window_BookComponent* Components() { return components.get(); }
+  void OnDestroy() override;
+
+ protected:
+  void OnCreated() override;
+  void OnVmChange() override;
+
+ private:
+  std::shared_ptr<Window_BookVM> vm;
+  std::unique_ptr<Window_BookComponent> components;
+  std::function<void()> showCallBack;
+  fw::ScopedUnRegister skinListener_;
+  SkinButtons skinButtons_;
+};
+
+#undef GAME_ACCESSOR
+#undef GAME_NODE_FIELD
+#undef GAME_NODE_GETTER
+
+}  // namespace game
