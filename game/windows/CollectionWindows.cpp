@@ -90,6 +90,8 @@ fw::KTask<bool> LoadIcon(fw::View& view, std::string path, host::RawImage* image
   return LoadInto<host::Texture>(view, std::move(path), host::ComponentRef<host::RawImage>(image),
                                  [](host::RawImage& i, const std::shared_ptr<host::Texture>& t) { i.SetTexture(t); });
 }
+// Runs a load without waiting for it; the task must be held until it ends.
+fw::KVoid Detach(fw::KTask<bool> load) { (void)co_await std::move(load); }
 std::string DefaultIcon(const ImageData& picture) { return "Assets/Res/LoadArt/UI/icon/" + std::to_string(picture.ID) + ".png"; }
 
 void Tint(host::Image* image, const std::string& html) {
@@ -408,10 +410,10 @@ void Window_CollectionItem::OnVmChange() {
   components = std::make_unique<Window_CollectionItemComponent>(GameObject());
   if (!vm || vm->JsonData == nullptr) return;
   auto* c = components.get();
-  (void)LoadSprite(*this, vm->BgPath, c->CumsBg());
-  (void)LoadSprite(*this, vm->BottomPath, c->CumsBottom());
-  (void)LoadSprite(*this, vm->JsonData->RoyalIconPath, c->CollectionIcon());
-  (void)LoadSprite(*this, vm->JsonData->IconPath, c->RwdFillColorIcon());
+  Detach(LoadSprite(*this, vm->BgPath, c->CumsBg()));
+  Detach(LoadSprite(*this, vm->BottomPath, c->CumsBottom()));
+  Detach(LoadSprite(*this, vm->JsonData->RoyalIconPath, c->CollectionIcon()));
+  Detach(LoadSprite(*this, vm->JsonData->IconPath, c->RwdFillColorIcon()));
   if (c->CollectName() != nullptr) c->CollectName()->SetText(vm->JsonData->FillColorName);
   fw::EntityRef<Window_CollectionItem> self(this);
   OnSingleClick(c->BtnShowInfo(), [self] {
@@ -704,7 +706,7 @@ void Window_BookItem::RefreshImage() {
         if (cell == nullptr || !cell->vm) return;
         if (!tex) {
           // Never finished: the picture's own icon.
-          (void)LoadIcon(*cell, DefaultIcon(*picture), cell->components->RawImage());
+          Detach(LoadIcon(*cell, DefaultIcon(*picture), cell->components->RawImage()));
           return;
         }
         if (auto* raw = cell->components->RawImage()) raw->SetTexture(tex);

@@ -315,6 +315,7 @@ class Window_Book : public fw::Window {
   void HidePanel(std::function<void()> callBack = {});
   void ShowPanel();
   Window_BookComponent* Components() { return components.get(); }
+  Window_BookVM* ViewModel() const { return vm.get(); }
   void OnDestroy() override;
 
  protected:

@@ -1,0 +1,228 @@
+// The colour-fill, collection and book windows on the real framework: their templates, the
+// gallery's card states and unlocks, the collection flow and the book, and a screenshot of each
+// compared with its reference (mean channel difference at most 2, at most 1 % of pixels off by
+// more than 24; DRAWGAME_UPDATE_REFERENCES=1 writes them anew).
+
+#include <cstdlib>
+
+#include "game/windows/CollectionWindows.h"
+#include "game/windows/FillColorWindows.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Png.h"
+#include "tests/common/ScreenReference.h"
+#include "tests/game/windows/WindowsFixture.h"
+
+namespace windows_test {
+namespace {
+
+using namespace game;
+
+class FillWindowsTest : public WindowsTest {
+ protected:
+  void Prepare(UserManager& u) override {
+    u.GameLevel().SetValue(6);
+    u.CurrentGuideId().SetValue(5);
+  }
+  void SetUp() override {
+    WindowsTest::SetUp();
+    if (HasFatalFailure()) return;
+    camNode = host::Node::Create("Camera");
+    camNode->transform()->SetPosition({0, 0, -10});
+    camNode->AddComponent<host::Camera>()->backgroundColor = host::Color(0.96f, 0.95f, 0.91f, 1);
+  }
+  void TearDown() override {
+    camNode.reset();
+    WindowsTest::TearDown();
+  }
+  // The first picture of each unlock kind in the shipped list, or -1.
+  int FirstOfKind(FillColorUnlockType type) const {
+    auto* f = FillColorDataFactory::Instance();
+    const int n = static_cast<int>(FillColorLevelDataFactory::Instance()->GetAll().size());
+    for (int i = 0; i < n; ++i) {
+      if (f->GetByLevel(i) != nullptr && f->GetByLevel(i)->UnlockType == type) return i;
+    }
+    return -1;
+  }
+  void Compare(const std::string& name) {
+    Steps(3);
+    auto shot = render->Screenshot();
+    host::SavePng(*shot, ::testing::TempDir() + name + ".png");
+    const std::string ref = std::string(std::getenv("DRAWGAME_SOURCE_DIR")) + "/tests/game/windows/reference/" + name + ".png";
+    std::shared_ptr<host::Texture> expected;
+    try {
+      expected = testing_support::LoadReference(*shot, ref);
+    } catch (const std::exception& e) {
+      FAIL() << "no reference " << ref << ": " << e.what();
+    }
+    const testing_support::ScreenDiff diff = testing_support::Diff(*shot, *expected, 24);
+    ASSERT_TRUE(diff.sameSize) << ref;
+    EXPECT_LE(diff.meanChannel, 2.0) << name << " differs from its reference (mean)";
+    EXPECT_LE(static_cast<double>(diff.over) / diff.pixels, 0.01) << name << " differs from its reference";
+  }
+  // Unlocks a picture with `done` of `of` steps coloured; a finished one gets a snapshot file.
+  void Colour(int level, int done, int of) {
+    if (!user->UnlockFillColorId().Contains(level)) user->UnlockFillColorId().Add(level);
+    auto record = user->FillColorStoreData()->AddLevelStoreData(level);
+    record->MaxStep = static_cast<std::uint8_t>(of);
+    record->CurrentStep = static_cast<std::uint8_t>(done);
+    record->Save();
+    if (done < of) return;
+    const auto* picture = FillColorDataFactory::Instance()->GetByLevel(level);
+    fs::create_directories(fs::path(picture->SavedFinishPath()).parent_path());
+    auto icon = rootRes->LoadAssetSync<host::Sprite>(picture->IconPath);
+    ASSERT_NE(icon, nullptr) << picture->IconPath;
+    host::SavePng(*icon->texture(), picture->SavedFinishPath());
+  }
+  std::shared_ptr<host::Node> camNode;
+};
+
+TEST_F(FillWindowsTest, EveryTemplateHoldsTheNodesItsWindowReaches) {
+  const std::vector<std::pair<const char*, std::vector<const char*>>> templates = {
+      {"Window_FillColor", {"ani/Scroll View", "CloseBtn", "Name"}},
+      {"Item_FillColor", {"bg/RawImgIcon", "bg/ImgIcon", "ImgMask", "TxtUnlockLevel", "ImageUnlockRoyal", "TxtUnlockRoyal",
+                          "BtnAdUnlock", "BtnRoyal", "BtnOpen", "ImgProgress/ImgProgress", "ImgProgress/TxtProgress", "ImgFinish",
+                          "BtnStart", "Qidai"}},
+      {"Window_FillColorGame", {"CloseBtn", "BtnFinish", "Audioad", "BtnFinish/FirstPaintGuide2"}},
+      {"Window_FillColorReplay", {"ani/SkinBg", "ani/RawImage", "ani/FinishBtn", "ani/ReplayBtn", "Bg", "ani/jiesuan1/WaterDownSpr"}},
+      {"Window_FillColorSettlement", {"ani/Bg", "ani/SkinBg", "ani/FinishBtn", "RawImage", "ani/jiesuan1/WaterDownSpr"}},
+      {"Window_FillColorRoyal", {"ComsBg", "TitleBg", "CloseBtn", "Title", "ImgProgress/ImgProgress", "ImgProgress/TxtProgress",
+                                 "fillColorBg/FillColorIcon", "ani/Scroll View"}},
+      {"Window_FillColorRoyalItem", {"ImgIcon", "LevelName", "ImgMask", "TxtUnlockLevel", "BtnAdUnlock", "BtnStart", "NewRed"}},
+      {"Window_Collection", {"CloseBtn", "ani/top/set/TxtSetCount", "ani/top/cards/TxtCardCount", "ani/Scroll View"}},
+      {"Window_CollectionItem", {"CumsBg", "CollectionIcon", "CumsBottom", "CumsBottom/CollectName", "Red", "Red/RedCount",
+                                 "ImgProgressPro", "ImgProgressPro/ImgProgress", "ImgProgressPro/TxtProgress",
+                                 "ImgProgressPro/bg/RwdFillColorIcon", "Completed", "BtnShowInfo", "BtnOpen"}},
+      {"Window_CollectionOpen", {"FillColorIcon", "ReplayBtn", "CloseBtn", "Ani/1", "Ani/12"}},
+      {"Window_Book", {"ani/Scroll View", "CloseBtn"}},
+      {"Window_BookItem", {"bg/RawImage", "ItemName", "ReplayBtn"}},
+  };
+  for (const auto& [name, paths] : templates) {
+    auto inst = rootRes->InstantiateSync(std::string("Assets/Res/UI/") + name + ".prefab");
+    ASSERT_NE(inst, nullptr) << name;
+    for (const char* p : paths) EXPECT_NE(inst->Find(p), nullptr) << name << ": no node " << p;
+    if (auto* grid = inst->Find("ani/Scroll View") ? inst->Find("ani/Scroll View")->GetComponent<fw::RecycleGridView>() : nullptr) {
+      ASSERT_FALSE(grid->mItemPrefabDataList.empty()) << name;
+      EXPECT_NE(grid->mItemPrefabDataList[0].mItemPrefab.Get(), nullptr) << name << ": the grid has no card template";
+    }
+    host::Destroy(inst.get());
+  }
+  // The largest set fits the open window's numbered slots.
+  auto inst = rootRes->InstantiateSync("Assets/Res/UI/Window_CollectionOpen.prefab");
+  for (const auto& [level, set] : GameCollectionManager::Instance()->CollectionData) {
+    EXPECT_NE(inst->Find("Ani/" + std::to_string(set->UnlockRoyal.size())), nullptr) << "set " << level;
+  }
+  host::Destroy(inst.get());
+}
+
+TEST_F(FillWindowsTest, GalleryUnlocksByAdvertOnceAndTheOtherWindowsOpen) {
+  const int ad = FirstOfKind(FillColorUnlockType::Ad);
+  ASSERT_GE(ad, 0) << "no advert picture shipped";
+  Colour(0, 5, 10);
+  Colour(1, 8, 8);
+  auto* gallery = Open<Window_FillColor, Window_FillColorVM>();
+  ASSERT_NE(gallery, nullptr);
+  Steps(10);
+  EXPECT_EQ(gallery->ViewModel()->path2Tex.Count(), 1u) << "the finished card's snapshot is loaded and kept";
+  ASSERT_EQ(gallery->ViewModel()->itemVMs.Count(), static_cast<int>(FillColorLevelDataFactory::Instance()->GetAll().size()));
+  Compare("Window_FillColor");
+  auto card = gallery->ViewModel()->itemVMs[ad];
+  EXPECT_FALSE(card->Unlocked);
+  int rewards = 0;
+  card->AdUnlock([&] { ++rewards; });
+  Steps(5);
+  card->AdUnlock([&] { ++rewards; });
+  Steps(5);
+  EXPECT_EQ(rewards, 2);
+  EXPECT_TRUE(card->Unlocked);
+  int seen = 0;
+  for (int v : user->UnlockFillColorId().Items()) seen += v == ad ? 1 : 0;
+  EXPECT_EQ(seen, 1) << "a second advert for the same card adds the picture once";
+  ASSERT_NE(card->StoreData, nullptr);
+
+  // A finished picture's replay window, bound even though its frame is the default skin's.
+  Colour(ad, 3, 3);
+  auto* replay = Open<Window_FillColorReplay, Window_FillColorReplayVM>(ad);
+  ASSERT_NE(replay, nullptr);
+  EXPECT_TRUE(replay->ButtonsBound());
+  EXPECT_FALSE(replay->Components()->SkinBg()->node()->activeSelf());
+  Compare("Window_FillColorReplay");
+  replay->Replay();
+  Steps(30);
+  EXPECT_EQ(card->StoreData->CurrentStep, 0) << "a replay starts from the first step";
+  mainUi->CloseAll();
+  Steps(20);
+
+  auto* settle = Open<Window_FillColorSettlement, Window_FillColorSettlementVM>(ad);
+  ASSERT_NE(settle, nullptr);
+  EXPECT_TRUE(settle->ButtonBound());
+  EXPECT_NE(settle->Components()->Bg()->sprite(), nullptr) << "a background of the set is shown";
+  // The full-screen background art hits a software-renderer fault that draws noise at random;
+  // the window is compared without it until the renderer is mended.
+  settle->Components()->Bg()->node()->SetActive(false);
+  Compare("Window_FillColorSettlement");
+  mainUi->CloseAll();
+  Steps(20);
+
+  auto* game = Open<Window_FillColorGame, Window_FillColorGameVM>(ad);
+  ASSERT_NE(game, nullptr);
+  EXPECT_FALSE(game->Components()->BtnFinish()->node()->activeSelf());
+  game->ShowFinishBtn();
+  EXPECT_TRUE(game->Components()->BtnFinish()->node()->activeSelf());
+  host::Tweens::KillAll(false);
+  game->Components()->BtnFinish()->node()->transform()->SetLocalScale({1, 1, 1});
+  Compare("Window_FillColorGame");
+}
+
+TEST_F(FillWindowsTest, ACollectionSetFilledByItsPicturesIsClaimedAndOpened) {
+  auto* sets = GameCollectionManager::Instance();
+  ASSERT_FALSE(sets->CollectionData.empty());
+  const auto& [level, set] = *sets->CollectionData.begin();
+  user->FillColorRoyalTypeProgress().Add(level, set->UnlockRoyal);
+  user->FillColorRoyalTypeRed().Add(level, {set->UnlockRoyal.front()});
+  auto* list = Open<Window_Collection, Window_CollectionVM>();
+  ASSERT_NE(list, nullptr);
+  Steps(10);
+  Compare("Window_Collection");
+  auto* detail = Open<Window_FillColorRoyal, Window_FillColorRoyalVM>(level, std::string("Window_Collection"));
+  ASSERT_NE(detail, nullptr);
+  Steps(10);
+  Compare("Window_FillColorRoyal");
+  EXPECT_FALSE(user->FillColorRoyalTypeRed().ContainsKey(level)) << "the new markers are shown once";
+  EXPECT_FALSE(user->UnlockFillColorId().Contains(level)) << "opened from the list, the detail does not claim";
+  detail->CloseStep();
+  Steps(20);
+  auto* open = Open<Window_CollectionOpen, Window_CollectionOpenVM>(level);
+  ASSERT_NE(open, nullptr);
+  Steps(10);
+  for (std::size_t i = 1; i <= set->UnlockRoyal.size(); ++i) {
+    EXPECT_GT(open->GameObject()->Find("Ani/" + std::to_string(i))->transform()->childCount(), 0) << "slot " << i;
+  }
+  Compare("Window_CollectionOpen");
+}
+
+TEST_F(FillWindowsTest, TheBookListsEveryLevelAndHidesForAReplay) {
+  // The first level was finished: its snapshot (here another picture's art) replaces its icon.
+  auto* order = ImageLevelDataFactory::Instance();
+  const ImageData* first = ImageDataFactory::Instance()->Get(order->GetLevel(0));
+  const ImageData* other = ImageDataFactory::Instance()->Get(order->GetLevel(5));
+  fs::create_directories(fs::path(first->SnapShotPath()).parent_path());
+  auto art = rootRes->LoadAssetSync<host::Texture>("Assets/Res/LoadArt/UI/icon/" + std::to_string(other->ID) + ".png");
+  ASSERT_NE(art, nullptr);
+  host::SavePng(*art, first->SnapShotPath());
+  auto* book = Open<Window_Book, Window_BookVM>();
+  ASSERT_NE(book, nullptr);
+  Steps(10);
+  EXPECT_EQ(book->ViewModel()->BookItemVMs.Count(), static_cast<int>(order->LevelList.size())) << "every level, finished or not";
+  EXPECT_EQ(book->ViewModel()->path2Tex.Count(), 1u) << "only the finished level has a snapshot";
+  Compare("Window_Book");
+  int calls = 0;
+  book->HidePanel([&] { ++calls; });
+  EXPECT_FALSE(book->GameObject()->activeSelf());
+  book->ShowPanel();
+  book->ShowPanel();
+  EXPECT_EQ(calls, 1) << "the pending refresh runs once";
+  EXPECT_TRUE(book->GameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace windows_test
