@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -90,7 +91,7 @@ bool FillColorStepMap::Belongs(host::Color32 pixel, char whichValue, std::uint8_
 FillColorStepMap FillColorStepMap::Build(const FillColorData& data, const std::map<std::uint8_t, std::vector<host::Color32>>& pixels) {
   FillColorStepMap map;
   const std::size_t steps = data.StepImgSettings.size();
-  map.step2ColorIndex.assign(steps, {});
+  map.step2Spans.assign(steps, {});
   std::size_t size = 0;
   for (std::size_t i = 0; i < steps; ++i) {
     const std::uint8_t m = data.StepImgSettings[i].ImageIndex;
@@ -104,6 +105,16 @@ FillColorStepMap FillColorStepMap::Build(const FillColorData& data, const std::m
     if (list.empty()) map.images.emplace_back(m, &found->second);
     list.push_back(static_cast<std::uint8_t>(i));
   }
+  auto channelOf = [](char which) { return which == 'r' ? 0 : which == 'g' ? 1 : which == 'b' ? 2 : -1; };
+  // Adds pixel p to a step, extending the step's last span when p follows it.
+  auto take = [&map](std::uint8_t st, std::uint32_t p) {
+    auto& spans = map.step2Spans[st];
+    if (!spans.empty() && spans.back().end == p) {
+      ++spans.back().end;
+    } else {
+      spans.push_back({p, p + 1});
+    }
+  };
   for (const auto& [m, px] : map.images) {
     const auto& stepList = map.stepsOfImage[m];
     // Channel value -> the one step taking it (-1 none, -2 several), so a pixel costs a table
@@ -111,56 +122,82 @@ FillColorStepMap FillColorStepMap::Build(const FillColorData& data, const std::m
     std::array<std::array<std::int16_t, 256>, 3> lut{};
     for (auto& t : lut) t.fill(-1);
     std::array<bool, 3> used{};
-    for (std::uint8_t s : stepList) {
-      const auto& setting = data.StepImgSettings[s];
-      const int ch = setting.WhichValue == 'r' ? 0 : setting.WhichValue == 'g' ? 1 : setting.WhichValue == 'b' ? 2 : -1;
+    for (std::uint8_t st : stepList) {
+      const auto& setting = data.StepImgSettings[st];
+      const int ch = channelOf(setting.WhichValue);
       if (ch < 0) continue;
       used[static_cast<std::size_t>(ch)] = true;
       for (int v = std::max(1, 20 * setting.ColorVal); v < std::min(256, 20 * setting.ColorVal + 20); ++v) {
         auto& slot = lut[static_cast<std::size_t>(ch)][static_cast<std::size_t>(v)];
-        slot = slot == -1 ? static_cast<std::int16_t>(s) : std::int16_t{-2};
+        slot = slot == -1 ? static_cast<std::int16_t>(st) : std::int16_t{-2};
       }
     }
     const std::uint32_t n = static_cast<std::uint32_t>(px->size());
-    const host::Color32* row = px->data();
-    auto visit = [&](auto&& take) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(px->data());
+    int usedCount = 0, onlyChannel = -1;
+    bool shared = false;
+    for (int ch = 0; ch < 3; ++ch) {
+      if (used[static_cast<std::size_t>(ch)]) ++usedCount, onlyChannel = ch;
+      for (std::int16_t v : lut[static_cast<std::size_t>(ch)]) shared = shared || v == -2;
+    }
+    if (usedCount == 1 && !shared) {
+      // The usual image: one channel, each value owned by at most one step; one pass that only
+      // stops where the step changes.
+      constexpr std::uint8_t kNone = 255;
+      std::array<std::uint8_t, 256> lut8{};
+      for (int v = 0; v < 256; ++v) {
+        const std::int16_t st = lut[static_cast<std::size_t>(onlyChannel)][static_cast<std::size_t>(v)];
+        lut8[static_cast<std::size_t>(v)] = st >= 0 ? static_cast<std::uint8_t>(st) : kNone;
+      }
+      std::uint8_t current = kNone;
+      std::uint32_t start = 0;
       for (std::uint32_t p = 0; p < n; ++p) {
-        const host::Color32 c = row[p];
-        if (c.a == 0) continue;
-        const std::uint8_t values[3] = {c.r, c.g, c.b};
-        for (std::size_t ch = 0; ch < 3; ++ch) {
-          if (!used[ch]) continue;
-          const std::int16_t s = lut[ch][values[ch]];
-          if (s >= 0) {
-            take(static_cast<std::uint8_t>(s), p);
-          } else if (s == -2) {
-            for (std::uint8_t t : stepList) {
-              const auto& setting = data.StepImgSettings[t];
-              if (Belongs(c, setting.WhichValue, setting.ColorVal) && static_cast<std::size_t>(setting.WhichValue == 'r' ? 0 : setting.WhichValue == 'g' ? 1 : 2) == ch) take(t, p);
-            }
+        const std::uint8_t* c = bytes + 4 * static_cast<std::size_t>(p);
+        const std::uint8_t st = c[3] != 0 ? lut8[c[onlyChannel]] : kNone;
+        if (st == current) continue;
+        if (current != kNone) map.step2Spans[current].push_back({start, p});
+        current = st;
+        start = p;
+      }
+      if (current != kNone) map.step2Spans[current].push_back({start, n});
+      continue;
+    }
+    for (std::uint32_t p = 0; p < n; ++p) {
+      const std::uint8_t* c = bytes + 4 * static_cast<std::size_t>(p);
+      if (c[3] == 0) continue;
+      for (std::size_t ch = 0; ch < 3; ++ch) {
+        if (!used[ch]) continue;
+        const std::int16_t st = lut[ch][c[ch]];
+        if (st >= 0) {
+          take(static_cast<std::uint8_t>(st), p);
+        } else if (st == -2) {
+          const host::Color32 pixel{c[0], c[1], c[2], c[3]};
+          for (std::uint8_t t : stepList) {
+            const auto& setting = data.StepImgSettings[t];
+            if (channelOf(setting.WhichValue) == static_cast<int>(ch) && Belongs(pixel, setting.WhichValue, setting.ColorVal)) take(t, p);
           }
         }
       }
-    };
-    // Counted first so each list is allocated once at its size.
-    std::vector<std::uint32_t> counts(steps, 0);
-    visit([&](std::uint8_t s, std::uint32_t) { ++counts[s]; });
-    std::vector<std::uint32_t*> out(steps, nullptr);
-    for (std::uint8_t s : stepList) {
-      auto& list = map.step2ColorIndex[s];
-      const std::size_t before = list.size();
-      list.resize(before + counts[s]);
-      out[s] = list.data() + before;
     }
-    visit([&](std::uint8_t s, std::uint32_t p) { *out[s]++ = p; });
   }
   return map;
 }
 
+std::vector<std::uint32_t> FillColorStepMap::Pixels(std::uint8_t step) const {
+  std::vector<std::uint32_t> out;
+  if (step >= step2Spans.size()) return out;
+  for (const Span& s : step2Spans[step]) {
+    for (std::uint32_t p = s.start; p < s.end; ++p) out.push_back(p);
+  }
+  return out;
+}
+
 void FillColorStepMap::Paint(std::vector<host::Color32>& show, std::uint8_t step, host::Color32 color) const {
-  if (step >= step2ColorIndex.size()) return;
-  for (std::uint32_t p : step2ColorIndex[step]) {
-    if (p < show.size()) show[p] = color;
+  if (step >= step2Spans.size()) return;
+  const auto size = static_cast<std::uint32_t>(show.size());
+  for (const Span& s : step2Spans[step]) {
+    if (s.start >= size) continue;
+    std::fill(show.begin() + s.start, show.begin() + std::min(s.end, size), color);
   }
 }
 
@@ -208,10 +245,6 @@ bool FillColorPaint::CheckPaintFinish() const {
   return fillColorData_ && static_cast<std::size_t>(curStep_) >= fillColorData_->StepImgSettings.size();
 }
 
-const std::vector<std::uint32_t>& FillColorPaint::stepPixels(std::uint8_t step) const {
-  static const std::vector<std::uint32_t> none;
-  return step < map_.step2ColorIndex.size() ? map_.step2ColorIndex[step] : none;
-}
 
 void FillColorPaint::Awake(int level) { Start(level).Coroutine(); }
 

@@ -51,12 +51,20 @@ class FillColorPaintUnit final : public fw::Entity, public fw::IAwakeSystem<std:
 };
 
 // Which pixels of the step images belong to which step, and the finished-picture pixels.
-// Sized per picture: every step image must have the same pixel count.
+// Sized per picture: every step image must have the same pixel count. A step is kept as spans of
+// consecutive pixel indices rather than one index per pixel: a step's pixels lie in runs along
+// the rows, so building and painting cost a pass over the pixels and a fill per span.
 struct FillColorStepMap {
+  struct Span {
+    std::uint32_t start, end;  // [start, end)
+  };
   // Image index -> its pixels, in order of first use.
   std::vector<std::pair<std::uint8_t, const std::vector<host::Color32>*>> images;
   std::map<std::uint8_t, std::vector<std::uint8_t>> stepsOfImage;
-  std::vector<std::vector<std::uint32_t>> step2ColorIndex;
+  std::vector<std::vector<Span>> step2Spans;
+
+  // The step's pixel indices in ascending order; empty for an unknown step.
+  std::vector<std::uint32_t> Pixels(std::uint8_t step) const;
 
   // Builds the per-step pixel lists of `data` from its step images; std::runtime_error naming
   // the image when one is missing or of another size than the first.
@@ -97,7 +105,7 @@ class FillColorPaint final : public fw::Entity,
   host::Vector3 targetPenPos() const { return targetPenPos_; }
   const FillColorData* fillColorData() const { return fillColorData_.get(); }
   const std::vector<host::Color32>& showColors() const { return showColors_; }
-  const std::vector<std::uint32_t>& stepPixels(std::uint8_t step) const;
+  std::vector<std::uint32_t> stepPixels(std::uint8_t step) const { return map_.Pixels(step); }
   host::Node* rangeNode() const { return rangeNode_.Get(); }
   host::NodeRef rootNode() const { return root_; }
   host::Texture* finishTexture() const { return finishTex_.get(); }

@@ -61,7 +61,7 @@ class FillColorTest : public line_test::LineLevelTest {
   // Lattice points of the current step's pixels inside its movement polygon, row by row.
   std::vector<host::Vector3> StepPoints(int lattice) {
     auto* f = Fill();
-    const auto& pixels = f->stepPixels(static_cast<std::uint8_t>(f->curStep()));
+    const auto pixels = f->stepPixels(static_cast<std::uint8_t>(f->curStep()));
     const int w = f->finishTexture()->width();
     std::set<std::uint32_t> own(pixels.begin(), pixels.end());
     auto* range = f->rangeNode() ? f->rangeNode()->GetComponent<host::PolygonCollider2D>() : nullptr;

@@ -22,10 +22,10 @@ TEST(FillColorStepMap, EachStepTakesOnlyItsOwnChannelBandAndZeroBelongsToNone) {
   images[0] = {{25, 0, 0, 255}, {44, 0, 0, 255}, {0, 0, 0, 255}, {30, 0, 0, 0}, {45, 90, 0, 255}, {19, 0, 0, 255}};
   images[1] = {{0, 21, 0, 255}, {0, 0, 0, 255}, {0, 39, 0, 255}, {0, 0, 0, 255}, {0, 0, 25, 255}, {0, 0, 0, 255}};
   const auto map = FillColorStepMap::Build(TwoStepsOneImage(), images);
-  EXPECT_EQ(map.step2ColorIndex[0], (std::vector<std::uint32_t>{0}));
+  EXPECT_EQ(map.Pixels(0), (std::vector<std::uint32_t>{0}));
   // 44 joins value 2 for the colour map though the coverage band is [45, 55]; transparent pixels are skipped.
-  EXPECT_EQ(map.step2ColorIndex[1], (std::vector<std::uint32_t>{1, 4}));
-  EXPECT_EQ(map.step2ColorIndex[2], (std::vector<std::uint32_t>{0, 2}));
+  EXPECT_EQ(map.Pixels(1), (std::vector<std::uint32_t>{1, 4}));
+  EXPECT_EQ(map.Pixels(2), (std::vector<std::uint32_t>{0, 2}));
   EXPECT_EQ(map.images.size(), 2u) << "each image is walked once however many steps share it";
   EXPECT_FALSE(FillColorStepMap::Belongs({40, 40, 40, 255}, 'a', 2)) << "an unknown channel letter matches nothing";
 }
@@ -87,8 +87,9 @@ TEST_F(FillLevel, PaintsEveryStepSavesEachLeavesResumesWithColoursAndWritesTheSn
     ASSERT_FALSE(pixels.empty());
     for (std::size_t k = 0; k < pixels.size(); k += 97) EXPECT_EQ(shown[pixels[k]], Record(level)->GetStepColor(s)) << "step " << int(s);
   }
-  std::set<std::uint32_t> painted(Fill()->stepPixels(0).begin(), Fill()->stepPixels(0).end());
-  painted.insert(Fill()->stepPixels(1).begin(), Fill()->stepPixels(1).end());
+  const auto first = Fill()->stepPixels(0), second = Fill()->stepPixels(1);
+  std::set<std::uint32_t> painted(first.begin(), first.end());
+  painted.insert(second.begin(), second.end());
   for (std::uint32_t p : Fill()->stepPixels(2)) {
     if (painted.count(p) != 0) continue;
     EXPECT_EQ(shown[p].a, 0) << "a step not yet painted shows nothing";
