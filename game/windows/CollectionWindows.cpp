@@ -16,6 +16,7 @@
 #include "game/paint/PaintGameFsm.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/windows/FillColorWindows.h"
+#include "game/windows/FillWindowsKit.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Main.h"
 
@@ -23,25 +24,12 @@ namespace game {
 
 namespace {
 
-UserManager& User() { return *UserManager::Instance(); }
-
-void SetActive(host::Node* node, bool active) {
-  if (node != nullptr && node->activeSelf() != active) node->SetActive(active);
-}
-template <typename C>
-void SetActive(C* component, bool active) {
-  if (component != nullptr) SetActive(component->node(), active);
-}
+using namespace kit;
 
 FillColorDrawFromPath* FromPath() {
   fw::Scene* root = fw::SceneHelper::RootScene();
   auto* context = root != nullptr ? root->GetComponent<GameContext>() : nullptr;
   return context != nullptr ? &context->FillColorDrawFromPathData : nullptr;
-}
-
-const FillColorData* PictureAt(int level) {
-  auto* f = FillColorDataFactory::Instance();
-  return f != nullptr ? f->GetByLevel(level) : nullptr;
 }
 
 const ImageData* LinePicture(int levelIndex) {
@@ -59,39 +47,6 @@ std::vector<int> ListOf(const LevelListDictionary& dict, int level) {
 
 bool Has(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
-void OnSingleClick(fw::CustomButton* button, std::function<void()> action) {
-  if (button == nullptr) return;
-  button->OnSingleClick().RemoveAllListeners();
-  (void)button->OnSingleClick().AddListener([action = std::move(action)] {
-    PlayClick();
-    action();
-  });
-}
-
-// A sprite or texture through a view's resources, dropped when the target went meanwhile.
-template <typename Asset, typename Target, typename Apply>
-fw::KTask<bool> LoadInto(fw::View& view, std::string path, host::ComponentRef<Target> target, Apply apply) {
-  fw::ResComponent* res = view.GetResComponent();
-  if (res == nullptr || path.empty()) co_return false;
-  try {
-    auto asset = co_await res->LoadAsset<Asset>(path);
-    if (Target* t = target.Get()) apply(*t, asset);
-    co_return true;
-  } catch (const std::exception& e) {
-    fw::Log::Error(path + " failed to load: " + e.what());
-    co_return false;
-  }
-}
-fw::KTask<bool> LoadSprite(fw::View& view, std::string path, host::Image* image) {
-  return LoadInto<host::Sprite>(view, std::move(path), host::ComponentRef<host::Image>(image),
-                                [](host::Image& i, const host::SpritePtr& s) { i.SetSprite(s); });
-}
-fw::KTask<bool> LoadIcon(fw::View& view, std::string path, host::RawImage* image) {
-  return LoadInto<host::Texture>(view, std::move(path), host::ComponentRef<host::RawImage>(image),
-                                 [](host::RawImage& i, const std::shared_ptr<host::Texture>& t) { i.SetTexture(t); });
-}
-// Runs a load without waiting for it; the task must be held until it ends.
-fw::KVoid Detach(fw::KTask<bool> load) { (void)co_await std::move(load); }
 std::string DefaultIcon(const ImageData& picture) { return "Assets/Res/LoadArt/UI/icon/" + std::to_string(picture.ID) + ".png"; }
 
 void Tint(host::Image* image, const std::string& html) {

@@ -19,6 +19,7 @@
 #include "game/services/Analytics.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/windows/CollectionWindows.h"
+#include "game/windows/FillWindowsKit.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Main.h"
 #include "platform/tween/Shortcuts.h"
@@ -28,55 +29,11 @@ namespace game {
 
 namespace {
 
-UserManager& User() { return *UserManager::Instance(); }
-
-void SetActive(host::Node* node, bool active) {
-  if (node != nullptr && node->activeSelf() != active) node->SetActive(active);
-}
-template <typename C>
-void SetActive(C* component, bool active) {
-  if (component != nullptr) SetActive(component->node(), active);
-}
+using namespace kit;
 
 void Publish(fw::Scene* scene, auto event) {
   auto* events = fw::EventSystem::Instance();
   if (scene != nullptr && events != nullptr) events->Publish(*scene, std::move(event));
-}
-
-// Clears the single-click listeners of a button and sets one that plays the click first.
-void OnSingleClick(fw::CustomButton* button, std::function<void()> action) {
-  if (button == nullptr) return;
-  button->OnSingleClick().RemoveAllListeners();
-  (void)button->OnSingleClick().AddListener([action = std::move(action)] {
-    PlayClick();
-    action();
-  });
-}
-
-// A plain click listener, replacing what an earlier binding set.
-void OnClick(fw::CustomButton* button, std::function<void()> action) {
-  if (button == nullptr) return;
-  button->onClick().RemoveAllListeners();
-  (void)button->onClick().AddListener(std::move(action));
-}
-
-// A sprite into an image through a view's resources; `alive` is asked when it arrives.
-fw::KTask<bool> LoadSprite(fw::View& view, std::string path, host::ComponentRef<host::Image> target) {
-  fw::ResComponent* res = view.GetResComponent();
-  if (res == nullptr) co_return false;
-  try {
-    auto sprite = co_await res->LoadAsset<host::Sprite>(path);
-    if (host::Image* img = target.Get()) img->SetSprite(sprite);
-    co_return true;
-  } catch (const std::exception& e) {
-    fw::Log::Error("sprite " + path + " failed to load: " + e.what());
-    co_return false;
-  }
-}
-
-const FillColorData* PictureAt(int level) {
-  auto* f = FillColorDataFactory::Instance();
-  return f != nullptr ? f->GetByLevel(level) : nullptr;
 }
 
 // The artboard frame: hidden for the default skin, else that skin's game icon.
@@ -94,7 +51,7 @@ fw::KTask<> ApplySkinFrame(fw::View& view, host::Image* frame) {
     fw::Log::Error(fmt::format("artboard skin {0} is not in the skin table", skin));
     co_return;
   }
-  (void)co_await LoadSprite(view, s->GameIconPath, host::ComponentRef<host::Image>(frame));
+  (void)co_await LoadSprite(view, s->GameIconPath, frame);
 }
 
 }  // namespace
@@ -571,7 +528,7 @@ void Window_FillColorSettlement::OnVmChange() {
 
 fw::KVoid Window_FillColorSettlement::Bind() {
   auto keep = Shared<Window_FillColorSettlement>();
-  (void)co_await LoadSprite(*this, fmt::format("{0}{1}.jpg", _bgPath, vm->BgId), host::ComponentRef<host::Image>(components->Bg()));
+  (void)co_await LoadSprite(*this, fmt::format("{0}{1}.jpg", _bgPath, vm->BgId), components->Bg());
   if (IsDisposed()) co_return;
   co_await ApplySkinFrame(*this, components->SkinBg());
   if (IsDisposed()) co_return;

@@ -173,6 +173,59 @@ TEST_F(FillWindowsTest, GalleryUnlocksByAdvertOnceAndTheOtherWindowsOpen) {
   Compare("Window_FillColorGame");
 }
 
+TEST_F(FillWindowsTest, EachCardShowsWhatThePlayerMayDoAndAClaimUnlocksItsPicture) {
+  auto* f = FillColorDataFactory::Instance();
+  auto levelOf = [&](FillColorUnlockType type, int nth) {
+    for (int i = 0, seen = 0; f->GetByLevel(i) != nullptr; ++i) {
+      if (f->GetByLevel(i)->UnlockType == type && seen++ == nth) return i;
+    }
+    return -1;
+  };
+  const int royalDone = levelOf(FillColorUnlockType::Royal, 0), royalOpen = levelOf(FillColorUnlockType::Royal, 1);
+  const int byLevel = levelOf(FillColorUnlockType::Level, 0), byAd = levelOf(FillColorUnlockType::Ad, 0);
+  ASSERT_TRUE(royalDone >= 0 && royalOpen >= 0 && byLevel >= 0 && byAd >= 0);
+  Colour(0, 5, 10);
+  Colour(1, 8, 8);
+  user->FillColorRoyalTypeProgress().Add(royalDone, f->GetByLevel(royalDone)->UnlockRoyal);
+  auto* gallery = Open<Window_FillColor, Window_FillColorVM>();
+  ASSERT_NE(gallery, nullptr);
+  Steps(10);
+  enum Shown { Veil = 1, Progress = 2, Finish = 4, Start = 8, Ad = 16, Royal = 32, Claim = 64, LevelText = 128, RoyalMark = 256 };
+  auto shown = [&](int level) {
+    auto* card = dynamic_cast<Item_FillColor*>(gallery->Components()->ScrollView()->GetShownItemByItemIndex(level));
+    if (card == nullptr) return -1;
+    auto* c = card->Components();
+    return (Active(c->ImgMask()) ? Veil : 0) | (Active(c->ProgressGroup()) ? Progress : 0) | (Active(c->ImgFinish()) ? Finish : 0) |
+           (Active(c->BtnStart()) ? Start : 0) | (Active(c->BtnAdUnlock()) ? Ad : 0) | (Active(c->BtnRoyal()) ? Royal : 0) |
+           (Active(c->BtnOpen()) ? Claim : 0) | (Active(c->TxtUnlockLevel()) ? LevelText : 0) |
+           (Active(c->ImageUnlockRoyal()) && Active(c->TxtUnlockRoyal()) ? RoyalMark : 0);
+  };
+  const struct {
+    const char* state;
+    int level, expected;
+  } cases[] = {
+      {"in progress", 0, Progress | Start},
+      {"finished", 1, Finish | Start},
+      {"locked by level", byLevel, Veil | LevelText},
+      {"locked, advert", byAd, Veil | Ad},
+      {"locked in a set", royalOpen, Veil | Royal | RoyalMark},
+      {"claimable", royalDone, Veil | Claim | RoyalMark},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown(c.level), c.expected) << c.state << " (level " << c.level << ")";
+  auto* card = dynamic_cast<Item_FillColor*>(gallery->Components()->ScrollView()->GetShownItemByItemIndex(0));
+  EXPECT_EQ(card->Components()->TxtProgress()->text(), "50 %");
+
+  // The claim unlocks the picture once, opens the set and turns the card to a fresh start.
+  gallery->ViewModel()->itemVMs[royalDone]->Claim();
+  gallery->ViewModel()->itemVMs[royalDone]->Claim();
+  ASSERT_TRUE(StepsUntil([&] { return mainUi->Get<Window_CollectionOpen>() != nullptr; }));
+  Steps(10);
+  int seen = 0;
+  for (int v : user->UnlockFillColorId().Items()) seen += v == royalDone ? 1 : 0;
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(shown(royalDone), Progress | Start);
+}
+
 TEST_F(FillWindowsTest, ACollectionSetFilledByItsPicturesIsClaimedAndOpened) {
   auto* sets = GameCollectionManager::Instance();
   ASSERT_FALSE(sets->CollectionData.empty());

@@ -184,6 +184,7 @@ TEST_F(WindowMainTest, NavigationGatesFollowTheTutorialAndTheUnlockLevels) {
       EXPECT_NE(mainUi->Get<game::Window_Setting>(), nullptr);
     }
     for (fw::Window* w : mainUi->ShowedViews(fw::UILevel::Pop)) mainUi->Close(*w);
+    mainUi->Close<game::Window_FillColor>();  // the gallery covers the HUD
     Steps(20);
   }
 }
