@@ -173,6 +173,19 @@ TEST_F(FillWindowsTest, GalleryUnlocksByAdvertOnceAndTheOtherWindowsOpen) {
   Compare("Window_FillColorGame");
 }
 
+TEST_F(FillWindowsTest, TheReplayBindsItsButtonsWhenTheSkinFrameCannotBeHad) {
+  Colour(0, 4, 4);
+  user->CurrentArtboardSkinId().SetValue(99);  // no such skin: its frame cannot load
+  auto* replay = Open<Window_FillColorReplay, Window_FillColorReplayVM>(0);
+  ASSERT_NE(replay, nullptr);
+  EXPECT_TRUE(replay->ButtonsBound());
+  EXPECT_NE(replay->Components()->SnapShot()->texture(), nullptr) << "the finished picture is read from its file";
+  replay->Done();
+  Steps(20);
+  EXPECT_EQ(mainUi->Get<Window_FillColorReplay>(), nullptr);
+  EXPECT_TRUE(Tracked("ColorbigDone"));
+}
+
 TEST_F(FillWindowsTest, EachCardShowsWhatThePlayerMayDoAndAClaimUnlocksItsPicture) {
   auto* f = FillColorDataFactory::Instance();
   auto levelOf = [&](FillColorUnlockType type, int nth) {
