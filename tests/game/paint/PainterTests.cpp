@@ -137,6 +137,43 @@ TEST_F(Painter, AStampPaintsItsDiscAndClearsCoverageEvenOffTheCanvasEdge) {
   EXPECT_FALSE(painter->lastPaintPos().has_value()) << "an undrawn stamp leaves the stroke where it was";
 }
 
+// A small stamp off the centre, pixel by pixel: '#' full coverage, '+' the soft rim, '.' none
+// (rows from the top of the canvas). Catches a flipped axis, a shifted square or a lost rim.
+TEST_F(Painter, ASmallStampsPixelsMatchTheFixture) {
+  painter->BeginDraw(FullMask(), std::nullopt, std::nullopt, 'a', nullptr, 0.15f, 3, 1);
+  ASSERT_EQ(painter->penSize(), 10);
+  painter->ClickDraw({0.06f, 0.04f, 0});  // centre at canvas pixel (262, 260), row 0 at the bottom
+  // Columns 255 to 268, rows 266 down to 253: the square is x 257-266, y 255-264.
+  const char* want[] = {
+      "..............",
+      "..............",
+      ".....++++.....",
+      "...++####++...",
+      "...+######+...",
+      "..+########+..",
+      "..+########+..",
+      "..+########+..",
+      "..+########+..",
+      "...+######+...",
+      "...++####++...",
+      ".....++++.....",
+      "..............",
+      "..............",
+  };
+  auto rt = Canvas().PaintRt();
+  std::string got;
+  for (int y = 266; y >= 253; --y) {
+    for (int x = 255; x <= 268; ++x) {
+      const int c = rt->GetPixel32(x, y).r;
+      got += c >= 200 ? '#' : c > 0 ? '+' : '.';
+    }
+    got += '\n';
+  }
+  std::string expected;
+  for (const char* row : want) expected += std::string(row) + "\n";
+  EXPECT_EQ(got, expected);
+}
+
 // Three steps of 10 / 60 add up to just under 0.5 in float, so a fourth, clamped step ends it.
 TEST_F(Painter, FadeEntriesGrowEveryFourthFrameAndEnd) {
   BeginRegion(FullMask());
