@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -63,10 +62,12 @@ std::optional<Color32> Expected(const Texture& tex, const Shape& s, std::optiona
     if (std::abs(d) < kMargin) return std::nullopt;
     if (d < 0) return kClear;
   }
-  const float cx = (s.x0 + s.x1) / 2, cy = (s.y0 + s.y1) / 2;
-  const float c = std::cos(s.angle * 3.14159265f / 180), sn = std::sin(s.angle * 3.14159265f / 180);
-  const float dx = px - cx, dy = py - cy;
-  px = cx + dx * c + dy * sn, py = cy - dx * sn + dy * c;  // back into the upright quad
+  if (s.angle != 0) {
+    const float cx = (s.x0 + s.x1) / 2, cy = (s.y0 + s.y1) / 2;
+    const float c = std::cos(s.angle * 3.14159265f / 180), sn = std::sin(s.angle * 3.14159265f / 180);
+    const float dx = px - cx, dy = py - cy;
+    px = cx + dx * c + dy * sn, py = cy - dx * sn + dy * c;  // back into the upright quad
+  }
   const float d = std::min({px - s.x0, s.x1 - px, py - s.y0, s.y1 - py});
   if (std::abs(d) < kMargin) return std::nullopt;
   if (d < 0) return kClear;
@@ -81,7 +82,8 @@ std::optional<Color32> Expected(const Texture& tex, const Shape& s, std::optiona
 }
 
 // Compares `w` x `h` pixels read by `at` (x, yDown) with the shapes, the last drawn on top.
-::testing::AssertionResult Matches(int w, int h, const std::function<Color32(int, int)>& at, const Texture& tex,
+template <typename At>
+::testing::AssertionResult Matches(int w, int h, const At& at, const Texture& tex,
                                    const std::vector<Shape>& shapes, std::optional<ClipRect> clip) {
   int wrong = 0;
   std::ostringstream first;
@@ -95,7 +97,8 @@ std::optional<Color32> Expected(const Texture& tex, const Shape& s, std::optiona
       }
       if (!want) continue;
       const Color32 got = at(x, y);
-      if (testing::Near(got, *want, 2)) continue;
+      auto off = [](std::uint8_t a, std::uint8_t b) { return std::abs(int(a) - int(b)) > 2; };
+      if (!off(got.r, want->r) && !off(got.g, want->g) && !off(got.b, want->b) && !off(got.a, want->a)) continue;
       if (wrong++ < 3) {
         first << " (" << x << ", " << y << "): " << testing::Near(got, *want, 2).message();
       }
