@@ -4,6 +4,7 @@
 // more than 24; DRAWGAME_UPDATE_REFERENCES=1 writes them anew).
 
 #include <cstdlib>
+#include <set>
 
 #include "game/windows/CollectionWindows.h"
 #include "game/windows/FillColorWindows.h"
@@ -156,9 +157,11 @@ TEST_F(FillWindowsTest, GalleryUnlocksByAdvertOnceAndTheOtherWindowsOpen) {
   ASSERT_NE(settle, nullptr);
   EXPECT_TRUE(settle->ButtonBound());
   EXPECT_NE(settle->Components()->Bg()->sprite(), nullptr) << "a background of the set is shown";
-  // The full-screen background art hits a software-renderer fault that draws noise at random;
-  // the window is compared without it until the renderer is mended.
-  settle->Components()->Bg()->node()->SetActive(false);
+  // The background is drawn at random from five; the shot uses the first.
+  settle->Components()->Bg()->SetSprite(rootRes->LoadAssetSync<host::Sprite>(std::string(Window_FillColorSettlement::_bgPath) + "1.jpg"));
+  std::set<int> drawn;
+  for (int i = 0; i < 200; ++i) drawn.insert(scene->AddChild<Window_FillColorSettlementVM>(ad)->BgId);
+  EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5}));
   Compare("Window_FillColorSettlement");
   mainUi->CloseAll();
   Steps(20);
