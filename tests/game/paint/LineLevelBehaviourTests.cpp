@@ -240,6 +240,28 @@ TEST_F(LineLevel, HandlersFindTheStateTheyNeedOrDoNothing) {
   EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
+class LineLevelGroupB : public LineLevel {
+ protected:
+  LevelSetup Setup() const override { return {"B", 360, 640, 1.0f / 30.0f}; }
+};
+
+TEST_F(LineLevelGroupB, TheFinishButtonShowsWhenThePaintTrailingThePenReachesTheThreshold) {
+  StartLevel(0);
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion());
+  Publish(game::ChosenColorEvent{RightColor()});
+  Frames(2);
+  auto* progress = scene->GetComponent<game::PainterProgressComponent>();
+  // Stops the finger on the first frame the coverage passes: the stamp that got there came
+  // from the pen following its target, after that frame's move check.
+  auto covered = [&] { return progress->Progress() >= Paint()->finishProgress(); };
+  SweepRegion(0, covered);
+  ASSERT_TRUE(covered());
+  Frames(3);
+  EXPECT_EQ(Seen().canFinish, 1) << "shown without the finger moving again";
+  EXPECT_TRUE(Paint()->lineCanFinish());
+}
+
 TEST(OneLineUnitPath, TravelMapsOntoThePathAndRunsOnPastItsEnd) {
   // Built on a scene-less entity: the path maths needs no level.
   auto unit = std::make_shared<game::OneLineUnit>();
