@@ -32,10 +32,12 @@ volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void OnStopSignal(int) { stopSignal = 1; }
 
 constexpr const char* kUsage =
-    "usage: drawgame [--headless] [--frames N] [--screenshot out.png]\n"
+    "usage: drawgame [--headless] [--frames N] [--screenshot out.png] [--content-server URL]\n"
     "  --headless             draw offscreen; needs no display (and needs --frames)\n"
     "  --frames N             stop after N frames\n"
     "  --screenshot out.png   save the last frame as a PNG (needs --frames)\n"
+    "  --content-server URL   update the content from this server at start-up\n"
+    "                         (default: $DRAWGAME_CONTENT_SERVER; none: the installed content)\n"
     "  -h, --help             show this and exit\n";
 
 struct Options {
@@ -43,6 +45,7 @@ struct Options {
   bool headless = false;
   int frames = -1;  // -1: until quit
   std::string screenshot;
+  std::string contentServer;
 };
 
 bool Fail(const std::string& message) {
@@ -74,6 +77,9 @@ bool Parse(int argc, char** argv, Options& options) {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return Fail("--screenshot needs a file name");
       seenShot = true;
       options.screenshot = argv[++i];
+    } else if (arg == "--content-server") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return Fail("--content-server needs an address");
+      options.contentServer = argv[++i];
     } else {
       return Fail("unknown argument \"" + std::string(arg) + "\"");
     }
@@ -157,6 +163,15 @@ int Run(const Options& options) {
   const char* packageDir = std::getenv("DRAWGAME_PACKAGE_DIR");
   host::AssetSettings::Current().PlayMode = host::EPlayMode::OfflinePlayMode;
   host::AssetSettings::Current().InstallRoot = packageDir != nullptr && *packageDir != '\0' ? packageDir : DRAWGAME_PACKAGE_ROOT;
+  // With a content server the package is read from the device cache, which the start-up fills
+  // from the server; what was installed serves until then and whenever the server is away.
+  std::string server = options.contentServer;
+  if (const char* env = std::getenv("DRAWGAME_CONTENT_SERVER"); server.empty() && env != nullptr) server = env;
+  while (!server.empty() && server.back() == '/') server.pop_back();
+  if (!server.empty()) {
+    host::AssetSettings::Current().PlayMode = host::EPlayMode::HostPlayMode;
+    game::Init::ContentServer = server;
+  }
 
   // Logs written to file go to the data folder, never the working folder.
   fw::Log::PersistentDataPath = host::Application::persistentDataPath();

@@ -37,6 +37,7 @@
 #include "game/windows/WindowsModule.h"
 #include "game/services/Analytics.h"
 #include "game/services/GoogleAdsManager.h"
+#include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
 #include "platform/core/Input.h"
@@ -81,8 +82,24 @@ void Init::Update() {
       if (resInit_ && resInit_->IsDone()) {
         if (auto error = resInit_->Exception()) {
           ShowFailure(fw::FullErrorText(error));
+        } else if (host::AssetSettings::Current().PlayMode == host::EPlayMode::HostPlayMode) {
+          StartContentUpdate();
         } else {
           BuildAfterResources();
+        }
+      }
+      break;
+    case Phase::UpdatingContent:
+      if (download_ && download_->IsDone()) {
+        ContentUpdateEnded(download_->Exception());
+      } else if (!download_ && sizeCheck_ && sizeCheck_->IsDone()) {
+        if (auto error = sizeCheck_->Exception()) {
+          ContentUpdateEnded(error);
+        } else if (sizeCheck_->Result().empty()) {
+          ContentUpdateEnded(nullptr);
+        } else {
+          fw::Log::Msg("content update: downloading " + sizeCheck_->Result());
+          download_ = rootRes_->DownloadAssets();
         }
       }
       break;
@@ -159,8 +176,28 @@ void Init::StartResources() {
   fw::Scene& root = *fw::Root::Instance()->Scene();
   if (rootRes_) rootRes_->Dispose();
   rootRes_ = root.AddComponent<fw::ResComponent>();
+  rootRes_->SetHostServerURL(ContentServer);
+  rootRes_->SetFallbackHostServerURL(ContentServer);
   resInit_ = rootRes_->Init();
   phase_ = Phase::WaitingForResources;
+}
+
+void Init::StartContentUpdate() {
+  phase_ = Phase::UpdatingContent;
+  updateProblem_.clear();
+  sizeCheck_ = rootRes_->CheckDownloadSize();
+  download_.reset();
+}
+
+// A failed update is no reason not to play: the content already on the device stays in use.
+void Init::ContentUpdateEnded(const std::exception_ptr& error) {
+  if (error) {
+    updateProblem_ = fw::FullErrorText(error);
+    fw::Log::Warning("content update skipped, the installed content is used: " + updateProblem_);
+  }
+  sizeCheck_.reset();
+  download_.reset();
+  BuildAfterResources();
 }
 
 void Init::ShowFailure(const std::string& what) {

@@ -5,9 +5,10 @@
 // host's frame callbacks into the framework's update phases.
 //
 // Lifetime: made with the first host scene, survives every scene change, lives until quit.
-// Start-up states: waiting 0.1 s, building, waiting for the resource package, building, waiting
-// for the tables, running. A package that cannot be initialised leaves a message on the loading
-// picture and is tried again when the player taps it.
+// Start-up states: waiting 0.1 s, building, waiting for the resource package, updating the content
+// (only with a content server set), building, waiting for the tables, running. A package that
+// cannot be initialised leaves a message on the loading picture and is tried again when the
+// player taps it; a content server that cannot be reached only costs the update.
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,7 @@ namespace game {
 
 class Init final : public host::Component {
  public:
-  enum class Phase { Waiting, WaitingForResources, ResourcesFailed, Running, TablesFailed };
+  enum class Phase { Waiting, WaitingForResources, UpdatingContent, ResourcesFailed, Running, TablesFailed };
   using FocusListener = std::function<void(bool)>;
 
   // The full-screen picture shown while the game starts; hidden when the login road ends.
@@ -36,6 +37,13 @@ class Init final : public host::Component {
   std::function<void()> OnGizmos;
 
   static Init* Ins() { return ins_; }
+
+  // Base address of the content server ("http://host:port"); empty: the installed package is
+  // used as it is. Set before the first frame. The package files are looked up below
+  // <address>/CDN/<platform folder>/<game version>/.
+  static inline std::string ContentServer;
+  // Why the last content update did not happen; empty when it did or none was asked for.
+  const std::string& contentUpdateProblem() const { return updateProblem_; }
 
   std::uint64_t AddFocusListener(FocusListener listener);
   void RemoveFocusListener(std::uint64_t token);
@@ -58,6 +66,8 @@ class Init final : public host::Component {
  private:
   void BuildCore();
   void StartResources();
+  void StartContentUpdate();
+  void ContentUpdateEnded(const std::exception_ptr& error);
   void BuildAfterResources();
   void OpenLogin();
   static void InstallWindowHooks();
@@ -70,6 +80,9 @@ class Init final : public host::Component {
   FrameDriver driver_;
   std::shared_ptr<fw::ResComponent> rootRes_;
   std::shared_ptr<fw::IAsyncResult<>> resInit_;
+  std::shared_ptr<fw::IAsyncResult<std::string>> sizeCheck_;
+  std::shared_ptr<fw::IAsyncResult<>> download_;
+  std::string updateProblem_;
   std::string failure_;
   bool canAppOpen_ = false;
   float frameRateAt_ = -1.0f, appOpenAt_ = -1.0f;

@@ -51,6 +51,7 @@ class AppTest : public ::testing::Test {
   void TearDown() override {
     Shutdown();
     host::AssetSettings::Current() = settings;
+    game::Init::ContentServer.clear();
   }
 
   void Launch() {
@@ -67,7 +68,9 @@ class AppTest : public ::testing::Test {
     host::Application::SetPersistentDataPath(data.string());
     host::PlayerPrefs::SetStorePath((data / "prefs.sqlite").string());
     fw::Preferences::ResetForTests();
-    host::AssetSettings::Current().PlayMode = host::EPlayMode::OfflinePlayMode;
+    host::AssetSettings::Current().PlayMode =
+        contentServer.empty() ? host::EPlayMode::OfflinePlayMode : host::EPlayMode::HostPlayMode;
+    game::Init::ContentServer = contentServer;
     host::AssetSettings::Current().InstallRoot = installRoot.string();
     host::AssetSettings::Current().CacheRoot = (base / "cache").string();
     kit = std::make_unique<game::ServicesTestKit>();
@@ -128,6 +131,8 @@ class AppTest : public ::testing::Test {
 
   host::RuntimePlatform platform = host::RuntimePlatform::Android;
   fs::path base, data, installRoot;
+  // Empty: offline, the installed package only.
+  std::string contentServer;
   host::AssetSettings settings;
   std::unique_ptr<game::ServicesTestKit> kit;
   std::unique_ptr<host::RenderHost> render;
