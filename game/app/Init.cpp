@@ -23,6 +23,7 @@
 #include "framework/ui/UIModule.h"
 #include "framework/util/SerializeHelper.h"
 #include "game/app/AppModule.h"
+#include "game/app/ConsoleOverlay.h"
 #include "game/app/CurrentScenesComponent.h"
 #include "game/app/GMCommond.h"
 #include "game/data/CameraMgrComponent.h"
@@ -236,7 +237,10 @@ void Init::BuildAfterResources() {
   (void)ads;
   fw::Game::AddSingleton<FirebaseManager>();
 #ifdef DRAWGAME_DEVELOPMENT
-  if (host::Application::isEditor() || user.IsGM().Value()) host::Services::Console().Create();
+  if (host::Application::isEditor() || user.IsGM().Value()) {
+    host::Services::Console().Create();
+    ConsoleOverlay::Create();
+  }
 #endif
   fw::Game::AddSingleton<CameraMgrComponent>();
   fw::Game::AddSingleton<GameCollectionManager>();

@@ -5,6 +5,7 @@
 #include "game/data/UserManager.h"
 #include "game/paint/PainterComponent.h"
 #include "game/services/GoogleAdsManager.h"
+#include "game/app/ConsoleOverlay.h"
 #include "platform/services/Services.h"
 #include "tests/game/app/AppFixture.h"
 
@@ -133,6 +134,35 @@ TEST_F(AppTest, DebugCommandsRefuseBadArguments) {
   console.Execute("JumpLevel 12");
   // The finish handlers advance the level once: play goes on with level number 12 (index 11).
   EXPECT_EQ(user.GameLevel().Value(), 11);
+
+  // In the window: the key opens the console over the game, typed text runs on Return.
+  auto* overlay = host::Node::FindGlobal("DebugConsole")->GetComponent<game::ConsoleOverlay>();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->IsOpen());
+  host::Input::FeedKey(game::ConsoleOverlay::kToggleKey, true);
+  Frame();
+  host::Input::FeedKey(game::ConsoleOverlay::kToggleKey, false);
+  host::Input::FeedText("Lerp 7x");
+  Frame();
+  host::Input::FeedKey(host::KeyCode::Backspace, true);
+  Frame();
+  host::Input::FeedKey(host::KeyCode::Backspace, false);
+  host::Input::FeedKey(host::KeyCode::Return, true);
+  Frame();
+  host::Input::FeedKey(host::KeyCode::Return, false);
+  EXPECT_TRUE(overlay->IsOpen());
+  EXPECT_EQ(user.CurrentLerpCount().Value(), 7);
+  host::Input::FeedText("Lerp 0");
+  Frame();
+  host::Input::FeedKey(host::KeyCode::Return, true);
+  Frame();
+  host::Input::FeedKey(host::KeyCode::Return, false);
+  Screenshot("app_debug_console.png");
+  EXPECT_NE(console.Output().back().find("out of range"), std::string::npos);
+  host::Input::FeedKey(game::ConsoleOverlay::kToggleKey, true);
+  Frame();
+  host::Input::FeedKey(game::ConsoleOverlay::kToggleKey, false);
+  EXPECT_FALSE(overlay->IsOpen());
 #else
   EXPECT_FALSE(console.IsCreated());
   EXPECT_EQ(console.Find("JumpLevel"), nullptr);
