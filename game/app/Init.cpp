@@ -207,7 +207,10 @@ void Init::ShowFailure(const std::string& what) {
   if (auto* text = LoadingText.Get()) {
     text->SetText("The game could not start:\n" + what + "\n\nTap to try again.");
   }
-  if (host::Node* picture = LoadingImage.Get()) picture->SetActive(true);
+  if (host::Node* picture = LoadingImage.Get()) {
+    picture->SetActive(true);
+    if (auto* canvas = picture->GetComponent<host::Canvas>()) canvas->sortingOrder = 1000;
+  }
   phase_ = Phase::ResourcesFailed;
 }
 
@@ -349,7 +352,8 @@ void BuildFirstScene() {
 
   auto picture = host::Node::CreateUI("LoadingImage");
   auto* canvas = picture->AddComponent<host::Canvas>();
-  canvas->sortingOrder = 1000;
+  // Under the windows, so the login window's progress shows over it; a failure raises it.
+  canvas->sortingOrder = -1;
   auto* scaler = picture->AddComponent<host::CanvasScaler>();
   scaler->uiScaleMode = host::CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler->referenceResolution = {720, 1280};

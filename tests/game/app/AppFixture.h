@@ -74,7 +74,7 @@ class AppTest : public ::testing::Test {
     host::AssetSettings::Current().InstallRoot = installRoot.string();
     host::AssetSettings::Current().CacheRoot = (base / "cache").string();
     kit = std::make_unique<game::ServicesTestKit>();
-    render = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(720, 1280));
+    render = std::make_unique<host::RenderHost>(windowed ? host::CreateWindowBackend({}) : host::CreateHeadlessBackend(720, 1280));
     host::UISystem::Install(&render->renderer());
     host::SceneManager::RegisterScene(game::kFirstSceneName, [](host::HostScene) { game::BuildFirstScene(); });
     host::Application::Boot(game::kFirstSceneName);
@@ -131,6 +131,8 @@ class AppTest : public ::testing::Test {
 
   host::RuntimePlatform platform = host::RuntimePlatform::Android;
   fs::path base, data, installRoot;
+  // A real window (needs a display) instead of the offscreen screen.
+  bool windowed = false;
   // Empty: offline, the installed package only.
   std::string contentServer;
   host::AssetSettings settings;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/kernel/EventSystem.h"
@@ -25,12 +26,20 @@
 
 namespace app_test {
 
+// Where the player's pointer goes: by default straight into the host's input.
+struct PointerSink {
+  virtual ~PointerSink() = default;
+  virtual void Move(host::Vector2 at) { host::Input::FeedPointerMove(at); }
+  virtual void Button(bool down, host::Vector2 at) { host::Input::FeedPointerButton(0, down, at); }
+};
+
 class RoadPlayer {
  public:
   using FrameFn = std::function<void()>;
   using SceneFn = std::function<fw::Scene*()>;
 
-  RoadPlayer(FrameFn frame, SceneFn scene, float dt) : frame_(std::move(frame)), scene_(std::move(scene)), dt_(dt) {}
+  RoadPlayer(FrameFn frame, SceneFn scene, float dt, std::shared_ptr<PointerSink> sink = std::make_shared<PointerSink>())
+      : frame_(std::move(frame)), scene_(std::move(scene)), dt_(dt), sink_(std::move(sink)) {}
 
   game::PaintGameFsm* Fsm() const {
     fw::Scene* s = scene_();
@@ -47,14 +56,14 @@ class RoadPlayer {
 
   void Press(host::Vector2 at) {
     pointer_ = at;
-    host::Input::FeedPointerMove(at);
-    host::Input::FeedPointerButton(0, true, at);
+    sink_->Move(at);
+    sink_->Button(true, at);
   }
   void MoveTo(host::Vector2 at) {
     pointer_ = at;
-    host::Input::FeedPointerMove(at);
+    sink_->Move(at);
   }
-  void Release() { host::Input::FeedPointerButton(0, false, pointer_); }
+  void Release() { sink_->Button(false, pointer_); }
 
   // Holds the pointer down for each stroke until the level takes the next one.
   bool TraceAll() {
@@ -210,6 +219,7 @@ class RoadPlayer {
   FrameFn frame_;
   SceneFn scene_;
   float dt_;
+  std::shared_ptr<PointerSink> sink_;
   host::Vector2 pointer_{0, 0};
 };
 
