@@ -37,6 +37,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/UISystem.h"
+#include "tests/game/app/RoadPlayer.h"
 
 namespace {
 
@@ -139,9 +140,9 @@ std::int64_t FolderBytes(const fs::path& p) {
   return total;
 }
 
-// Peak resident memory of the process after a session has reached the main scene and run ten
-// seconds of frames in it.
-void BM_MainSceneSessionPeakMemory(benchmark::State& state) {
+// Peak resident memory of the process over a session that plays level 1 to its end (traced and
+// painted by the scripted player of the launch tests).
+void BM_LevelOneSessionPeakMemory(benchmark::State& state) {
   for (auto _ : state) {
     Session session;
     session.Boot();
@@ -152,14 +153,18 @@ void BM_MainSceneSessionPeakMemory(benchmark::State& state) {
       return main != nullptr && main->ArtboardReady();
     };
     if (!Session::FramesUntil(mainReady)) state.SkipWithError("the main scene never came");
-    for (int i = 0; i < 600; ++i) host::Application::RunFrame(1.0f / 60.0f);
+    app_test::RoadPlayer player([] { host::Application::RunFrame(1.0f / 60.0f); }, [] {
+      auto* scenes = fw::Root::Instance()->Scene()->GetComponent<game::CurrentScenesComponent>();
+      return scenes->Scene();
+    }, 1.0f / 60.0f);
+    if (!player.TraceAll() || !player.PaintAll()) state.SkipWithError(("level 1 was not finished: " + player.problem).c_str());
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["package_MB"] = static_cast<double>(FolderBytes(DRAWGAME_PACKAGE_ROOT)) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_MainSceneSessionPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LevelOneSessionPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
