@@ -1,5 +1,6 @@
 #include "game/app/ConsoleOverlay.h"
 
+#include "game/app/OverlayNodes.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -8,23 +9,11 @@ namespace game {
 
 ConsoleOverlay* ConsoleOverlay::Create() {
 #ifdef DRAWGAME_DEVELOPMENT
-  auto root = host::Node::CreateUI("DebugConsole");
+  auto root = MakeOverlayCanvas("DebugConsole", 32000);  // over every window
   host::DontDestroyOnLoad(root.get());
-  auto* canvas = root->AddComponent<host::Canvas>();
-  canvas->sortingOrder = 32000;  // over every window
-  auto* scaler = root->AddComponent<host::CanvasScaler>();
-  scaler->uiScaleMode = host::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = {720, 1280};
-  auto panel = host::Node::Create("Panel", root.get(), true);
-  panel->rectTransform()->SetAnchorMin({0, 0.55f});
-  panel->rectTransform()->SetAnchorMax({1, 1});
-  panel->rectTransform()->SetSizeDelta({0, 0});
+  auto panel = MakeStretched(*root, "Panel", {0, 0.55f}, {1, 1});
   panel->AddComponent<host::Image>()->SetColor(host::Color(0.1f, 0.11f, 0.14f, 0.88f));
-  auto label = host::Node::Create("Text", panel.get(), true);
-  label->rectTransform()->SetAnchorMin({0, 0});
-  label->rectTransform()->SetAnchorMax({1, 1});
-  label->rectTransform()->SetSizeDelta({-32, -32});
-  auto* text = label->AddComponent<host::Text>();
+  auto* text = MakeStretched(*panel, "Text", {0, 0}, {1, 1}, 16)->AddComponent<host::Text>();
   text->SetFontSize(22);
   text->SetColor(host::Color(0.92f, 0.94f, 0.9f, 1));
   text->SetAlignment(host::TextAnchor::LowerLeft);

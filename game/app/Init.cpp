@@ -24,6 +24,7 @@
 #include "framework/util/SerializeHelper.h"
 #include "game/app/AppModule.h"
 #include "game/app/ConsoleOverlay.h"
+#include "game/app/OverlayNodes.h"
 #include "game/app/CurrentScenesComponent.h"
 #include "game/app/GMCommond.h"
 #include "game/data/CameraMgrComponent.h"
@@ -350,23 +351,10 @@ void BuildFirstScene() {
   cam->backgroundColor = host::Color(0.96f, 0.95f, 0.92f, 1);
   host::DontDestroyOnLoad(camera.get());
 
-  auto picture = host::Node::CreateUI("LoadingImage");
-  auto* canvas = picture->AddComponent<host::Canvas>();
   // Under the windows, so the login window's progress shows over it; a failure raises it.
-  canvas->sortingOrder = -1;
-  auto* scaler = picture->AddComponent<host::CanvasScaler>();
-  scaler->uiScaleMode = host::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = {720, 1280};
-  auto bg = host::Node::Create("Bg", picture.get(), true);
-  bg->rectTransform()->SetAnchorMin({0, 0});
-  bg->rectTransform()->SetAnchorMax({1, 1});
-  bg->rectTransform()->SetSizeDelta({0, 0});
-  bg->AddComponent<host::Image>()->SetColor(host::Color(0.96f, 0.95f, 0.92f, 1));
-  auto label = host::Node::Create("Text", picture.get(), true);
-  label->rectTransform()->SetAnchorMin({0.1f, 0.3f});
-  label->rectTransform()->SetAnchorMax({0.9f, 0.7f});
-  label->rectTransform()->SetSizeDelta({0, 0});
-  auto* text = label->AddComponent<host::Text>();
+  auto picture = MakeOverlayCanvas("LoadingImage", -1);
+  MakeStretched(*picture, "Bg", {0, 0}, {1, 1})->AddComponent<host::Image>()->SetColor(host::Color(0.96f, 0.95f, 0.92f, 1));
+  auto* text = MakeStretched(*picture, "Text", {0.1f, 0.3f}, {0.9f, 0.7f})->AddComponent<host::Text>();
   text->SetFontSize(32);
   text->SetAlignment(host::TextAnchor::MiddleCenter);
 

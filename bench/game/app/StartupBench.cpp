@@ -37,6 +37,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/UISystem.h"
+#include "tests/game/app/AppSession.h"
 #include "tests/game/app/RoadPlayer.h"
 
 namespace {
@@ -46,52 +47,22 @@ namespace fs = std::filesystem;
 const fs::path kData = fs::temp_directory_path() / "drawgame_startup_bench";
 
 struct Session {
-  std::unique_ptr<game::ServicesTestKit> kit;
-  std::unique_ptr<host::RenderHost> render;
+  app_test::AppSession app;
 
   Session() {
     fs::remove_all(kData);
     fs::create_directories(kData);
-    host::Application::Reset();
-    host::Application::SetPlatform(host::RuntimePlatform::Android);
-    host::Time::UseSimulatedClock();
-    host::Screen::SetSize(720, 1280);
-    fw::Executors::Reset();
-    fw::Executors::Create(true, true);
-    host::AssetSystem::Destroy();
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
-    host::Application::SetPersistentDataPath(kData.string());
-    host::PlayerPrefs::SetStorePath((kData / "prefs.sqlite").string());
-    fw::Preferences::ResetForTests();
-    host::AssetSettings::Current().PlayMode = host::EPlayMode::OfflinePlayMode;
-    host::AssetSettings::Current().InstallRoot = DRAWGAME_PACKAGE_ROOT;
-    kit = std::make_unique<game::ServicesTestKit>();
-    render = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(720, 1280));
-    host::UISystem::Install(&render->renderer());
+    app.Open({kData, DRAWGAME_PACKAGE_ROOT, kData / "cache", "", false, host::RuntimePlatform::Android});
   }
   ~Session() {
-    host::Application::Quit(0);
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
-    host::UISystem::Uninstall();
-    render.reset();
-    host::AssetSystem::Destroy();
-    host::Application::Reset();
-    fw::Executors::Reset();
-    kit.reset();
-    host::PlayerPrefs::Close();
-    fw::Preferences::ResetForTests();
+    app.Close();
     fs::remove_all(kData);
   }
   static bool FramesUntil(const std::function<bool()>& done, int maxFrames = 2000) {
     for (int i = 0; i < maxFrames && !done(); ++i) host::Application::RunFrame(1.0f / 60.0f);
     return done();
   }
-  void Boot() {
-    host::SceneManager::RegisterScene(game::kFirstSceneName, [](host::HostScene) { game::BuildFirstScene(); });
-    host::Application::Boot(game::kFirstSceneName);
-  }
+  static void Boot() { app_test::AppSession::Boot(); }
 };
 
 bool LoginShown() {

@@ -33,6 +33,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/UISystem.h"
 #include "tests/common/LogCapture.h"
+#include "tests/game/app/AppSession.h"
 #include "tests/common/TempDir.h"
 
 namespace app_test {
@@ -51,48 +52,13 @@ class AppTest : public ::testing::Test {
   void TearDown() override {
     Shutdown();
     host::AssetSettings::Current() = settings;
-    game::Init::ContentServer.clear();
   }
 
   void Launch() {
-    host::Application::Reset();
-    host::Application::SetPlatform(platform);
-    host::Time::UseSimulatedClock();
-    host::Screen::SetSize(720, 1280);
-    host::Random::InitState(11);
-    fw::Executors::Reset();
-    fw::Executors::Create(true, true);
-    host::AssetSystem::Destroy();
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
-    host::Application::SetPersistentDataPath(data.string());
-    host::PlayerPrefs::SetStorePath((data / "prefs.sqlite").string());
-    fw::Preferences::ResetForTests();
-    host::AssetSettings::Current().PlayMode =
-        contentServer.empty() ? host::EPlayMode::OfflinePlayMode : host::EPlayMode::HostPlayMode;
-    game::Init::ContentServer = contentServer;
-    host::AssetSettings::Current().InstallRoot = installRoot.string();
-    host::AssetSettings::Current().CacheRoot = (base / "cache").string();
-    kit = std::make_unique<game::ServicesTestKit>();
-    render = std::make_unique<host::RenderHost>(windowed ? host::CreateWindowBackend({}) : host::CreateHeadlessBackend(720, 1280));
-    host::UISystem::Install(&render->renderer());
-    host::SceneManager::RegisterScene(game::kFirstSceneName, [](host::HostScene) { game::BuildFirstScene(); });
-    host::Application::Boot(game::kFirstSceneName);
+    session.Open({data, installRoot, base / "cache", contentServer, windowed, platform});
+    AppSession::Boot();
   }
-  void Shutdown() {
-    if (!render) return;
-    host::Application::Quit(0);
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
-    host::UISystem::Uninstall();
-    render.reset();
-    host::AssetSystem::Destroy();
-    host::Application::Reset();
-    fw::Executors::Reset();
-    kit.reset();
-    host::PlayerPrefs::Close();
-    fw::Preferences::ResetForTests();
-  }
+  void Shutdown() { session.Close(); }
   void Relaunch() {
     Shutdown();
     Launch();
@@ -121,12 +87,12 @@ class AppTest : public ::testing::Test {
   }
   std::vector<std::string> Events() const {
     std::vector<std::string> names;
-    for (const auto& e : kit->analytics->EventsOf(host::FakeAnalytics::Service::First)) names.push_back(e.name);
+    for (const auto& e : session.kit->analytics->EventsOf(host::FakeAnalytics::Service::First)) names.push_back(e.name);
     return names;
   }
   void Screenshot(const std::string& name) {
     Frame();
-    host::SavePng(*render->Screenshot(), testing_support::ScreenshotPath(name));
+    host::SavePng(*session.render->Screenshot(), testing_support::ScreenshotPath(name));
   }
 
   host::RuntimePlatform platform = host::RuntimePlatform::Android;
@@ -136,8 +102,7 @@ class AppTest : public ::testing::Test {
   // Empty: offline, the installed package only.
   std::string contentServer;
   host::AssetSettings settings;
-  std::unique_ptr<game::ServicesTestKit> kit;
-  std::unique_ptr<host::RenderHost> render;
+  AppSession session;
   testing_support::LogCapture log;
 };
 
