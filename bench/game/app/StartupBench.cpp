@@ -72,12 +72,17 @@ bool LoginShown() {
   return login != nullptr && login->Visibility() && login->Activated();
 }
 
+// Counts the frames too: the start waits 0.1 s and the login window eases in, so most of the
+// time is frames drawn while the game waits by design.
 void BM_LaunchToLoginFrame(benchmark::State& state) {
+  int frames = 0;
   for (auto _ : state) {
     Session session;
     session.Boot();
-    if (!Session::FramesUntil(LoginShown)) state.SkipWithError("the login window never showed");
+    frames = 0;
+    if (!Session::FramesUntil([&] { return LoginShown() || (++frames, false); })) state.SkipWithError("the login window never showed");
   }
+  state.counters["frames"] = frames;
 }
 BENCHMARK(BM_LaunchToLoginFrame)->Unit(benchmark::kMillisecond);
 
