@@ -42,6 +42,8 @@ class Window_Login : public fw::Window, public fw::IRendererUpdateSystem {
   fw::UILevel GetUILevel() const override { return fw::UILevel::FullScreen; }
   void RenderUpdate(float deltaTime) override;
   void UpdateProgress(float progress);
+  // The percentage shown for a bar value.
+  static int PercentShown(float progress);
   // 600 ms after the scene change: the launch scene's loading image goes, the bar runs out.
   void FinishHandOver();
   Window_LoginComponent* Components() { return components.get(); }

@@ -304,7 +304,7 @@ TEST_F(WindowMainTest, CollectionGuideOpensOnceOnTheGalleryButton) {
   host::RectTransformUtility::ScreenPointToLocalPointInRectangle(g->GameObject()->rectTransform(), ScreenCenter(*target), nullptr, local);
   EXPECT_NEAR(g->Components()->GuideDec()->node()->transform()->localPosition().y, local.y + 100, 1.0f);
   EXPECT_NEAR(g->Components()->Hand()->transform()->localPosition().x, local.x, 1.0f);
-  SaveShot("Window_Guide_collection.png");
+  SaveShot("Window_Guide_collection_first.png");
   mainUi->Close<game::Window_Guide>();
   Steps(2);
   EXPECT_EQ(target->GetComponent<host::Canvas>(), nullptr) << "the target is given back";

@@ -1,6 +1,8 @@
 // The login bar against the table load and the app-open ad, the guide's panels, the settings
 // switches and the debug unlock, and the notices (the no-network one coming back while offline).
 
+#include <cmath>
+
 #include "framework/kernel/EventSystem.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/services/ServicesSettings.h"
@@ -42,6 +44,7 @@ class LoginTest : public WindowsTest {
       ++frame;
       const float before = Login()->CurProgress();
       texts.push_back(Login()->Components()->ScrollBarDec()->text());
+      fills.push_back(Login()->Components()->ScrollBar()->fillAmount());
       Step();
       if (Login() != nullptr) fastest = std::max(fastest, Login()->CurProgress() - before);
     }
@@ -52,6 +55,7 @@ class LoginTest : public WindowsTest {
   int frame = 0, changedAtFrame = -1;
   std::vector<fw::SceneType> changes;
   std::vector<std::string> texts;
+  std::vector<float> fills;
   std::shared_ptr<host::Node> loading;
   std::shared_ptr<fw::UIComponent::CreateResult<game::Window_Login>> login;
 };
@@ -66,12 +70,16 @@ TEST_F(LoginTest, FirstRunChangesSceneAtOnceWithoutTheAppOpenAdAndTheBarTakesAtL
   EXPECT_LE(fastest, 1.0f / 60.0f + 1e-4f) << "one full bar a second at most";
   EXPECT_FALSE(loading->activeSelf()) << "the launch scene's loading image goes";
   EXPECT_TRUE(kit->ads->Banners().empty()) << "no banner during the tutorial";
-  for (const auto& t : texts) {
-    ASSERT_FALSE(t.empty());
-    EXPECT_EQ(t.back(), '%');
-    EXPECT_EQ(t.find('.'), std::string::npos) << t;
+  // The text is the bar's own value in whole percent on every frame, the scene change included.
+  ASSERT_EQ(texts.size(), fills.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i], std::to_string(game::Window_Login::PercentShown(fills[i])) + "%") << "frame " << i;
   }
-  EXPECT_EQ(texts.back(), "100%");
+  EXPECT_EQ(texts.back(), "100%") << "the last frame shows the full bar";
+  EXPECT_NEAR(fills.back(), 1.0f, 1e-4f);
+  for (auto [shown, text] : {std::pair{0.579f, "57"}, std::pair{0.9999997f, "100"}, std::pair{0.0f, "0"}}) {
+    EXPECT_EQ(std::to_string(game::Window_Login::PercentShown(shown)), text) << shown;
+  }
 }
 
 class LoginAfterTutorialTest : public LoginTest {

@@ -57,7 +57,7 @@ class WindowScreenshotTest : public WindowsTest {
   void Compare(const std::string& name) {
     Steps(3);
     auto shot = render->Screenshot();
-    host::SavePng(*shot, ::testing::TempDir() + name + ".png");
+    host::SavePng(*shot, ShotPath(name + ".png"));
     const std::string ref = std::string(std::getenv("DRAWGAME_SOURCE_DIR")) + "/tests/game/windows/reference/" + name + ".png";
     std::shared_ptr<host::Texture> expected;
     try {
@@ -135,8 +135,8 @@ TEST_F(WindowScreenshotTest, GuideAndLogin) {
   auto r = RootScene().GetComponent<fw::UIComponent>()->CreateWindow<game::Window_Login>(vm);
   ASSERT_TRUE(StepsUntil([&] { return r->IsDone(); }));
   (void)r->Result()->Show(true);
-  Steps(20);
-  r->Result()->UpdateProgress(0.57f);
+  // The bar as it runs, caught part way.
+  ASSERT_TRUE(StepsUntil([&] { return r->Result()->CurProgress() >= 0.5f; }));
   Compare("Window_Login");
 }
 
