@@ -2,7 +2,9 @@
 // navigation gates, the tutorial road of a first run, the skin sprites and the replay hand-over.
 
 #include "framework/kernel/EventSystem.h"
+#include "framework/res/PackageRes.h"
 #include "game/data/ImageData.h"
+#include "game/data/SkinConfig.h"
 #include "game/windows/LaterWindows.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Main.h"
@@ -261,6 +263,110 @@ TEST_F(TutorialTest, QuickSkinChangesLeaveEveryButtonOnTheLastSkin) {
     EXPECT_EQ(button->spriteState.pressedSprite->texture(), down->texture()) << name;
     EXPECT_EQ(button->spriteState.highlightedSprite->texture(), up->texture()) << name;
   }
+}
+
+// The asset facade of the windows, with one chosen asset arriving some frames late.
+class SlowRes : public fw::PackageRes {
+ public:
+  static inline std::string slowKey;
+  static constexpr int kLateFrames = 12;
+
+ protected:
+  Routine loadAssetAsync(std::string key, fw::AssetKind kind, std::shared_ptr<fw::IProgressPromise<float>> promise) override {
+    Routine load = PackageRes::loadAssetAsync(key, std::move(kind), std::move(promise));
+    if (key != slowKey) return load;
+    return Late(std::move(load)).Share();
+  }
+
+ private:
+  static host::Routine Late(Routine load) {
+    for (int i = 0; i < kLateFrames; ++i) co_yield nullptr;
+    co_yield load;
+  }
+};
+
+class SlowLoadTest : public WindowMainTest {
+ protected:
+  void SetUp() override {
+    WindowMainTest::SetUp();
+    saved = fw::Res::DefaultResType();
+    fw::Res::DefaultResType() = [] { return std::make_shared<SlowRes>(); };
+  }
+  void TearDown() override {
+    fw::Res::DefaultResType() = saved;
+    SlowRes::slowKey.clear();
+    WindowMainTest::TearDown();
+  }
+  std::shared_ptr<host::Texture> TextureOf(const std::string& path) {
+    auto sprite = rootRes->LoadAssetSync<host::Sprite>(path);
+    return sprite ? sprite->texture() : nullptr;
+  }
+  fw::Res::Factory saved;
+};
+
+TEST_F(SlowLoadTest, ALaterHeadOrLevelWinsOverAnEarlierLoadThatEndsLate) {
+  Window_Main* hud = OpenHud();
+  ASSERT_NE(hud, nullptr);
+  Steps(5);
+  // Two heads and two levels whose art differs; the first of each pair loads slowly.
+  std::vector<const game::HeadConfig*> heads;
+  for (const auto& [id, head] : game::HeadConfigFactory::Instance()->GetAll()) {
+    if (heads.empty() || heads[0]->IconPath != head.IconPath) heads.push_back(&head);
+    if (heads.size() == 2) break;
+  }
+  ASSERT_EQ(heads.size(), 2u);
+  const auto icon = [](int level) {
+    return "Assets/Res/LoadArt/UI/icon/" +
+           std::to_string(game::ImageDataFactory::Instance()->Get(game::ImageLevelDataFactory::Instance()->GetLevel(level))->ID) + ".png";
+  };
+  ASSERT_NE(icon(1), icon(2));
+  struct Case {
+    const char* what;
+    std::string slow, last;
+    std::function<void()> change;
+    host::Image* image;
+  };
+  auto* c = hud->Components();
+  const Case cases[] = {
+      {"head", heads[0]->IconPath, heads[1]->IconPath,
+       [&] {
+         user->CurrentLevelHeadId().SetValue(heads[0]->ID);
+         user->CurrentLevelHeadId().SetValue(heads[1]->ID);
+       },
+       c->PlayerHead()},
+      {"level", icon(1), icon(2),
+       [&] {
+         user->CurrentGameLevel().SetValue(1);
+         user->CurrentGameLevel().SetValue(2);
+       },
+       c->LevelIcon()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SlowRes::slowKey = k.slow;
+    k.change();
+    Steps(3);
+    ASSERT_NE(k.image->sprite(), nullptr);
+    EXPECT_EQ(k.image->sprite()->texture(), TextureOf(k.last)) << "the later request shows first";
+    Steps(SlowRes::kLateFrames + 5);
+    EXPECT_EQ(k.image->sprite()->texture(), TextureOf(k.last)) << "the earlier load, ending late, does not win";
+  }
+}
+
+TEST_F(SlowLoadTest, AnEarlierSkinWhoseSpritesArriveLateNeverMixesIntoTheLaterOne) {
+  Window_Main* hud = OpenHud();
+  ASSERT_NE(hud, nullptr);
+  Steps(5);
+  auto* button = hud->Components()->BtnSetting();
+  // Skin 2's pressed sprite is the slow one: its first sprite arrives in time, its second late.
+  SlowRes::slowKey = game::SkinButtons::SpritePath(2, "zhu_shezhi", 2);
+  user->CurrentArtboardSkinId().SetValue(2);
+  user->CurrentArtboardSkinId().SetValue(3);
+  Steps(SlowRes::kLateFrames + 8);
+  EXPECT_EQ(button->node()->GetComponent<host::Image>()->sprite()->texture(),
+            TextureOf(game::SkinButtons::SpritePath(3, "zhu_shezhi", 1)));
+  ASSERT_NE(button->spriteState.pressedSprite, nullptr);
+  EXPECT_EQ(button->spriteState.pressedSprite->texture(), TextureOf(game::SkinButtons::SpritePath(3, "zhu_shezhi", 2)));
 }
 
 class ReplayTest : public WindowMainTest {
