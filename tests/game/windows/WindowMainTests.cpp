@@ -57,6 +57,7 @@ class WindowMainTest : public WindowsTest {
 TEST_F(WindowMainTest, HudOfALineLevelFromTracingToAfterClose) {
   const std::size_t levelListeners = user->CurrentGameLevel().ListenerCount();
   const std::size_t skinListeners = user->CurrentArtboardSkinId().ListenerCount();
+  const std::size_t unlockListeners = user->UnlockFillColorId().ListListenerCount();
   Window_Main* hud = OpenHud();
   ASSERT_NE(hud, nullptr);
   auto* c = hud->Components();
@@ -106,6 +107,7 @@ TEST_F(WindowMainTest, HudOfALineLevelFromTracingToAfterClose) {
   EXPECT_EQ(mainUi->Get<Window_Main>(), nullptr);
   EXPECT_EQ(user->CurrentGameLevel().ListenerCount(), levelListeners);
   EXPECT_EQ(user->CurrentArtboardSkinId().ListenerCount(), skinListeners);
+  EXPECT_EQ(user->UnlockFillColorId().ListListenerCount(), unlockListeners);
   user->UnlockFillColorId().Add(7);
   user->CurrentArtboardSkinId().SetValue(2);
   Publish(game::LevelCanFinishEvent{});
@@ -133,6 +135,26 @@ TEST_F(WindowMainTest, SettingTheLevelToMinusOneRefreshesNothingAndTheNextWriteR
   EXPECT_EQ(c->PlayerDec()->text(), "stale");
   user->CurrentGameLevel().SetValue(gameLevel);
   EXPECT_EQ(c->PlayerDec()->text(), Picture().LevelDec);
+}
+
+TEST_F(WindowMainTest, AReopenedHudTakesTheSpareFromThePoolFreshAndWorking) {
+  const std::string path = "Assets/Res/UI/Window_Main.prefab";
+  Window_Main* hud = OpenHud();
+  Publish(Offer(0));
+  ASSERT_TRUE(Active(hud->Components()->ColorContent()));
+  mainUi->Close<Window_Main>();
+  Step();
+  fw::PrefabPool* pool = mainUi->GetPrefabPool();
+  EXPECT_EQ(pool->CachedCount(path), 1u) << "closing leaves a spare";
+  hud = OpenHud();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(pool->CachedCount(path), 0u) << "the reopened HUD took it";
+  EXPECT_TRUE(hud->GameObject()->activeInHierarchy());
+  EXPECT_TRUE(hud->Visibility());
+  EXPECT_FALSE(Active(hud->Components()->ColorContent())) << "the spare starts as the template does";
+  EXPECT_EQ(hud->Components()->TxtLevel()->text(), "LEVEL 6");
+  Press(hud->Components()->BtnSetting());
+  EXPECT_NE(mainUi->Get<game::Window_Setting>(), nullptr) << "its buttons take presses";
 }
 
 struct GateCase {

@@ -10,6 +10,7 @@
 #include "game/windows/Window_Login.h"
 #include "game/windows/Window_Setting.h"
 #include "game/windows/Window_Tips.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Services.h"
 #include "tests/game/windows/WindowsFixture.h"
 
@@ -188,34 +189,55 @@ TEST_F(GuideTest, ShowHideWithoutAGuideDoesNothingAndAClosedGuideLeavesNoCanvasO
   EXPECT_EQ(target->GetComponent<host::GraphicRaycaster>(), nullptr);
 }
 
-TEST_F(GuideTest, FocusHoleEndsOnTheTargetsExactCanvasRectangle) {
+TEST_F(GuideTest, FocusHoleTextAndHandSitOnTheTargetOnEveryCanvasMode) {
   auto target = host::Node::Create("Target", global->CommonUIRoot()->node(), true);
   target->rectTransform()->SetSizeDelta({240, 160});
   target->rectTransform()->SetAnchoredPosition({-200, 500});
-  game::GuideType type;
-  type.IsFirstCollectionGuide = true;
-  type.Target = target.get();
-  type.Dec = "Unlock a new Collection!";
-  auto* g = OpenGuide(5, type);
-  ASSERT_NE(g, nullptr);
-  auto* mask = g->Components()->Mask();
-  ASSERT_NE(mask, nullptr);
+  // A camera canvas stands away from the camera in world units, so a conversion that takes
+  // world points for screen points puts the hole, text and hand elsewhere.
+  auto camNode = host::Node::Create("UICamera");
+  camNode->transform()->SetPosition({3, -2, -10});
+  auto* cam = camNode->AddComponent<host::Camera>();
+  cam->orthographicSize = 6.4f;
+  host::Canvas* canvas = global->UICanvas();
   const int lbrt = host::Shader::PropertyToID("_RectLBRT1");
-  EXPECT_EQ(mask->Material()->GetVector("_RectLBRT2"), host::Vector4(0, 0, 0, 0));
-  Steps(40);
-  const host::Vector4 hole = mask->Material()->GetVector(lbrt);
-  EXPECT_NEAR(hole.z - hole.x, 240, 0.5f);
-  EXPECT_NEAR(hole.w - hole.y, 160, 0.5f);
-  EXPECT_NEAR((hole.x + hole.z) / 2, -200, 0.5f);
-  EXPECT_NEAR((hole.y + hole.w) / 2, 500, 0.5f);
-  EXPECT_TRUE(mask->Material()->IsKeywordEnabled("_RECTGUIDE_ON"));
-  EXPECT_FALSE(mask->Material()->IsKeywordEnabled("_CIRCLEGUIDE_ON"));
+  for (const host::RenderMode mode : {host::RenderMode::ScreenSpaceOverlay, host::RenderMode::ScreenSpaceCamera}) {
+    SCOPED_TRACE(mode == host::RenderMode::ScreenSpaceCamera ? "camera canvas" : "overlay canvas");
+    canvas->renderMode = mode;
+    canvas->worldCamera = mode == host::RenderMode::ScreenSpaceCamera ? cam : nullptr;
+    Steps(2);
+    game::GuideType type;
+    type.IsFirstCollectionGuide = true;
+    type.Target = target.get();
+    type.Dec = "Unlock a new Collection!";
+    auto* g = OpenGuide(5, type);
+    ASSERT_NE(g, nullptr);
+    auto* mask = g->Components()->Mask();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->Material()->GetVector("_RectLBRT2"), host::Vector4(0, 0, 0, 0));
+    Steps(40);
+    const host::Vector4 hole = mask->Material()->GetVector(lbrt);
+    EXPECT_NEAR(hole.z - hole.x, 240, 0.5f);
+    EXPECT_NEAR(hole.w - hole.y, 160, 0.5f);
+    EXPECT_NEAR((hole.x + hole.z) / 2, -200, 0.5f);
+    EXPECT_NEAR((hole.y + hole.w) / 2, 500, 0.5f);
+    EXPECT_TRUE(mask->Material()->IsKeywordEnabled("_RECTGUIDE_ON"));
+    EXPECT_FALSE(mask->Material()->IsKeywordEnabled("_CIRCLEGUIDE_ON"));
+    EXPECT_NEAR(g->Components()->GuideDec()->node()->transform()->localPosition().y, 600, 0.5f);
+    EXPECT_NEAR(g->Components()->Hand()->transform()->localPosition().x, -200, 0.5f);
+    EXPECT_NEAR(g->Components()->Hand()->transform()->localPosition().y, 500, 0.5f);
+    if (mode == host::RenderMode::ScreenSpaceCamera) break;
+    mainUi->Close<game::Window_Guide>();
+    Steps(2);
+  }
   // The circle form starts at the farthest canvas corner and settles around the target.
-  mask->GuideCircle(global->UICanvas(), target->rectTransform());
-  const float r0 = mask->Material()->GetFloat("_CircleRadius");
-  EXPECT_GT(r0, 1000.0f);
+  auto* mask = mainUi->Get<game::Window_Guide>()->Components()->Mask();
+  mask->GuideCircle(canvas, target->rectTransform());
+  EXPECT_GT(mask->Material()->GetFloat("_CircleRadius"), 1000.0f);
   Steps(240);
   EXPECT_NEAR(mask->Material()->GetFloat("_CircleRadius"), std::sqrt(240.0f * 240 + 160 * 160) / 2, 2.0f);
+  canvas->renderMode = host::RenderMode::ScreenSpaceOverlay;
+  canvas->worldCamera = nullptr;
 }
 
 // -------------------------------------------------------------------------------------- settings
