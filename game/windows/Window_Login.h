@@ -3,7 +3,8 @@
 // The loading screen: a bar that follows the table load (to 20 %), then the wait of up to 12 s
 // for the app-open ad (to 100 %), the switch to the launch scene, the launch scene's loading
 // image hidden 600 ms later, and the window closing itself once the bar has run past full.
-// The bar never moves faster than one full bar a second.
+// The bar never moves faster than one full bar a second; its text and marker always show the
+// bar's own value.
 // Lifetime: start-up adds its view model to the root scene and opens it; it closes itself.
 
 #include "framework/kernel/EntitySystems.h"

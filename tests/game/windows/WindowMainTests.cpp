@@ -3,6 +3,7 @@
 
 #include "framework/kernel/EventSystem.h"
 #include "framework/res/PackageRes.h"
+#include "game/data/GameCollectionManager.h"
 #include "game/data/ImageData.h"
 #include "game/data/SkinConfig.h"
 #include "game/windows/LaterWindows.h"
@@ -155,6 +156,62 @@ TEST_F(WindowMainTest, AReopenedHudTakesTheSpareFromThePoolFreshAndWorking) {
   EXPECT_EQ(hud->Components()->TxtLevel()->text(), "LEVEL 6");
   Press(hud->Components()->BtnSetting());
   EXPECT_NE(mainUi->Get<game::Window_Setting>(), nullptr) << "its buttons take presses";
+}
+
+TEST_F(WindowMainTest, LocksAndTheGalleryHintFollowTheLevelAndTheUnlockedCollections) {
+  struct Case {
+    int level;
+    bool collectionOneUnlocked;
+    bool bookLock, galleryLock, hint;
+  };
+  const Case cases[] = {
+      {1, false, true, true, false}, {2, false, true, false, true}, {2, true, true, false, false},
+      {3, false, true, false, true},  {4, true, false, false, false}, {5, false, false, false, true},
+  };
+  Window_Main* hud = OpenHud();
+  ASSERT_NE(hud, nullptr);
+  auto* c = hud->Components();
+  for (const Case& k : cases) {
+    SCOPED_TRACE("level " + std::to_string(k.level) + (k.collectionOneUnlocked ? " with" : " without") + " collection 1");
+    user->GameLevel().SetValue(k.level);
+    user->UnlockFillColorId().Clear();
+    if (k.collectionOneUnlocked) user->UnlockFillColorId().Add(1);
+    user->CurrentGameLevel().SetValue(-1);
+    user->CurrentGameLevel().SetValue(k.level);
+    EXPECT_EQ(Active(c->LockCantClick()), k.bookLock);
+    EXPECT_EQ(Active(c->LockCantClickGallery()), k.galleryLock);
+    EXPECT_EQ(Active(c->GalleryGuideAni()), k.hint);
+  }
+  // Unlocking the first collection later takes the hint away at once.
+  user->UnlockFillColorId().Add(1);
+  EXPECT_FALSE(Active(c->GalleryGuideAni()));
+}
+
+TEST_F(WindowMainTest, TheGalleryShakesOnlyAfterFiveSecondsOfPendingRewardCountedAcrossPauses) {
+  Window_Main* hud = OpenHud();
+  ASSERT_NE(hud, nullptr);
+  host::Transform* gallery = hud->Components()->BtnGallery()->node()->transform();
+  const host::Vector3 rest = gallery->localPosition();
+  auto& pending = game::GameCollectionManager::Instance()->IsCollectionSuccess;
+  auto moved = [&] { return (gallery->localPosition() - rest).magnitude() > 1e-3f; };
+  pending.SetValue(false);
+  Steps(6 * 60);
+  EXPECT_FLOAT_EQ(hud->ShakeTimer(), 0.0f) << "no reward pending, no time counted";
+  EXPECT_FALSE(moved());
+  pending.SetValue(true);
+  Steps(3 * 60);
+  pending.SetValue(false);
+  Steps(2 * 60);
+  EXPECT_NEAR(hud->ShakeTimer(), 3.0f, 0.05f) << "the timer keeps its value while nothing is pending";
+  EXPECT_FALSE(moved());
+  pending.SetValue(true);
+  bool shook = false;
+  for (int i = 0; i < 2 * 60 + 30 && !shook; ++i) {
+    Step();
+    shook = moved();
+  }
+  EXPECT_TRUE(shook) << "five seconds of pending time in all";
+  EXPECT_LT(hud->ShakeTimer(), 0.6f) << "the timer starts again";
 }
 
 struct GateCase {
