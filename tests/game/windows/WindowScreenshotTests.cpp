@@ -40,7 +40,7 @@ class WindowScreenshotTest : public WindowsTest {
     backdrop->rectTransform()->SetAnchorMin({0, 0});
     backdrop->rectTransform()->SetAnchorMax({1, 1});
     backdrop->rectTransform()->SetSizeDelta({0, 0});
-    backdrop->AddComponent<host::Image>()->SetColor(host::Color(0.96f, 0.95f, 0.91f, 1));
+    backdrop->AddComponent<host::Image>()->SetSprite(rootRes->LoadAssetSync<host::Sprite>("Assets/Res/LoadArt/UI/Common/bg_main.png"));
     auto* board = host::Node::Create("Board", backdrop.get(), true).get();
     board->rectTransform()->SetSizeDelta({900, 900});
     board->rectTransform()->SetAnchoredPosition({0, -40});
