@@ -57,7 +57,7 @@ class WindowScreenshotTest : public WindowsTest {
   void Compare(const std::string& name) {
     Steps(3);
     auto shot = render->Screenshot();
-    host::SavePng(*shot, ::testing::TempDir() + name + ".png");
+    host::SavePng(*shot, ShotPath(name + ".png"));
     const std::string ref = std::string(std::getenv("DRAWGAME_SOURCE_DIR")) + "/tests/game/windows/reference/" + name + ".png";
     std::shared_ptr<host::Texture> expected;
     try {
@@ -115,11 +115,28 @@ TEST_F(WindowScreenshotTest, Popups) {
 
 TEST_F(WindowScreenshotTest, GuideAndLogin) {
   auto* hud = Open<game::Window_Main, game::Window_MainVM>();
+  // The tutorial road as the HUD drives it: tracing, colours offered, the first stroke to come.
+  auto panelShown = [&](auto panel) {
+    return StepsUntil([&] {
+      auto* g = mainUi->Get<game::Window_Guide>();
+      return g != nullptr && g->Components() != nullptr && (g->Components()->*panel)() != nullptr &&
+             (g->Components()->*panel)()->activeInHierarchy();
+    });
+  };
   user->CurrentGuideId().SetValue(1);
-  game::OpenGuide(*scene, {});
-  ASSERT_TRUE(StepsUntil([&] { return mainUi->Get<game::Window_Guide>() != nullptr; }));
+  ASSERT_TRUE(panelShown(&game::Window_GuideComponent::FirstGuide));
   Steps(30);
   Compare("Window_Guide_step1");
+  const auto& colors = game::ImageDataFactory::Instance()->Get(game::ImageLevelDataFactory::Instance()->GetLevel(5))->PaintColors;
+  Publish(game::StartChooseColorEvent{colors.at(1 % colors.size()), colors.at(0), colors.at(2 % colors.size())});
+  ASSERT_TRUE(panelShown(&game::Window_GuideComponent::SecondGuide));
+  Steps(30);
+  Compare("Window_Guide_step2");
+  Press(hud->Components()->Color2());
+  ASSERT_TRUE(panelShown(&game::Window_GuideComponent::ThirdGuide));
+  Steps(30);
+  Compare("Window_Guide_step3");
+  user->CurrentGuideId().SetValue(4);
   mainUi->Close<game::Window_Guide>();
   user->CurrentGuideId().SetValue(5);
   game::GuideType type;
@@ -135,8 +152,8 @@ TEST_F(WindowScreenshotTest, GuideAndLogin) {
   auto r = RootScene().GetComponent<fw::UIComponent>()->CreateWindow<game::Window_Login>(vm);
   ASSERT_TRUE(StepsUntil([&] { return r->IsDone(); }));
   (void)r->Result()->Show(true);
-  Steps(20);
-  r->Result()->UpdateProgress(0.57f);
+  // The bar as it runs, caught part way.
+  ASSERT_TRUE(StepsUntil([&] { return r->Result()->CurProgress() >= 0.5f; }));
   Compare("Window_Login");
 }
 

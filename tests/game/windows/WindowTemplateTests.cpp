@@ -6,6 +6,7 @@
 #include <typeindex>
 
 #include "game/windows/LaterWindows.h"
+#include "platform/render/Png.h"
 #include "platform/tween/Animation.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Login.h"
@@ -181,6 +182,49 @@ TEST_F(WindowTemplateTest, TouchTargetsAreAtLeast88PixelsOnThe720By1280Screen) {
     host::Destroy(r.get());
     Step();
   }
+}
+
+class SnapshotCacheTest : public WindowsTest {};
+
+TEST_F(SnapshotCacheTest, AGoneTextureCountsAsMissingAndLoadsReportTheirFileOrError) {
+  game::SnapshotCache cache;
+  auto tex = std::make_shared<host::Texture>(4, 4, host::TextureFormat::RGBA32);
+  cache.CacheTex("a.png", tex);
+  std::shared_ptr<host::Texture> got;
+  EXPECT_TRUE(cache.TryGetTex("a.png", got));
+  EXPECT_EQ(got, tex);
+  got.reset();
+  tex.reset();
+  EXPECT_FALSE(cache.TryGetTex("a.png", got)) << "a destroyed texture is loaded again";
+  EXPECT_FALSE(cache.TryGetTex("b.png", got));
+
+  const std::string file = (data / "snap.png").string();
+  host::SavePng(host::Texture(8, 6, host::TextureFormat::RGBA32), file);
+  struct Load {
+    std::string path;
+    bool alive;
+    bool called = false;
+    std::shared_ptr<host::Texture> tex;
+    std::string error;
+  };
+  Load loads[] = {{file, true, false, nullptr, ""}, {(data / "missing.png").string(), true, false, nullptr, ""}, {file, false, false, nullptr, ""}};
+  for (Load& l : loads) {
+    game::SnapshotCache::LoadSnapShot(l.path, [&l] { return l.alive; }, [&l](std::shared_ptr<host::Texture> t, const std::string& e) {
+      l.called = true;
+      l.tex = std::move(t);
+      l.error = e;
+    });
+  }
+  EXPECT_FALSE(loads[0].called) << "the file is read on the next frame";
+  Steps(2);
+  ASSERT_TRUE(loads[0].called);
+  ASSERT_NE(loads[0].tex, nullptr);
+  EXPECT_EQ(loads[0].tex->width(), 8);
+  EXPECT_TRUE(loads[0].error.empty());
+  ASSERT_TRUE(loads[1].called);
+  EXPECT_EQ(loads[1].tex, nullptr);
+  EXPECT_NE(loads[1].error.find("missing.png"), std::string::npos) << loads[1].error;
+  EXPECT_FALSE(loads[2].called) << "a view that went meanwhile is not touched";
 }
 
 }  // namespace
