@@ -95,6 +95,13 @@ void SkinItemCell::OnVmChange() {
   LoadSpriteInto(*this, c->BrushImage(), vm->IconPath());
 }
 
+void SkinItemCell::ShowForList() {
+  fw::Window::ShowForList();
+  // The list keeps the cell's world size when it takes it in, which under the window's opening
+  // scale would leave the cell too big or too small for good.
+  if (host::Node* go = GameObject()) go->transform()->SetLocalScale({1, 1, 1});
+}
+
 void SkinItemCell::ShowInUse(bool inUse) {
   auto* c = components.get();
   ShowNode(c->Select(), inUse);

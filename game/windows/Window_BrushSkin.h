@@ -119,6 +119,7 @@ using Window_ArtboardSkinItemComponent = SkinItemComponent;
 class SkinItemCell : public fw::Window {
  public:
   void OnDestroy() override;
+  void ShowForList() override;
   SkinItemComponent* Components() { return components.get(); }
   std::shared_ptr<SkinItemVM> Vm() const { return vm; }
 
