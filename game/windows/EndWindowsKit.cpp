@@ -36,6 +36,12 @@ void ShakeButtonNode(host::Node* node) {
   host::DOShakeScale(node->transform(), 1.5f, host::Vector3{0.1f, 0.2f, 0}, 5, 90.0f, true);
 }
 
+void CloseIfOpen(fw::Window& window) {
+  if (!window.IsDisposed()) window.Close();
+}
+
+fw::Scene* OwnScene(const fw::View& view) { return dynamic_cast<fw::Scene*>(view.Domain()); }
+
 void StartNextLevel(fw::Scene* scene) {
   if (scene == nullptr || scene->IsDisposed()) return;
   auto& hooks = WindowHooks::Current();

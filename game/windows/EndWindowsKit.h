@@ -4,10 +4,12 @@
 // image of a view (dropped when the view or the image went first), the buttons' scale shake, and
 // the player state and services those windows read.
 
+#include <functional>
 #include <string>
 
 #include "framework/kernel/Scene.h"
 #include "framework/ui/View.h"
+#include "framework/ui/Window.h"
 #include "game/data/UserManager.h"
 #include "platform/core/Node.h"
 #include "platform/ui/Image.h"
@@ -30,6 +32,20 @@ template <typename C>
 void ShakeButton(C* component) {
   if (component != nullptr) ShakeButtonNode(component->node());
 }
+
+// A command that runs `step` on the window while the window is alive.
+template <typename W>
+std::function<void()> WhileAlive(W& window, void (W::*step)()) {
+  fw::EntityRef<W> self(&window);
+  return [self, step] {
+    if (W* w = self.Get()) (w->*step)();
+  };
+}
+
+// Closes the window unless it has gone already.
+void CloseIfOpen(fw::Window& window);
+// The scene the window's view model lives on, or nullptr.
+fw::Scene* OwnScene(const fw::View& view);
 
 // Starts the next line level through the installed hook, logged when none is installed.
 void StartNextLevel(fw::Scene* scene);

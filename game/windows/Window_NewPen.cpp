@@ -90,12 +90,6 @@ void Window_NewPen::OnCreated() {
   components = std::make_unique<Window_NewPenComponent>(GameObject());
 }
 
-fw::Scene* Window_NewPen::OwnScene() const { return dynamic_cast<fw::Scene*>(Domain()); }
-
-void Window_NewPen::CloseIfOpen() {
-  if (!IsDisposed()) Close();
-}
-
 void Window_NewPen::OnVmChange() {
   vm = std::dynamic_pointer_cast<Window_NewPenVM>(GetViewModel());
   if (!vm) return;
@@ -111,14 +105,9 @@ fw::KVoid Window_NewPen::SetUp(std::shared_ptr<Window_NewPenVM> model) {
   ShowNode(c->AdGetBtn(), false);
   ShowNode(c->NextBtn(), false);
   LoadSpriteInto(*this, c->Bg(), _bgPath + std::to_string(model->BgId) + ".jpg");
-  auto bind = [self](void (Window_NewPen::*step)()) {
-    return [self, step] {
-      if (auto* w = self.Get()) (w->*step)();
-    };
-  };
-  Binding().BindCommand(c->NextBtn(), bind(&Window_NewPen::Next));
-  Binding().BindCommand(c->AdGetBtn(), bind(&Window_NewPen::AdGet));
-  Binding().BindCommand(c->GetBtn(), bind(&Window_NewPen::FreeGet));
+  Binding().BindCommand(c->NextBtn(), WhileAlive(*this, &Window_NewPen::Next));
+  Binding().BindCommand(c->AdGetBtn(), WhileAlive(*this, &Window_NewPen::AdGet));
+  Binding().BindCommand(c->GetBtn(), WhileAlive(*this, &Window_NewPen::FreeGet));
 
   if (!model->HasItem()) {
     // Nothing to show or grant: leave the way the next button would.
@@ -184,10 +173,10 @@ void Window_NewPen::Next() {
   auto* ads = GoogleAdsManager::Instance();
   auto* user = Player();
   fw::EntityRef<Window_NewPen> self(this);
-  fw::EntityRef<fw::Scene> scene(OwnScene());
+  fw::EntityRef<fw::Scene> scene(OwnScene(*this));
   auto go_on = [self, scene](bool) {
     StartNextLevel(scene.Get());
-    if (auto* w = self.Get()) w->CloseIfOpen();
+    if (auto* w = self.Get()) CloseIfOpen(*w);
   };
   if (user == nullptr || user->CurrentGameLevel().Value() < 2 || ads == nullptr) {
     if (ads != nullptr) ads->LoadBanner();
@@ -203,7 +192,7 @@ void Window_NewPen::AdGet() {
   fw::EntityRef<Window_NewPen> self(this);
   vm->GetBrush([self] {
     if (auto* ads = GoogleAdsManager::Instance()) ads->LoadBanner();
-    if (auto* w = self.Get()) w->CloseIfOpen();
+    if (auto* w = self.Get()) CloseIfOpen(*w);
   });
 }
 
@@ -216,7 +205,7 @@ void Window_NewPen::FreeGet() {
     Window_NewPen* w = self.Get();
     if (w == nullptr || w->IsDisposed()) return;
     if (w->vm) w->vm->GetFreeBrush();
-    w->CloseIfOpen();
+    CloseIfOpen(*w);
   };
   if (ContextCanPlayAd() && ads != nullptr) {
     ads->ShowInterstitial("NextGame", take, true);

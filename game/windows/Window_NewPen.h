@@ -92,8 +92,6 @@ class Window_NewPen : public fw::Window {
 
  private:
   fw::KVoid SetUp(std::shared_ptr<Window_NewPenVM> model);
-  void CloseIfOpen();
-  fw::Scene* OwnScene() const;
 
   std::shared_ptr<Window_NewPenVM> vm;
   std::unique_ptr<Window_NewPenComponent> components;

@@ -56,12 +56,6 @@ void Window_Settlement::OnCreated() {
   if (auto* res = GetResComponent()) res->UnloadBundle();
 }
 
-fw::Scene* Window_Settlement::OwnScene() const { return dynamic_cast<fw::Scene*>(Domain()); }
-
-void Window_Settlement::CloseIfOpen() {
-  if (!IsDisposed()) Close();
-}
-
 void Window_Settlement::OnVmChange() {
   vm = std::dynamic_pointer_cast<Window_SettlementVM>(GetViewModel());
   if (!vm) return;
@@ -94,14 +88,9 @@ fw::KVoid Window_Settlement::SetUp(std::shared_ptr<Window_SettlementVM> model) {
   if (auto* bar = c->ScrollBar()) bar->SetFillAmount(model->ColorProgress);
   if (auto* dec = c->ScrollBarDec()) dec->SetText(ScoreText(model->ColorProgress));
 
-  auto run_if = [self](void (Window_Settlement::*step)()) {
-    return [self, step] {
-      if (auto* w = self.Get()) (w->*step)();
-    };
-  };
-  Binding().BindCommand(c->ReplayBtn(), run_if(&Window_Settlement::Replay));
-  Binding().BindCommand(c->NextBtn(), run_if(&Window_Settlement::NextGame));
-  Binding().BindCommand(c->CollectionBtn(), run_if(&Window_Settlement::BackToBook));
+  Binding().BindCommand(c->ReplayBtn(), WhileAlive(*this, &Window_Settlement::Replay));
+  Binding().BindCommand(c->NextBtn(), WhileAlive(*this, &Window_Settlement::NextGame));
+  Binding().BindCommand(c->CollectionBtn(), WhileAlive(*this, &Window_Settlement::BackToBook));
 
   if (auto* names = HeadNameConfigFactory::Instance()) {
     if (const HeadNameConfig* name = names->Get(model->HeadNameId); name != nullptr && c->Name() != nullptr) {
@@ -164,11 +153,11 @@ void Window_Settlement::Replay() {
   auto then = [self](bool) {
     Window_Settlement* w = self.Get();
     if (w == nullptr || w->IsDisposed()) return;
-    if (fw::UIComponent* ui = UIOf(w->OwnScene())) {
+    if (fw::UIComponent* ui = UIOf(OwnScene(*w))) {
       if (auto* main = ui->Get<Window_Main>()) main->ShowPanel();
     }
     if (w->vm) w->vm->ReplayGame();
-    w->CloseIfOpen();
+    CloseIfOpen(*w);
   };
   if (auto* ads = GoogleAdsManager::Instance()) {
     ads->ShowInterstitial("ReplayBtn", then, true);
@@ -179,7 +168,7 @@ void Window_Settlement::Replay() {
 
 void Window_Settlement::NextGame() {
   PlaySound("Assets/Res/Audio/Endnext.mp3");
-  fw::Scene* scene = OwnScene();
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr) return;
   auto* pass = GamePassProgressRwd::Instance();
   const PassLevelPropressData reward = pass != nullptr ? pass->GetPassProgressRwdAd() : PassLevelPropressData{};
@@ -191,14 +180,14 @@ void Window_Settlement::NextGame() {
     if (!opened) return;
     // The new pen window is shown by the opener's own callback first; then this one goes.
     opened->Callbackable()->OnCallback([self](fw::IProgressResult<float, std::shared_ptr<Window_NewPen>>&) {
-      if (auto* w = self.Get()) w->CloseIfOpen();
+      if (auto* w = self.Get()) CloseIfOpen(*w);
     });
     return;
   }
   fw::EntityRef<fw::Scene> sceneRef(scene);
   auto go_on = [self, sceneRef](bool) {
     StartNextLevel(sceneRef.Get());
-    if (auto* w = self.Get()) w->CloseIfOpen();
+    if (auto* w = self.Get()) CloseIfOpen(*w);
   };
   if (ContextCanPlayAd() && ads != nullptr) {
     ads->LoadBanner();
@@ -216,7 +205,7 @@ void Window_Settlement::BackToBook() {
     user->CurrentGameLevel().SetValue(-1);
     user->CurrentGameLevel().SetValue(user->GameLevel().Value());
   }
-  fw::Scene* scene = OwnScene();
+  fw::Scene* scene = OwnScene(*this);
   StartNextLevel(scene);
   if (fw::UIComponent* ui = UIOf(scene)) {
     // Without a book behind the level the HUD stays: hiding it would leave the player on an empty
@@ -228,7 +217,7 @@ void Window_Settlement::BackToBook() {
       fw::Log::Msg("book button: no book window is open; the level's HUD stays");
     }
   }
-  CloseIfOpen();
+  CloseIfOpen(*this);
 }
 
 bool Window_Settlement::GoogleEvaluate() {
@@ -237,7 +226,7 @@ bool Window_Settlement::GoogleEvaluate() {
       user->CurrentGameLevel().Value() != 4 || IsPop) {
     return false;
   }
-  fw::Scene* scene = OwnScene();
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr) return false;
   IsPop = true;
   OpenWindowWith<Window_Evaluate, Window_EvaluateVM>(*scene);

@@ -90,8 +90,6 @@ class Window_Settlement : public fw::Window {
 
  private:
   fw::KVoid SetUp(std::shared_ptr<Window_SettlementVM> model);
-  void CloseIfOpen();
-  fw::Scene* OwnScene() const;
 
   std::shared_ptr<Window_SettlementVM> vm;
   std::unique_ptr<Window_SettlementComponent> components;

@@ -7,6 +7,7 @@
 #include "game/data/GamePassProgressRwd.h"
 #include "game/windows/Window_Evaluate.h"
 #include "game/windows/Window_FillColorPushPass.h"
+#include "game/windows/Window_Main.h"
 #include "game/windows/Window_NewPen.h"
 #include "game/windows/Window_Settlement.h"
 #include "platform/core/Template.h"
@@ -156,8 +157,10 @@ TEST_F(EndWindowsTest, SettlementNextAndReplay) {
 }
 
 // A picture replayed from the book offers the book, never next; with no book window behind the
-// level the button still returns to the player's own road and closes.
+// level the button still returns to the player's own road and closes, and the HUD stays.
 TEST_F(EndWindowsTest, SettlementOfABookReplayLeadsBackToTheRoad) {
+  auto* hud = WindowsTest::Open<game::Window_Main, game::Window_MainVM>();
+  ASSERT_NE(hud, nullptr) << Errors();
   user->CurrentPaintGameType().SetValue(2);
   user->GameLevel().SetValue(6);
   user->CurrentGameLevel().SetValue(4);
@@ -174,6 +177,7 @@ TEST_F(EndWindowsTest, SettlementOfABookReplayLeadsBackToTheRoad) {
   EXPECT_EQ(user->CurrentPaintGameType().Value(), 1);
   EXPECT_EQ(user->CurrentGameLevel().Value(), 6);
   EXPECT_EQ(Starts(), 1);
+  EXPECT_TRUE(hud->Visibility()) << "the HUD hidden under a missing book";
   EXPECT_TRUE(logs.errors.empty()) << Errors();
 }
 
