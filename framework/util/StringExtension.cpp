@@ -11,12 +11,12 @@
 #include "framework/util/StringExtensionMaps.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
+#include "platform/core/Strings.h"
+#include "platform/core/Utf8.h"
 
 namespace fw {
 
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string RemoveParens(std::string_view s) {
   std::string out;
@@ -36,15 +36,7 @@ void StringExtension::ErrorLine(std::string_view text) { host::Debug::LogError(t
 
 // ------------------------------------------------------------------------- everyday helpers
 
-std::string_view StringExtension::Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && IsSpace(s.back())) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
+std::string_view StringExtension::Trim(std::string_view s) { return host::TrimSpace(s); }
 
 std::vector<std::string> StringExtension::Split(std::string_view selfStr, char splitSymbol) {
   std::vector<std::string> out;
@@ -246,22 +238,9 @@ std::string StringExtension::FindAfter(std::string_view str, std::string_view fr
 }
 
 bool StringExtension::HasChinese(std::string_view input) {
-  // U+4E00..U+9FA5 are three-byte sequences E4 B8 80 .. E9 BE A5
-  for (std::size_t i = 0; i + 2 < input.size(); ++i) {
-    const auto c0 = static_cast<unsigned char>(input[i]);
-    if ((c0 & 0xF0) != 0xE0) {
-      continue;
-    }
-    const auto c1 = static_cast<unsigned char>(input[i + 1]);
-    const auto c2 = static_cast<unsigned char>(input[i + 2]);
-    if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80) {
-      continue;
-    }
-    const std::uint32_t cp = ((c0 & 0x0Fu) << 12) | ((c1 & 0x3Fu) << 6) | (c2 & 0x3Fu);
-    if (cp >= 0x4E00 && cp <= 0x9FA5) {
-      return true;
-    }
-    i += 2;
+  for (std::size_t i = 0; i < input.size();) {
+    const char32_t cp = host::DecodeUtf8At(input, i);
+    if (cp >= 0x4E00 && cp <= 0x9FA5) return true;
   }
   return false;
 }

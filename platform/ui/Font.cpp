@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -53,9 +54,30 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
   return f;
 }
 
-std::shared_ptr<Font> Font::Default() { return Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
+namespace {
+
+// DejaVu has no Chinese; WenQuanYi Micro Hei fills in where it is installed.
+std::shared_ptr<Font> WithChineseFallback(const std::shared_ptr<Font>& font) {
+  static const char* kChinese = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  if (!font->fallback() && std::filesystem::exists(kChinese)) {
+    try {
+      font->SetFallback(Font::Load(kChinese));
+    } catch (const UIError& e) {
+      Debug::LogError(e.what());
+    }
+  }
+  return font;
+}
+
+}  // namespace
+
+std::shared_ptr<Font> Font::Default() {
+  static auto font = WithChineseFallback(Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  return font;
+}
 std::shared_ptr<Font> Font::DefaultBold() {
-  return Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  static auto font = WithChineseFallback(Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+  return font;
 }
 
 Font::~Font() {
@@ -85,8 +107,17 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
   const std::uint64_t key = (static_cast<std::uint64_t>(size) << 32) | static_cast<std::uint64_t>(c);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
   Glyph g;
+  if (c == U'\n') return glyphs_[key] = g;
   auto* face = static_cast<TTF_Font*>(Face(size));
-  if (c == U'\n' || TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) == 0) return glyphs_[key] = g;
+  int shift = 0;
+  if (TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) == 0) {
+    if (!fallback_) return glyphs_[key] = g;
+    auto* other = static_cast<TTF_Font*>(fallback_->Face(size));
+    if (TTF_GlyphIsProvided32(other, static_cast<Uint32>(c)) == 0) return glyphs_[key] = g;
+    // The fallback's glyph sits on this face's baseline.
+    shift = TTF_FontAscent(face) - TTF_FontAscent(other);
+    face = other;
+  }
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   TTF_GlyphMetrics32(face, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance);
   g.present = true;
@@ -98,7 +129,8 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
   SDL_FreeSurface(s);
   if (rgba == nullptr) return glyphs_[key] = g;
   AtlasState& atlas = AtlasData();
-  const int w = rgba->w, h = rgba->h;
+  const int w = rgba->w, h = std::max(0, rgba->h + shift);
+  const int skip = std::max(0, -shift), pad = std::max(0, shift);  // source rows cut, blank rows added
   if (atlas.penX + w + 1 > kAtlasSize) {
     atlas.penX = 1;
     atlas.penY += atlas.rowHeight + 1;
@@ -114,9 +146,9 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
   const int topRow = kAtlasSize - 1 - atlas.penY;
   SDL_LockSurface(rgba);
   auto* dst = atlas.texture->MutableData();
-  for (int y = 0; y < h; ++y) {
-    const auto* src =
-        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+  for (int y = pad; y < h; ++y) {
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) +
+                      static_cast<std::ptrdiff_t>(y - pad + skip) * rgba->pitch;
     const int row = topRow - y;
     for (int x = 0; x < w; ++x) {
       std::uint8_t* p = dst + (static_cast<std::ptrdiff_t>(row) * kAtlasSize + atlas.penX + x) * 4;

@@ -34,7 +34,8 @@ class Font {
 
   // The face at `path`; raises UIError "font not found: <path>" when it cannot be opened.
   static std::shared_ptr<Font> Load(const std::string& path);
-  // DejaVu Sans (regular and bold) from the system's fonts.
+  // DejaVu Sans (regular and bold) from the system's fonts, falling back to WenQuanYi Micro Hei
+  // for characters DejaVu lacks (Chinese) when that font is installed.
   static std::shared_ptr<Font> Default();
   static std::shared_ptr<Font> DefaultBold();
   // The atlas every glyph is drawn into.
@@ -48,6 +49,9 @@ class Font {
   // The glyph at a pixel size (sizes are clamped to 1..300).
   const Glyph& GetGlyph(char32_t c, int size);
   float LineHeight(int size);
+  // Characters this face lacks are drawn from `fallback` on this face's baseline.
+  void SetFallback(std::shared_ptr<Font> fallback) { fallback_ = std::move(fallback); }
+  const std::shared_ptr<Font>& fallback() const { return fallback_; }
   float Ascent(int size);
 
  private:
@@ -57,6 +61,7 @@ class Font {
   std::string path_;
   std::unordered_map<int, void*> faces_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  std::shared_ptr<Font> fallback_;
 };
 
 using FontPtr = std::shared_ptr<Font>;

@@ -73,11 +73,33 @@ TEST_F(TextTest, RichTagsColourAndSizeTheirSpanAndUnknownTagsStayText) {
   EXPECT_EQ(t->Layout(t->GetPixelAdjustedRect(), true).size(), 8u);
 }
 
-TEST_F(TextTest, CharactersTheFontLacksDrawNothing) {
-  Text* t = MakeText("画A笔");  // DejaVu has no Chinese
+TEST_F(TextTest, CharactersNoFontHasDrawNothing) {
+  Text* t = MakeText("\U0010FFFDA\U0010FFFD");
   auto glyphs = t->Layout(t->GetPixelAdjustedRect(), true);
   ASSERT_EQ(glyphs.size(), 1u);
   EXPECT_EQ(t->GetMesh().currentVertCount(), 4);
+}
+
+TEST_F(TextTest, ChineseComesFromTheFallbackOnTheSameBaseline) {
+  auto font = Font::Default();
+  if (!font->fallback()) GTEST_SKIP() << "no Chinese font installed";
+  const auto& hua = font->GetGlyph(U'画', 40);
+  const auto& h = font->GetGlyph(U'H', 40);
+  ASSERT_TRUE(hua.present);
+  EXPECT_GT(hua.width, 20);
+  // Both cells start at the line's top, so their ink must end near the same baseline row.
+  auto inkBottom = [](const Font::Glyph& g) {
+    const auto& atlas = *Font::Atlas();
+    for (int row = 0; row < g.height; ++row) {  // atlas rows count from the bottom
+      for (int x = 0; x < g.width; ++x) {
+        if (atlas.GetPixel32(g.atlasX + x, g.atlasY + row).a > 128) return g.height - row;
+      }
+    }
+    return 0;
+  };
+  EXPECT_NEAR(inkBottom(hua), inkBottom(h), 6);
+  Text* t = MakeText("画A笔");
+  EXPECT_EQ(t->Layout(t->GetPixelAdjustedRect(), true).size(), 3u);
 }
 
 TEST_F(TextTest, AMissingFontIsAClearError) {
