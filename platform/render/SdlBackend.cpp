@@ -8,10 +8,11 @@
 #include <fmt/format.h>
 
 #include "platform/core/Application.h"
+#include "platform/render/RasterSafety.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/SdlInput.h"
 
-// Sections: mirrors of our textures · submission · back-end construction.
+// Sections: submission · geometry SDL can draw · mirrors of our textures · back-end construction.
 
 namespace host {
 
@@ -93,8 +94,18 @@ class SdlBackend final : public RenderBackend {
         count += items[j].indexCount;
         ++j;
       }
+      SDL_Texture* tex = first.texture ? mirrors_.at(first.texture->id()).sdl : nullptr;
+      const int texels = first.texture ? std::max(first.texture->width(), first.texture->height()) : 0;
+      const Vertex* vertexPtr = verts.data();
+      int vertexCount = static_cast<int>(verts.size());
       const int* indexPtr = idx.data() + first.firstIndex;
-      if (!contiguous) {
+      if (!AllSafe(items, i, j, verts, idx, texels)) {
+        Resplit(items, i, j, verts, idx, texels, BoundsOf(target, first.clip));
+        vertexPtr = scratchVertices_.data();
+        vertexCount = static_cast<int>(scratchVertices_.size());
+        indexPtr = scratchIndices_.data();
+        count = scratchIndices_.size();
+      } else if (!contiguous) {
         scratchIndices_.clear();
         for (std::size_t k = i; k < j; ++k) {
           scratchIndices_.insert(scratchIndices_.end(), idx.begin() + items[k].firstIndex,
@@ -111,17 +122,15 @@ class SdlBackend final : public RenderBackend {
           SDL_RenderSetClipRect(renderer_, nullptr);
         }
       }
-      SDL_Texture* tex = first.texture ? mirrors_.at(first.texture->id()).sdl : nullptr;
       if (tex) {
         SDL_SetTextureBlendMode(tex, ToSdl(first.blend));
       } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(first.blend));
       }
-      if (!verts.empty() && count > 0) {
-        SDL_RenderGeometryRaw(renderer_, tex, &verts[0].x, sizeof(Vertex),
-                              reinterpret_cast<const SDL_Color*>(&verts[0].color), sizeof(Vertex), &verts[0].u,
-                              sizeof(Vertex), static_cast<int>(verts.size()), indexPtr, static_cast<int>(count),
-                              sizeof(int));
+      if (vertexCount > 0 && count > 0) {
+        SDL_RenderGeometryRaw(renderer_, tex, &vertexPtr[0].x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&vertexPtr[0].color), sizeof(Vertex), &vertexPtr[0].u,
+                              sizeof(Vertex), vertexCount, indexPtr, static_cast<int>(count), sizeof(int));
         ++stats_.drawCalls;
       }
       i = j;
@@ -199,6 +208,57 @@ class SdlBackend final : public RenderBackend {
     enlarged_ = enlarged;
     SDL_RenderSetIntegerScale(renderer_, enlarged ? SDL_TRUE : SDL_FALSE);
     SDL_SetTextureScaleMode(screen_, enlarged ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  }
+
+  // ------------------------------------------------------------------ geometry SDL can draw
+  static bool AllSafe(const std::vector<DrawItem>& items, std::size_t from, std::size_t to,
+                      const std::vector<Vertex>& verts, const std::vector<int>& idx, int texels) {
+    for (std::size_t k = from; k < to; ++k) {
+      const int* t = idx.data() + items[k].firstIndex;
+      for (std::uint32_t n = 0; n + 2 < items[k].indexCount; n += 3) {
+        if (!raster::TriangleIsSafe(verts[t[n]], verts[t[n + 1]], verts[t[n + 2]], texels)) return false;
+      }
+    }
+    return true;
+  }
+
+  raster::Bounds BoundsOf(const RenderTexture* target, const std::optional<ClipRect>& clip) const {
+    raster::Bounds b{0, 0, static_cast<float>(target ? target->width() : width_),
+                     static_cast<float>(target ? target->height() : height_)};
+    if (clip) {
+      b.x0 = std::max(b.x0, static_cast<float>(clip->x));
+      b.y0 = std::max(b.y0, static_cast<float>(clip->y));
+      b.x1 = std::min(b.x1, static_cast<float>(clip->x + clip->width));
+      b.y1 = std::min(b.y1, static_cast<float>(clip->y + clip->height));
+    }
+    return b;
+  }
+
+  // The batch's geometry in the scratch buffers: items SDL draws safely as they are (keeping
+  // their shared corners, so its rectangle fast path still finds their quads), the others cut
+  // to the target in separate triangles.
+  void Resplit(const std::vector<DrawItem>& items, std::size_t from, std::size_t to, const std::vector<Vertex>& verts,
+               const std::vector<int>& idx, int texels, const raster::Bounds& bounds) {
+    scratchVertices_.clear();
+    scratchIndices_.clear();
+    const int cell = raster::SafeCell(texels);
+    for (std::size_t k = from; k < to; ++k) {
+      if (AllSafe(items, k, k + 1, verts, idx, texels)) {
+        const auto first = idx.begin() + items[k].firstIndex, last = first + items[k].indexCount;
+        if (first == last) continue;
+        const auto [lo, hi] = std::minmax_element(first, last);
+        const int base = static_cast<int>(scratchVertices_.size()) - *lo;
+        scratchVertices_.insert(scratchVertices_.end(), verts.begin() + *lo, verts.begin() + *hi + 1);
+        for (auto it = first; it != last; ++it) scratchIndices_.push_back(*it + base);
+        continue;
+      }
+      const int* t = idx.data() + items[k].firstIndex;
+      for (std::uint32_t n = 0; n + 2 < items[k].indexCount; n += 3) {
+        const std::size_t start = scratchVertices_.size();
+        raster::SplitTriangle(verts[t[n]], verts[t[n + 1]], verts[t[n + 2]], bounds, cell, scratchVertices_);
+        for (std::size_t v = start; v < scratchVertices_.size(); ++v) scratchIndices_.push_back(static_cast<int>(v));
+      }
+    }
   }
 
   // ------------------------------------------------------------------ mirrors of our textures
@@ -295,6 +355,7 @@ class SdlBackend final : public RenderBackend {
   std::uint64_t submits_ = 0;
   std::unordered_map<std::uint64_t, Mirror> mirrors_;
   std::vector<int> scratchIndices_;
+  std::vector<Vertex> scratchVertices_;
   std::vector<std::uint8_t> scratchPixels_;
   BackendStats stats_;
 };

@@ -33,9 +33,7 @@ class EndWindowsScreens : public EndWindowsTest {
   std::unique_ptr<windows_test::ScreenBackdrop> backdrop;
 };
 
-// Off until the renderer's noise fault is mended: the full-screen background draws random noise
-// over part of the screen, differently each run, so no reference can hold.
-TEST_F(EndWindowsScreens, DISABLED_Settlement) {
+TEST_F(EndWindowsScreens, Settlement) {
   user->CurrentPaintGameType().SetValue(1);
   user->GameLevel().SetValue(3);
   user->CurrentGameLevel().SetValue(3);
@@ -46,8 +44,7 @@ TEST_F(EndWindowsScreens, DISABLED_Settlement) {
   Compare("Settlement");
 }
 
-// Off for the same background fault as the settlement.
-TEST_F(EndWindowsScreens, DISABLED_NewPen) {
+TEST_F(EndWindowsScreens, NewPen) {
   game::OpenWindowWith<game::Window_NewPen, game::Window_NewPenVM>(*scene, game::PassLevelPropressData{1, LastBrushId(), 1.0f}, 2);
   ASSERT_NE(WaitOpen<game::Window_NewPen>(), nullptr) << Errors();
   Wait(1700);

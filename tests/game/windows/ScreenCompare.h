@@ -1,7 +1,7 @@
 #pragma once
 
-// What the window screenshot tests share: the game's backdrop behind the windows (a camera
-// clearing to the page colour and a card where the artboard sits), and the comparison of the
+// What the window screenshot tests share: the game's backdrop behind the windows (a camera,
+// the full-screen background and a card where the artboard sits), and the comparison of the
 // screen with its reference under reference/ at a stated tolerance. The screen is saved in the
 // build's test folder; DRAWGAME_UPDATE_REFERENCES=1 writes the references anew.
 
@@ -32,7 +32,7 @@ class ScreenBackdrop {
     backdrop_->rectTransform()->SetAnchorMin({0, 0});
     backdrop_->rectTransform()->SetAnchorMax({1, 1});
     backdrop_->rectTransform()->SetSizeDelta({0, 0});
-    backdrop_->AddComponent<host::Image>()->SetColor(host::Color(0.96f, 0.95f, 0.91f, 1));
+    backdrop_->AddComponent<host::Image>()->SetSprite(res.LoadAssetSync<host::Sprite>("Assets/Res/LoadArt/UI/Common/bg_main.png"));
     auto* board = host::Node::Create("Board", backdrop_.get(), true).get();
     board->rectTransform()->SetSizeDelta({900, 900});
     board->rectTransform()->SetAnchoredPosition({0, -40});

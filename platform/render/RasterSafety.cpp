@@ -1,0 +1,126 @@
+#include "platform/render/RasterSafety.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+
+namespace host::raster {
+
+namespace {
+
+constexpr double kIntLimit = 2147483647.0;
+// Keeps SDL's cross products far from overflow, and its rectangle fast path from allocating
+// huge scratch surfaces.
+constexpr float kMaxSpan = 4096.0f;
+constexpr float kMaxCoordinate = 1048576.0f;
+
+// Room for a triangle clipped by eight half-planes.
+using Poly = std::array<Vertex, 16>;
+
+bool Before(const Vertex& p, const Vertex& q) { return std::tie(p.x, p.y, p.u, p.v) < std::tie(q.x, q.y, q.u, q.v); }
+
+// The point where edge p-q meets the line; computed from the edge's ends in a fixed order, so
+// both triangles on an edge get the same point.
+Vertex Cut(Vertex p, Vertex q, bool onX, float at) {
+  if (Before(q, p)) std::swap(p, q);
+  const double from = onX ? p.x : p.y, to = onX ? q.x : q.y;
+  const double t = (at - from) / (to - from);
+  auto lerp = [t](double a, double b) { return a + (b - a) * t; };
+  auto byte = [&](std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(lerp(a, b)), 0L, 255L));
+  };
+  Vertex r;
+  r.x = onX ? at : static_cast<float>(lerp(p.x, q.x));
+  r.y = onX ? static_cast<float>(lerp(p.y, q.y)) : at;
+  // SDL refuses a whole call for one coordinate a rounding step outside [0, 1].
+  r.u = std::clamp(static_cast<float>(lerp(p.u, q.u)), 0.0f, 1.0f);
+  r.v = std::clamp(static_cast<float>(lerp(p.v, q.v)), 0.0f, 1.0f);
+  r.color = {byte(p.color.r, q.color.r), byte(p.color.g, q.color.g), byte(p.color.b, q.color.b),
+             byte(p.color.a, q.color.a)};
+  return r;
+}
+
+// Sutherland-Hodgman against one axis-aligned half-plane.
+int Clip(const Poly& in, int n, Poly& out, bool onX, float at, bool keepAbove) {
+  auto inside = [&](const Vertex& p) {
+    const float c = onX ? p.x : p.y;
+    return keepAbove ? c >= at : c <= at;
+  };
+  int m = 0;
+  for (int i = 0; i < n && m + 2 <= static_cast<int>(out.size()); ++i) {
+    const Vertex& p = in[i];
+    const Vertex& q = in[(i + 1) % n];
+    const bool pin = inside(p), qin = inside(q);
+    if (pin) out[m++] = p;
+    if (pin != qin) out[m++] = Cut(p, q, onX, at);
+  }
+  return m < 3 ? 0 : m;
+}
+
+void Fan(const Poly& p, int n, std::vector<Vertex>& out) {
+  for (int k = 1; k + 1 < n; ++k) {
+    out.push_back(p[0]);
+    out.push_back(p[k]);
+    out.push_back(p[k + 1]);
+  }
+}
+
+}  // namespace
+
+bool TriangleIsSafe(const Vertex& a, const Vertex& b, const Vertex& c, int texels) {
+  const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+  const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+  const float spanX = maxX - minX, spanY = maxY - minY;
+  // Written so that NaN fails every test.
+  if (!(spanX <= kMaxSpan && spanY <= kMaxSpan)) return false;
+  if (!(std::max(std::abs(minX), std::abs(maxX)) < kMaxCoordinate &&
+        std::max(std::abs(minY), std::abs(maxY)) < kMaxCoordinate)) {
+    return false;
+  }
+  if (texels <= 0) return true;
+  const double cross = std::abs((static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                                (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x));
+  // SDL's doubled area in half pixels, with room for its truncation of the corners.
+  const double area = 4.0 * (cross + 2.0 * (spanX + spanY) + 4.0);
+  return texels * area < kIntLimit;
+}
+
+int SafeCell(int texels) {
+  int cell = static_cast<int>(kMaxSpan);
+  while (cell > 16 && std::max(texels, 1) * 4.0 * (static_cast<double>(cell) * cell + 4.0 * cell + 4.0) >= kIntLimit) {
+    cell /= 2;
+  }
+  return cell;
+}
+
+void SplitTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const Bounds& bounds, int cell,
+                   std::vector<Vertex>& out) {
+  Poly p{a, b, c}, q;
+  int n = 3;
+  n = Clip(p, n, q, true, bounds.x0, true);
+  n = Clip(q, n, p, true, bounds.x1, false);
+  n = Clip(p, n, q, false, bounds.y0, true);
+  n = Clip(q, n, p, false, bounds.y1, false);
+  if (n == 0) return;
+  float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  for (int i = 1; i < n; ++i) {
+    minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
+    minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
+  }
+  // Grid lines at whole multiples of the cell, the same for every triangle of a mesh.
+  const float size = static_cast<float>(cell);
+  Poly column, tmp, piece;
+  for (float cx = std::floor(minX / size) * size; cx < maxX; cx += size) {
+    int m = Clip(p, n, tmp, true, cx, true);
+    m = Clip(tmp, m, column, true, cx + size, false);
+    if (m == 0) continue;
+    for (float cy = std::floor(minY / size) * size; cy < maxY; cy += size) {
+      int k = Clip(column, m, tmp, false, cy, true);
+      k = Clip(tmp, k, piece, false, cy + size, false);
+      if (k != 0) Fan(piece, k, out);
+    }
+  }
+}
+
+}  // namespace host::raster
