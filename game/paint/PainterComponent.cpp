@@ -9,6 +9,7 @@
 #include "framework/async/AsyncErrors.h"
 #include "framework/kernel/Log.h"
 #include "framework/res/Unit.h"
+#include "game/paint/PaintAnalytics.h"
 #include "game/paint/PaintCanvas.h"
 #include "game/paint/PaintPlayer.h"
 #include "game/paint/PainterProgressComponent.h"
@@ -32,6 +33,7 @@ void PainterComponent::Awake() {
     }
     canvas->Hide();
     canvas_ = fw::EntityRef<PaintCanvas>(canvas.get());
+    TrackCrashTest("PainterComponent.Awake");
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "framework/kernel/Log.h"
 #include "framework/kernel/Scene.h"
+#include "game/paint/PaintAnalytics.h"
 #include "game/paint/PainterComponent.h"
 #include "platform/render/Gizmos.h"
 
@@ -81,6 +82,7 @@ void PainterProgressComponent::SetDataByTexture(const std::vector<host::Color32>
     fw::Log::Error(fmt::format("content error: region mask {0} has no pixel with '{1}' in [{2}, {3}]; "
                                "the region counts as painted",
                                maskName, whichValue, needRange.Min, needRange.Max));
+    TrackCrashTest("PainterProgressComponent.SetDataByTexture", 0);
     return;
   }
   host::Vector2Int lo = filed[0].cell, hi = filed[0].cell, klo = filed[0].key, khi = filed[0].key;
@@ -110,6 +112,7 @@ void PainterProgressComponent::SetDataByTexture(const std::vector<host::Color32>
     samples_[c.begin + c.count++] = f.key;
   }
   cacheAroundList_.reserve(64);
+  TrackCrashTest("PainterProgressComponent.SetDataByTexture", totalCount_);
 }
 
 

@@ -49,14 +49,19 @@ class PaintTest : public ui_test::WindowTest {
     cam->orthographicSize = ui_test::kScreenH / 200.0f;  // 1 canvas pixel = 1 screen pixel
     cam->backgroundColor = host::Color(0.96f, 0.95f, 0.92f, 1);
     camera = cam;
+    BeforeScene();
     scene = fw::EntitySceneFactory::CreateScene(fw::SceneType::Main, &RootScene());
     progress = scene->AddComponent<game::PainterProgressComponent>();
     painter = scene->AddComponent<game::PainterComponent>();
     moveCheck = scene->AddComponent<game::PainterMoveCheckComponent>();
     ASSERT_TRUE(FramesUntil([&] { return painter->Canvas() != nullptr; })) << "the canvas template did not load: " << ::testing::PrintToString(logs.errors);
   }
-  // Two pattern textures and a canvas template that lacks its "Cylinder" key.
+  // Runs once the host is up, before the main scene and its painting services are made.
+  virtual void BeforeScene() {}
+  // The generated art the canvas template uses (stamps, clear image, breath pattern), two
+  // pattern textures and a canvas template that lacks its "Cylinder" key.
   void ExtraContent(const fs::path& res) override {
+    CopyGenerated(res, "Tools/Paint");
     ui_test::WriteFile(res / "Tests" / "PatternA.png", PngOf(8, 8, [](int, int) { return host::Color32{255, 255, 255, 255}; }));
     ui_test::WriteFile(res / "Tests" / "PatternB.png",
                        PngOf(8, 8, [](int x, int) { return host::Color32{255, 255, 255, static_cast<std::uint8_t>(x < 4 ? 255 : 128)}; }));
@@ -70,6 +75,12 @@ class PaintTest : public ui_test::WindowTest {
     auto at = kept.find("Circle.png\", \"type\": \"Texture\"}},");
     if (at != std::string::npos) kept.erase(kept.find("},", at) + 1, 1);
     ui_test::WriteFile(res / "Tests" / "CanvasNoCylinder.prefab", kept);
+  }
+  // A folder of the content the build generated, into the test's content.
+  static void CopyGenerated(const fs::path& res, const std::string& folder) {
+    fs::create_directories(res / folder);
+    fs::copy(fs::path(DRAWGAME_GENERATED_CONTENT) / "Assets" / "Res" / folder, res / folder,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
     if (scene) scene->Dispose();

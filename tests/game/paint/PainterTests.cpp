@@ -4,6 +4,9 @@
 
 #include "framework/res/ResComponent.h"
 #include "framework/res/Unit.h"
+#include "game/services/Analytics.h"
+#include "game/services/ServicesTestKit.h"
+#include "platform/core/Application.h"
 #include "platform/render/Gizmos.h"
 #include "tests/game/paint/PaintFixture.h"
 
@@ -134,6 +137,43 @@ TEST_F(Painter, AStampPaintsItsDiscAndClearsCoverageEvenOffTheCanvasEdge) {
   EXPECT_FALSE(painter->lastPaintPos().has_value()) << "an undrawn stamp leaves the stroke where it was";
 }
 
+// A small stamp off the centre, pixel by pixel: '#' full coverage, '+' the soft rim, '.' none
+// (rows from the top of the canvas). Catches a flipped axis, a shifted square or a lost rim.
+TEST_F(Painter, ASmallStampsPixelsMatchTheFixture) {
+  painter->BeginDraw(FullMask(), std::nullopt, std::nullopt, 'a', nullptr, 0.15f, 3, 1);
+  ASSERT_EQ(painter->penSize(), 10);
+  painter->ClickDraw({0.06f, 0.04f, 0});  // centre at canvas pixel (262, 260), row 0 at the bottom
+  // Columns 255 to 268, rows 266 down to 253: the square is x 257-266, y 255-264.
+  const char* want[] = {
+      "..............",
+      "..............",
+      ".....++++.....",
+      "...++####++...",
+      "...+######+...",
+      "..+########+..",
+      "..+########+..",
+      "..+########+..",
+      "..+########+..",
+      "...+######+...",
+      "...++####++...",
+      ".....++++.....",
+      "..............",
+      "..............",
+  };
+  auto rt = Canvas().PaintRt();
+  std::string got;
+  for (int y = 266; y >= 253; --y) {
+    for (int x = 255; x <= 268; ++x) {
+      const int c = rt->GetPixel32(x, y).r;
+      got += c >= 200 ? '#' : c > 0 ? '+' : '.';
+    }
+    got += '\n';
+  }
+  std::string expected;
+  for (const char* row : want) expected += std::string(row) + "\n";
+  EXPECT_EQ(got, expected);
+}
+
 // Three steps of 10 / 60 add up to just under 0.5 in float, so a fourth, clamped step ends it.
 TEST_F(Painter, FadeEntriesGrowEveryFourthFrameAndEnd) {
   BeginRegion(FullMask());
@@ -250,6 +290,48 @@ TEST_F(Painter, ACanvasTemplateWithoutAKeyFailsAtAwakeNamingIt) {
     EXPECT_STREQ(e.what(), "paint canvas template Assets/Res/Tools/PaintCanvas.prefab has no \"Cylinder\"");
   }
   EXPECT_EQ(unit->GetComponent<game::PaintCanvas>(), nullptr);
+}
+
+// The set-up markers go to the first analytics service as they happen.
+class PainterAnalytics : public paint_test::PaintTest {
+ protected:
+  void BeforeScene() override {
+    host::Application::SetPlatform(host::RuntimePlatform::Android);
+    kit = std::make_unique<game::ServicesTestKit>();
+    fw::Game::AddSingleton<game::TDAnalyticsManager>();
+  }
+  void TearDown() override {
+    PaintTest::TearDown();
+    kit.reset();
+  }
+  // "function_name" and "grid_count" (or "-" where absent) of every "Crash_Test" so far.
+  std::vector<std::pair<std::string, std::string>> Markers() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& e : kit->analytics->EventsOf(host::FakeAnalytics::Service::First)) {
+      if (e.name != "Crash_Test") continue;
+      auto text = [&](const char* key) {
+        const host::ServiceValue* v = e.Find(key);
+        return v == nullptr ? std::string("-") : std::get<std::string>(*v);
+      };
+      EXPECT_EQ(e.params.size(), e.Find("grid_count") ? 2u : 1u) << "no other parameters";
+      out.emplace_back(text("function_name"), text("grid_count"));
+    }
+    return out;
+  }
+  std::unique_ptr<game::ServicesTestKit> kit;
+};
+
+TEST_F(PainterAnalytics, CrashTestMarkersForTheCanvasAndEachRegionsSamples) {
+  using Markers_ = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(Markers(), (Markers_{{"PainterComponent.Awake", "-"}})) << "sent once the canvas is set up";
+  BeginRegion(FullMask());
+  BeginRegion(Mask([](int x, int y) { return x < 17 && y < 17; }, "corner"));
+  BeginRegion(Mask([](int, int) { return false; }, "blank"));
+  EXPECT_EQ(Markers(), (Markers_{{"PainterComponent.Awake", "-"},
+                                 {"PainterProgressComponent.SetDataByTexture", "961"},
+                                 {"PainterProgressComponent.SetDataByTexture", "1"},
+                                 {"PainterProgressComponent.SetDataByTexture", "0"}}))
+      << "a region without samples still reports its count, never a NaN";
 }
 
 }  // namespace
