@@ -202,21 +202,7 @@ void PaintImageState::RenderUpdate(float deltaTime) {
       if (PaintPlayer::GroupA()) {
         if (PainterComponent* p = painter()) p->ClickDraw(targetPenPos_);
       }
-      if (!lineCanFinish_ && Coverage() >= finishProgress_) {
-        lineCanFinish_ = true;
-        if (user != nullptr && user->CurrentGuideId().Value() == 4) {
-          user->CurrentGuideId().SetValue(5);
-          if (LineLevelWindows::GuideOpen()) {
-            if (LineLevelWindows::CloseGuide) LineLevelWindows::CloseGuide();
-            if (auto* ads = GoogleAdsManager::Instance()) {
-              ads->IsAutoLoadAd = true;
-              ads->LoadBanner();
-            }
-          }
-        }
-        Publish(*this, LevelCanFinishEvent{});
-        if (IsDisposed()) return;
-      }
+      if (!CheckCanFinish()) return;
     }
     if (!fw::ApplicationHelper::IsOnUi()) PlayLoopSingle(DrawPaintSound);
   }
@@ -248,8 +234,29 @@ void PaintImageState::RenderUpdate(float deltaTime) {
     pen->SetPosition(lerped);
     if (canPenDraw_) {
       if (PainterComponent* p = painter()) p->ClickDraw(lerped);
+      // Here the paint follows the pen, after the move check: a region the follow finishes
+      // must show its button without waiting for the finger to move again.
+      CheckCanFinish();
     }
   }
+}
+
+bool PaintImageState::CheckCanFinish() {
+  if (lineCanFinish_ || Coverage() < finishProgress_) return true;
+  lineCanFinish_ = true;
+  UserManager* user = UserManager::Instance();
+  if (user != nullptr && user->CurrentGuideId().Value() == 4) {
+    user->CurrentGuideId().SetValue(5);
+    if (LineLevelWindows::GuideOpen()) {
+      if (LineLevelWindows::CloseGuide) LineLevelWindows::CloseGuide();
+      if (auto* ads = GoogleAdsManager::Instance()) {
+        ads->IsAutoLoadAd = true;
+        ads->LoadBanner();
+      }
+    }
+  }
+  Publish(*this, LevelCanFinishEvent{});
+  return !IsDisposed();
 }
 
 void PaintImageState::DrawFinish() {

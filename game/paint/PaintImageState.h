@@ -73,6 +73,9 @@ class PaintImageState final : public fw::Entity,
   fw::Unit* penUnit() const;
   void ShowPen(bool show);
   float Coverage() const;
+  // Shows the finish button once the coverage passes the threshold; false when that ended the
+  // state.
+  bool CheckCanFinish();
   void DropRange();
 
   std::shared_ptr<const ImageData> imageData_;

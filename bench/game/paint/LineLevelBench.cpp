@@ -102,6 +102,15 @@ void BM_SnapshotRenderReadEncodeWrite(benchmark::State& state) {
   }
 }
 
+// The level's own share: what the camera already drew read back, encoded and written.
+void BM_SnapshotReadEncodeWrite(benchmark::State& state) {
+  BenchLevel& l = Level();
+  static const bool finished = l.Finish();
+  if (!finished) state.SkipWithError("the level did not finish");
+  l.render->renderer().Render();
+  for (auto _ : state) benchmark::DoNotOptimize(l.Finished()->SaveSnapShot());
+}
+
 void BM_SnapshotPngEncodeOnly(benchmark::State& state) {
   BenchLevel& l = Level();
   static const bool finished = l.Finish();
@@ -112,6 +121,7 @@ void BM_SnapshotPngEncodeOnly(benchmark::State& state) {
 BENCHMARK(BM_LineFrameIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LineFramePainting)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SnapshotRenderReadEncodeWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotReadEncodeWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotPngEncodeOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

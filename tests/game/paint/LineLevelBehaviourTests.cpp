@@ -114,21 +114,34 @@ TEST_F(LineLevel, UndoAndColourTapsWaitForThePreparationAndUndoReopensARegion) {
   EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
-TEST_F(LineLevel, SkippingTheLevelDuringPreparationLeavesTheNewLevelAlone) {
-  StartLevel(RichLevel());
-  ASSERT_TRUE(TraceAll()) << Errors();
-  ASSERT_TRUE(Paint()->preparing());
-  auto old = Fsm()->Shared<game::PaintGameFsm>();
-  StartLevel(RichLevel() + 1);  // "Skip level"
-  EXPECT_TRUE(old->IsDisposed());
-  Frames(30);  // past the old preparation's 400 ms
-  ASSERT_NE(Line(), nullptr);
-  EXPECT_EQ(Paint(), nullptr);
-  EXPECT_FALSE(painter->isDrawing());
-  EXPECT_EQ(scene->GetComponent<game::PainterMoveCheckComponent>()->range(), nullptr);
-  old->StartNew();  // the replaced machine stays replaced
-  EXPECT_EQ(Fsm()->Id(), scene->GetComponent<game::PaintGameFsm>()->Id());
-  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+TEST_F(LineLevel, LeavingTheLevelDuringPreparationLeavesThePainterAndTheNextLevelAlone) {
+  for (const bool skip : {true, false}) {
+    SCOPED_TRACE(skip ? "skip level" : "colour-fill start");
+    StartLevel(RichLevel());
+    ASSERT_TRUE(TraceAll()) << Errors();
+    ASSERT_TRUE(Paint()->preparing());
+    auto old = Fsm()->Shared<game::PaintGameFsm>();
+    if (skip) {
+      StartLevel(RichLevel() + 1);  // "Skip level"
+    } else {
+      Publish(game::FillColorStartEvent{0});
+    }
+    EXPECT_TRUE(old->IsDisposed());
+    Frames(30);  // past the old preparation's 400 ms
+    EXPECT_EQ(Paint(), nullptr);
+    EXPECT_FALSE(painter->isDrawing());
+    EXPECT_EQ(scene->GetComponent<game::PainterMoveCheckComponent>()->range(), nullptr);
+    if (skip) {
+      ASSERT_NE(Line(), nullptr);
+      old->StartNew();  // the replaced machine stays replaced
+      EXPECT_EQ(Fsm()->Id(), scene->GetComponent<game::PaintGameFsm>()->Id());
+      Fsm()->Dispose();
+      Frame();
+    } else {
+      EXPECT_EQ(Fsm(), nullptr);
+    }
+    EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+  }
 }
 
 TEST_F(LineLevel, InTheFirstTwoLevelsOnlyHoldingPastTheEndFinishesAStroke) {
@@ -238,6 +251,28 @@ TEST_F(LineLevel, HandlersFindTheStateTheyNeedOrDoNothing) {
   EXPECT_EQ(Fsm(), nullptr) << "a colour-fill start ends the line level";
   Frames(3);
   EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+}
+
+class LineLevelGroupB : public LineLevel {
+ protected:
+  LevelSetup Setup() const override { return {"B", 360, 640, 1.0f / 30.0f}; }
+};
+
+TEST_F(LineLevelGroupB, TheFinishButtonShowsWhenThePaintTrailingThePenReachesTheThreshold) {
+  StartLevel(0);
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion());
+  Publish(game::ChosenColorEvent{RightColor()});
+  Frames(2);
+  auto* progress = scene->GetComponent<game::PainterProgressComponent>();
+  // Stops the finger on the first frame the coverage passes: the stamp that got there came
+  // from the pen following its target, after that frame's move check.
+  auto covered = [&] { return progress->Progress() >= Paint()->finishProgress(); };
+  SweepRegion(0, covered);
+  ASSERT_TRUE(covered());
+  Frames(3);
+  EXPECT_EQ(Seen().canFinish, 1) << "shown without the finger moving again";
+  EXPECT_TRUE(Paint()->lineCanFinish());
 }
 
 TEST(OneLineUnitPath, TravelMapsOntoThePathAndRunsOnPastItsEnd) {

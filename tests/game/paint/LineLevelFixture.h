@@ -395,10 +395,13 @@ class LineLevelTest : public ::testing::Test {
     std::vector<host::Vector3> left;
     const int cell = progress->maxGridSize().x;
     if (cell <= 0) return left;
-    for (int cx = -1; cx <= 512 / cell + 1; ++cx) {
-      for (int cy = -1; cy <= 512 / cell + 1; ++cy) {
-        for (host::Vector2Int q : progress->SamplesIn({cx, cy})) {
-          host::Vector3 w = CanvasToWorld(static_cast<float>(q.x), static_cast<float>(q.y));
+    // Sample keys count from the canvas centre; a sample stands at g times its key.
+    const int reach = 256 / cell + 1;
+    for (int cx = -reach; cx <= reach; ++cx) {
+      for (int cy = -reach; cy <= reach; ++cy) {
+        for (host::Vector2Int k : progress->SamplesIn({cx, cy})) {
+          const host::Vector2 q = progress->MinIndex2Point(k);
+          host::Vector3 w = CanvasToWorld(q.x + 256.0f, q.y + 256.0f);
           if (range == nullptr || range->OverlapPoint({w.x, w.y})) left.push_back(w);
         }
       }
@@ -440,7 +443,21 @@ class LineLevelTest : public ::testing::Test {
     }
     return false;
   }
-  // Chooses `color`, sweeps the region until the finish button would show, and confirms.
+  // Holds the pen down over the region, a sweep first and then what the coverage measure still
+  // counts as unpainted, until `done`; released at the end of each pass.
+  void SweepRegion(int region, const std::function<bool()>& done) {
+    for (int pass = 0; pass < 6 && !done(); ++pass) {
+      Press(ScreenMiddle());
+      Frame();
+      for (const auto& target : pass == 0 ? SweepPoints(region) : RemainingPoints()) {
+        SteerTo(target, 40, done);
+        if (done()) break;
+      }
+      Release();
+      Frame();
+    }
+  }
+  // Chooses `color`, sweeps the region until the finish button shows, and confirms.
   bool PaintRegion(const game::FillImageColor& color, bool confirm = true) {
     if (!WaitRegion()) return false;
     const int region = Paint()->paintCount() - 1;
@@ -448,22 +465,9 @@ class LineLevelTest : public ::testing::Test {
     Frames(2);
     auto done = [&] { return Paint() == nullptr || Paint()->lineCanFinish(); };
     const int needed = Seen().canFinish + 1;
-    for (int pass = 0; pass < 6 && !done(); ++pass) {
-      Press(ScreenMiddle());
-      Frame();
-      // A sweep first, then what the coverage measure still counts as unpainted.
-      for (const auto& target : pass == 0 ? SweepPoints(region) : RemainingPoints()) {
-        SteerTo(target, 40, done);
-        if (done()) break;
-      }
-      // The threshold is checked on a frame the pen moves: a few small moves after the sweep.
-      for (int i = 0; i < 8 && !done(); ++i) {
-        const host::Vector3 at = Paint()->targetPenPos();
-        SteerTo({at.x + (i % 2 == 0 ? 0.12f : -0.12f), at.y, 0.0f}, 3, done);
-      }
-      Release();
-      Frame();
-    }
+    SweepRegion(region, done);
+    // In group B the paint trails the pen, which goes on after the release.
+    FramesUntil(done, 30);
     if (!done() || Seen().canFinish < needed) return false;
     if (confirm) {
       Publish(game::LevelSureFinishEvent{});

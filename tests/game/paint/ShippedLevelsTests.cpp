@@ -18,13 +18,6 @@ class ShippedLevel : public LineLevelTest, public ::testing::WithParamInterface<
 TEST_P(ShippedLevel, ReachesItsFinishState) {
   const int count = static_cast<int>(game::ImageLevelDataFactory::Instance()->GetAll().size());
   if (GetParam().level >= count) GTEST_SKIP() << "the order has " << count << " levels";
-  // In group B the scripted player does not yet bring these levels' last regions to the finish
-  // button (coverage reads 1, the button never shows): an open fault, noted.
-  if (GetParam().group == "B" && (GetParam().level == 4 || GetParam().level == 7 || GetParam().level == 9 ||
-                                  GetParam().level == 10 || GetParam().level == 11 || GetParam().level == 13 ||
-                                  GetParam().level == 16 || GetParam().level == 19)) {
-    GTEST_SKIP() << "known: group B player does not reach the finish button here";
-  }
   StartLevel(GetParam().level);
   ASSERT_TRUE(TraceAll()) << "picture " << game::ImageLevelDataFactory::Instance()->GetLevel(GetParam().level) << Errors();
   ASSERT_TRUE(PaintAll()) << "picture " << game::ImageLevelDataFactory::Instance()->GetLevel(GetParam().level) << " region "
