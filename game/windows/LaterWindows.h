@@ -10,6 +10,11 @@
 #include "framework/ui/ViewModel.h"
 #include "framework/ui/Window.h"
 #include "game/windows/WindowPattern.h"
+#include "game/windows/Window_BrushSkin.h"
+#include "game/windows/Window_Evaluate.h"
+#include "game/windows/Window_FillColorPushPass.h"
+#include "game/windows/Window_NewPen.h"
+#include "game/windows/Window_Settlement.h"
 
 namespace game {
 
@@ -40,17 +45,10 @@ class LaterCell : public fw::RecycleGridViewItem {
   class Name : public LaterCell {};       \
   class Name##VM : public LaterViewModel {};
 
-GAME_LATER_WINDOW(Window_Settlement, Pop)
-GAME_LATER_WINDOW(Window_NewPen, Pop)
-GAME_LATER_WINDOW(Window_Evaluate, Pop)
-GAME_LATER_WINDOW(Window_BrushSkin, Pop)
-GAME_LATER_WINDOW(Window_BrushSkinItem, Pop)
-GAME_LATER_WINDOW(Window_ArtboardSkinItem, Common)
 GAME_LATER_WINDOW(Window_BookItemShow, Pop)
 GAME_LATER_WINDOW(Window_FillColor, Common)
 GAME_LATER_WINDOW(Window_FillColorReplay, Common)
 GAME_LATER_WINDOW(Window_FillColorSettlement, Common)
-GAME_LATER_WINDOW(Window_FillColorPushPass, Pop)
 GAME_LATER_WINDOW(Window_FillColorRoyal, Common)
 GAME_LATER_WINDOW(Window_Collection, Common)
 GAME_LATER_WINDOW(Window_CollectionOpen, Pop)

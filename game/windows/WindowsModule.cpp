@@ -55,6 +55,7 @@ void AddGameWindowTypes(fw::TypeList& list) {
   AddMainSceneHandler<ChangeAudioAdEvent>(list);
   AddMainSceneHandler<ChangeRaiseFingerAniEvent>(list);
   AddMainSceneHandler<UIGuideShowHideEvent>(list);
+  AddMainSceneHandler<UIOnLevelFinishEvent>(list);
 
   RegisterGameWindowKinds();
   InstallNoNetworkNotice();

@@ -13,6 +13,7 @@
 #include "game/windows/Window_Main.h"
 #include "game/windows/Window_Setting.h"
 #include "game/windows/Window_Tips.h"
+#include "tests/game/windows/TemplatePaths.h"
 #include "tests/game/windows/WindowsFixture.h"
 
 namespace windows_test {
@@ -87,30 +88,6 @@ TEST_F(WindowRegistrationTest, EveryWindowIsRegisteredWithItsTemplateFlagsAndLay
 }
 
 // --------------------------------------------------------------------------- template node paths
-enum class Kind { Node, Text, RichText, Image, FillSliced, Button, PlainButton, Toggle, Rect, Focus };
-
-struct PathCase {
-  const char* path;
-  Kind kind;
-  bool active;
-};
-
-bool HasKind(host::Node& n, Kind k) {
-  switch (k) {
-    case Kind::Node: return true;
-    case Kind::Text: return n.GetComponent<host::Text>() != nullptr;
-    case Kind::RichText: return n.GetComponent<host::RichText>() != nullptr;
-    case Kind::Image: return n.GetComponent<host::Image>() != nullptr;
-    case Kind::FillSliced: return n.GetComponent<fw::FillSlicedImage>() != nullptr;
-    case Kind::Button: return n.GetComponent<fw::CustomButton>() != nullptr;
-    case Kind::PlainButton: return n.GetComponent<host::Button>() != nullptr;
-    case Kind::Toggle: return n.GetComponent<fw::CustomToggle>() != nullptr;
-    case Kind::Rect: return n.rectTransform() != nullptr;
-    case Kind::Focus: return n.GetComponent<GuideFocusAnimation>() != nullptr;
-  }
-  return false;
-}
-
 class WindowTemplateTest : public WindowsTest {};
 
 TEST_F(WindowTemplateTest, EveryNodeAWindowReachesIsThereWithItsKindAndStartingState) {
@@ -144,18 +121,7 @@ TEST_F(WindowTemplateTest, EveryNodeAWindowReachesIsThereWithItsKindAndStartingS
        {{"bg/Dec", Kind::Text, true}, {"bg/CloseBtn", Kind::Button, true}, {"CloseBtn2", Kind::Button, true},
         {"bg/titleBg/Title", Kind::Text, true}}},
   };
-  for (const auto& [name, cases] : templates) {
-    auto inst = rootRes->InstantiateSync(std::string("Assets/Res/UI/") + name + ".prefab");
-    ASSERT_NE(inst, nullptr) << name;
-    EXPECT_NE(inst->GetComponent<host::CanvasGroup>(), nullptr) << name << " root has no canvas group";
-    for (const auto& c : cases) {
-      host::Node* n = inst->Find(c.path);
-      ASSERT_NE(n, nullptr) << name << ": no node " << c.path;
-      EXPECT_TRUE(HasKind(*n, c.kind)) << name << ": " << c.path << " has the wrong widget kind";
-      EXPECT_EQ(n->activeSelf(), c.active) << name << ": " << c.path << " starting state";
-    }
-    host::Destroy(inst.get());
-  }
+  for (const auto& [name, cases] : templates) ExpectTemplatePaths(*rootRes, name, cases);
   // The guide's panels fade through their canvas groups, the mascot too.
   auto guide = rootRes->InstantiateSync("Assets/Res/UI/Window_Guide.prefab");
   for (const char* p : {"FirstGuide", "ThirdGuide", "PutUpGuide"}) {
@@ -171,14 +137,7 @@ TEST_F(WindowTemplateTest, TouchTargetsAreAtLeast88PixelsOnThe720By1280Screen) {
     r->SetParent(global->CommonUIRoot() ? global->CommonUIRoot()->node() : uiRoot.get(), false);
     r->SetActive(true);
     Step();
-    std::vector<host::Button*> buttons = r->GetComponentsInChildren<host::Button>(true);
-    ASSERT_FALSE(buttons.empty()) << name;
-    for (host::Button* b : buttons) {
-      host::Vector3 c[4];
-      b->node()->rectTransform()->GetWorldCorners(c);
-      EXPECT_GE(c[2].x - c[0].x + 0.5f, 88.0f) << name << "/" << b->node()->name();
-      EXPECT_GE(c[2].y - c[0].y + 0.5f, 88.0f) << name << "/" << b->node()->name();
-    }
+    ExpectTouchTargets(*r, name);
     host::Destroy(r.get());
     Step();
   }
