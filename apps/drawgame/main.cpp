@@ -1,4 +1,8 @@
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <csignal>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -10,22 +14,30 @@
 #include <string>
 #include <string_view>
 
-#include "apps/drawgame/DemoScene.h"
 #include "framework/async/Executors.h"
 #include "framework/kernel/Log.h"
-#include "framework/res/PackageRes.h"
+#include "game/app/Init.h"
+#include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"
+#include "platform/core/Scene.h"
 #include "platform/render/Png.h"
+#include "platform/services/Services.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
 
+// Set by SIGTERM/SIGINT; the frame loop turns it into an orderly quit, which saves.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void OnStopSignal(int) { stopSignal = 1; }
+
 constexpr const char* kUsage =
-    "usage: drawgame [--headless] [--frames N] [--screenshot out.png]\n"
+    "usage: drawgame [--headless] [--frames N] [--screenshot out.png] [--content-server URL]\n"
     "  --headless             draw offscreen; needs no display (and needs --frames)\n"
     "  --frames N             stop after N frames\n"
     "  --screenshot out.png   save the last frame as a PNG (needs --frames)\n"
+    "  --content-server URL   update the content from this server at start-up\n"
+    "                         (default: $DRAWGAME_CONTENT_SERVER; none: the installed content)\n"
     "  -h, --help             show this and exit\n";
 
 struct Options {
@@ -33,6 +45,7 @@ struct Options {
   bool headless = false;
   int frames = -1;  // -1: until quit
   std::string screenshot;
+  std::string contentServer;
 };
 
 bool Fail(const std::string& message) {
@@ -64,6 +77,9 @@ bool Parse(int argc, char** argv, Options& options) {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return Fail("--screenshot needs a file name");
       seenShot = true;
       options.screenshot = argv[++i];
+    } else if (arg == "--content-server") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return Fail("--content-server needs an address");
+      options.contentServer = argv[++i];
     } else {
       return Fail("unknown argument \"" + std::string(arg) + "\"");
     }
@@ -93,6 +109,31 @@ bool CheckScreenshotPath(const std::string& path) {
   return true;
 }
 
+#ifdef DRAWGAME_DEVELOPMENT
+// The debug console on the terminal: a line typed on standard input runs as a command once the
+// console exists (editor or tester), and what the command prints goes to standard output.
+void PollTerminalConsole() {
+  static std::string pending;
+  auto& console = host::Services::Console();
+  if (!console.IsCreated()) return;
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  while (poll(&in, 1, 0) > 0 && (in.revents & POLLIN) != 0) {
+    char buffer[256];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) return;
+    pending.append(buffer, static_cast<std::size_t>(n));
+  }
+  for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+    const std::string line = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    const std::size_t before = console.Output().size();
+    console.Execute(line);
+    for (std::size_t i = before; i < console.Output().size(); ++i) std::printf("console: %s\n", console.Output()[i].c_str());
+    std::fflush(stdout);
+  }
+}
+#endif
+
 int Run(const Options& options) {
   std::unique_ptr<host::RenderBackend> backend;
   if (options.headless) {
@@ -116,18 +157,30 @@ int Run(const Options& options) {
     ~UiInstall() { host::UISystem::Uninstall(); }
   } uiInstall;
 
-  // ---- asset package: the game reads "DefaultPackage" shipped beside it, in offline mode.
-  // DRAWGAME_PACKAGE_DIR overrides the folder the build packed it into.
+  // The game reads "DefaultPackage" shipped beside it, in offline mode; DRAWGAME_PACKAGE_DIR
+  // overrides the folder the build packed it into. A package that cannot be read is reported on
+  // the loading picture by the start-up, which offers to try again.
   const char* packageDir = std::getenv("DRAWGAME_PACKAGE_DIR");
-  fw::PackageRes::InitializeOffline(packageDir != nullptr && *packageDir != '\0' ? packageDir : DRAWGAME_PACKAGE_ROOT);
-  // ----
+  host::AssetSettings::Current().PlayMode = host::EPlayMode::OfflinePlayMode;
+  host::AssetSettings::Current().InstallRoot = packageDir != nullptr && *packageDir != '\0' ? packageDir : DRAWGAME_PACKAGE_ROOT;
+  // With a content server the package is read from the device cache, which the start-up fills
+  // from the server; what was installed serves until then and whenever the server is away.
+  std::string server = options.contentServer;
+  if (const char* env = std::getenv("DRAWGAME_CONTENT_SERVER"); server.empty() && env != nullptr) server = env;
+  while (!server.empty() && server.back() == '/') server.pop_back();
+  if (!server.empty()) {
+    host::AssetSettings::Current().PlayMode = host::EPlayMode::HostPlayMode;
+    game::Init::ContentServer = server;
+  }
 
   // Logs written to file go to the data folder, never the working folder.
   fw::Log::PersistentDataPath = host::Application::persistentDataPath();
   // The main-thread executor is made by a start-up hook; quitting disposes it.
   fw::Executors::InstallStartupHook();
-  drawgame::RegisterDemoScene();
-  host::Application::Boot("Demo");
+  host::SceneManager::RegisterScene(game::kFirstSceneName, [](host::HostScene) { game::BuildFirstScene(); });
+  host::Application::Boot(game::kFirstSceneName);
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGINT, OnStopSignal);
   struct QuitAtEnd {
     ~QuitAtEnd() { host::Application::Quit(host::Application::exitCode()); }
   } quitAtEnd;
@@ -136,6 +189,10 @@ int Run(const Options& options) {
   int frame = 0;
   host::FramePacer pacer;
   while (!host::Application::quitRequested() && (options.frames < 0 || frame < options.frames)) {
+    if (stopSignal != 0) {
+      host::Application::Quit(0);
+      break;
+    }
     if (options.headless) {
       host::Application::RunFrame(step);  // fixed frames: the same picture every run
     } else {
@@ -144,6 +201,9 @@ int Run(const Options& options) {
       pacer.Wait(host::Application::isPaused() ? 0.1 : host::Application::frameInterval());
     }
     ++frame;
+#ifdef DRAWGAME_DEVELOPMENT
+    PollTerminalConsole();
+#endif
   }
   if (!options.screenshot.empty()) {
     host::SavePng(*render.Screenshot(), options.screenshot);

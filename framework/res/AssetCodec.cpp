@@ -24,6 +24,9 @@ namespace {
 
 struct CacheEntry {
   std::weak_ptr<const host::AssetData> source;
+  // Sprites are never written to, so one decoded sprite serves every load from the same loaded
+  // bundle: each template clone reads through a handle of its own that is gone at once.
+  std::weak_ptr<const std::vector<std::uint8_t>> buffer;
   const std::uint8_t* bytes = nullptr;
   std::weak_ptr<void> object;
 };
@@ -122,7 +125,8 @@ std::shared_ptr<void> AssetCodec::Decode(const std::shared_ptr<const host::Asset
     if (c != Get().cache.end()) {
       auto source = c->second.source.lock();
       auto object = c->second.object.lock();
-      if (source && object && c->second.bytes == data->Bytes().data()) {
+      const bool sameBundle = type == typeid(host::Sprite) && c->second.buffer.lock() == data->Buffer();
+      if ((source || sameBundle) && object && c->second.bytes == data->Bytes().data()) {
         return object;
       }
     }
@@ -135,7 +139,7 @@ std::shared_ptr<void> AssetCodec::Decode(const std::shared_ptr<const host::Asset
   }
   if (object) {
     std::lock_guard guard(Get().lock);
-    Get().cache[cacheKey] = CacheEntry{data, data->Bytes().data(), object};
+    Get().cache[cacheKey] = CacheEntry{data, data->Buffer(), data->Bytes().data(), object};
   }
   return object;
 }

@@ -9,6 +9,7 @@
 #include "game/services/AdMobAds.h"
 #include "game/services/ServicesSettings.h"
 #include "platform/core/Application.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/services/Services.h"
 
 namespace game {
@@ -250,6 +251,10 @@ void GoogleAdsManager::RemoveOdeeoAudioAd() {
 void GoogleAdsManager::OpenReview() {
   host::Services::Review().RequestReviewFlow([](std::optional<host::ReviewInfo> info, std::optional<int> error) {
     fw::Executors::RunOnMainThread([info, error] {
+      if (error == host::kNoReviewOnDesktop) {
+        fw::Log::Msg("no store on this machine: a review of the game would be asked for here");
+        return;
+      }
       if (error || !info) {
         fw::Log::Msg(fmt::format("requestFlowOperation:{}", error.value_or(0)));
         return;

@@ -17,6 +17,7 @@
 #include "game/services/GoogleAdsManager.h"
 #include "game/windows/FillColorWindows.h"
 #include "game/windows/FillWindowsKit.h"
+#include "game/windows/Window_FillColorPushPass.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Main.h"
 
@@ -73,11 +74,7 @@ void Window_FillColorRoyalItemVM::Awake(FillColorRoyalItemData data) {
 void Window_FillColorRoyalItemVM::StartPaintGame() {
   auto* scene = dynamic_cast<fw::Scene*>(Domain());
   if (scene == nullptr) return;
-  if (!OpenPushPass) {
-    fw::Log::Warning("no push-pass window to replay level " + std::to_string(ItemData.level));
-    return;
-  }
-  OpenPushPass(*scene, ItemData.level - 1, JsonImageData, ItemData.IsNew);
+  OpenWindowWith<Window_FillColorPushPass, Window_FillColorPushPassVM>(*scene, ItemData.level - 1, JsonImageData, ItemData.IsNew);
 }
 
 void Window_FillColorRoyalItemVM::AdUnlock() {

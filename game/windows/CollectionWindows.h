@@ -45,10 +45,6 @@ namespace game {
   };
 
 // ------------------------------------------------------------------------------- detail window
-// The push-pass window's opening (line level index, picture, whether it is new), set by the
-// window that owns it; unset, the request is logged.
-inline std::function<void(fw::Scene&, int levelIndex, const ImageData*, bool isNew)> OpenPushPass;
-
 struct FillColorRoyalItemData {
   int level = 0;  // 1-based line level
   bool Unlock = false;

@@ -12,6 +12,11 @@
 #include "game/windows/CollectionWindows.h"
 #include "game/windows/FillColorWindows.h"
 #include "game/windows/WindowPattern.h"
+#include "game/windows/Window_BrushSkin.h"
+#include "game/windows/Window_Evaluate.h"
+#include "game/windows/Window_FillColorPushPass.h"
+#include "game/windows/Window_NewPen.h"
+#include "game/windows/Window_Settlement.h"
 
 namespace game {
 
@@ -42,14 +47,7 @@ class LaterCell : public fw::RecycleGridViewItem {
   class Name : public LaterCell {};       \
   class Name##VM : public LaterViewModel {};
 
-GAME_LATER_WINDOW(Window_Settlement, Pop)
-GAME_LATER_WINDOW(Window_NewPen, Pop)
-GAME_LATER_WINDOW(Window_Evaluate, Pop)
-GAME_LATER_WINDOW(Window_BrushSkin, Pop)
-GAME_LATER_WINDOW(Window_BrushSkinItem, Pop)
-GAME_LATER_WINDOW(Window_ArtboardSkinItem, Common)
 GAME_LATER_WINDOW(Window_BookItemShow, Pop)
-GAME_LATER_WINDOW(Window_FillColorPushPass, Pop)
 
 #undef GAME_LATER_WINDOW
 #undef GAME_LATER_CELL

@@ -19,6 +19,28 @@ void SetPanelShown(fw::View& view, bool shown) {
   view.SetInteractable(shown);
 }
 
+void KeepSpareNode(fw::UIComponent* ui, const std::type_info& windowType) {
+  // A manager that is going takes its pool with it: no spare for it.
+  if (ui == nullptr || ui->IsDisposed()) return;
+  fw::PrefabPool* pool = ui->GetPrefabPool();
+  if (pool == nullptr || pool->IsDisposed()) return;
+  try {
+    const fw::UIAttribute& attribute = ui->AttributeOf(windowType);
+    if (!attribute.IsPool() || pool->CachedCount(attribute.Path()) > 0) return;
+    pool->Free(pool->AllocateSync(attribute.Path()));
+  } catch (const std::exception& e) {
+    fw::Log::Warning(std::string("no spare node for the next opening: ") + e.what());
+  }
+}
+
+void PooledWindow::OnCreated() {
+  fw::Window::OnCreated();
+  if (host::Node* node = GameObject()) {
+    node->SetLayer(host::NameToLayer("UI"));
+    node->SetActive(true);
+  }
+}
+
 void PlaySound(const std::string& path) {
   if (auto* audio = fw::AudioManager::Instance()) audio->PlayMultipleSound(path, false, 1.0f);
 }

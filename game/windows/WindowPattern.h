@@ -97,6 +97,25 @@ std::shared_ptr<fw::UIComponent::CreateResult<TWindow>> OpenWindowWith(fw::Scene
 // it back; the framework then reports it invisible while hidden.
 void SetPanelShown(fw::View& view, bool shown);
 
+// Called as a pooled window goes: leaves one fresh node of its template in the window manager's
+// pool, built while the closing window still holds the template's art (so nothing is decoded
+// again), and the next opening takes it at once. The manager destroys the closing node itself,
+// so a spare is the only way a reopened window skips building its template.
+void KeepSpareNode(fw::UIComponent* ui, const std::type_info& windowType);
+
+// A window that is opened again and again (the HUD, the guide, the pop-ups) and so keeps a spare.
+class PooledWindow : public fw::Window {
+ public:
+  void OnDestroy() override {
+    fw::Window::OnDestroy();
+    KeepSpareNode(Manager(), typeid(*this));
+  }
+
+ protected:
+  // A node from the pool comes inactive and on the default layer; a new clone is neither.
+  void OnCreated() override;
+};
+
 // --------------------------------------------------------------------------------------- sounds
 void PlaySound(const std::string& path);
 inline void PlayClick() { PlaySound(kClickSound); }

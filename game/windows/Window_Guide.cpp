@@ -20,7 +20,7 @@ void Window_GuideVM::SetGuideActive(const UIGuideShowHide& data) {
 }
 
 void Window_Guide::OnCreated() {
-  fw::Window::OnCreated();
+  PooledWindow::OnCreated();
   components = std::make_unique<Window_GuideComponent>(GameObject());
 }
 
@@ -125,7 +125,7 @@ void Window_Guide::OnVmChange() {
 }
 
 void Window_Guide::OnDestroy() {
-  fw::Window::OnDestroy();
+  PooledWindow::OnDestroy();
   if (auto* raycaster = addedRaycaster_.Get()) host::Destroy(raycaster);
   if (auto* canvas = addedCanvas_.Get()) host::Destroy(canvas);
   addedRaycaster_ = nullptr;

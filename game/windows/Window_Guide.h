@@ -57,7 +57,7 @@ class Window_GuideComponent {
   NodePath<host::RichText> dec_{"GuideClick/GuideDec"};
 };
 
-class Window_Guide : public fw::Window {
+class Window_Guide : public PooledWindow {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Guide; }
   Window_GuideComponent* Components() { return components.get(); }

@@ -11,6 +11,12 @@
 
 namespace game {
 
+int Window_Login::PercentShown(float p) {
+  // Whole percent, rounded down; the small allowance keeps a bar summed up from frame times to
+  // just under 1 from reading "99%" while it is full.
+  return static_cast<int>(std::floor(p * 100.0f + 1e-3f));
+}
+
 void Window_Login::OnCreated() {
   fw::Window::OnCreated();
   components = std::make_unique<Window_LoginComponent>(GameObject());
@@ -36,11 +42,10 @@ void Window_Login::OnVmChange() {
 }
 
 void Window_Login::UpdateProgress(float p) {
+  // Bar, marker and text always show one value, so the text never runs ahead of the bar.
   if (auto* bar = components->ScrollBar()) bar->SetFillAmount(p);
-  // From the scene change on, the marker and the text stay at the end while the bar catches up.
-  if (sceneChanged_) return;
   if (auto* tuzi = components->Tuzi()) tuzi->transform()->SetLocalPosition({ScrollBarWidth * p - ScrollBarWidth * 0.5f, 0, 0});
-  if (auto* dec = components->ScrollBarDec()) dec->SetText(std::to_string(static_cast<int>(std::floor(p * 100.0f))) + "%");
+  if (auto* dec = components->ScrollBarDec()) dec->SetText(std::to_string(PercentShown(p)) + "%");
 }
 
 void Window_Login::RenderUpdate(float deltaTime) {
@@ -94,8 +99,8 @@ void Window_Login::FinishHandOver() {
 
 void Window_Login::ChangeScene() {
   sceneChanged_ = true;
-  if (auto* tuzi = components->Tuzi()) tuzi->transform()->SetLocalPosition({ScrollBarWidth * 0.5f, 0, 0});
-  if (auto* dec = components->ScrollBarDec()) dec->SetText("100%");
+  // The marker and "100%" are not forced to the end here: the bar is still catching up, and they
+  // reach the end with it.
   fw::Scene* root = fw::SceneHelper::RootScene();
   if (auto& change = WindowHooks::Current().changeScene) {
     change(*root, fw::SceneType::Launch);

@@ -3,7 +3,8 @@
 // The loading screen: a bar that follows the table load (to 20 %), then the wait of up to 12 s
 // for the app-open ad (to 100 %), the switch to the launch scene, the launch scene's loading
 // image hidden 600 ms later, and the window closing itself once the bar has run past full.
-// The bar never moves faster than one full bar a second.
+// The bar never moves faster than one full bar a second; its text and marker always show the
+// bar's own value.
 // Lifetime: start-up adds its view model to the root scene and opens it; it closes itself.
 
 #include "framework/kernel/EntitySystems.h"
@@ -42,6 +43,8 @@ class Window_Login : public fw::Window, public fw::IRendererUpdateSystem {
   fw::UILevel GetUILevel() const override { return fw::UILevel::FullScreen; }
   void RenderUpdate(float deltaTime) override;
   void UpdateProgress(float progress);
+  // The percentage shown for a bar value.
+  static int PercentShown(float progress);
   // 600 ms after the scene change: the launch scene's loading image goes, the bar runs out.
   void FinishHandOver();
   Window_LoginComponent* Components() { return components.get(); }

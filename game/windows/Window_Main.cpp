@@ -64,7 +64,7 @@ host::Node* Window_MainComponent::SceondGuide2() {
 fw::Scene* Window_Main::Scene() const { return dynamic_cast<fw::Scene*>(Domain()); }
 
 void Window_Main::OnCreated() {
-  fw::Window::OnCreated();
+  PooledWindow::OnCreated();
   components = std::make_unique<Window_MainComponent>(GameObject());
   SetActive(components->ColorContent(), false);
   SetActive(components->BtnFinish(), false);
@@ -123,7 +123,7 @@ void Window_Main::OnDestroy() {
   skinListener_.Run();
   unlockListener_.Run();
   finishBtnTween.Kill(false);
-  fw::Window::OnDestroy();
+  PooledWindow::OnDestroy();
 }
 
 void Window_Main::OnVisibilityChanged() {

@@ -77,7 +77,7 @@ class Window_MainComponent {
   host::NodeRef sceondGuide2_;
 };
 
-class Window_Main : public fw::Window, public fw::IRendererUpdateSystem {
+class Window_Main : public PooledWindow, public fw::IRendererUpdateSystem {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
 

@@ -29,7 +29,7 @@ void Window_SettingVM::SetShakeSetting(bool isOpen) {
 }
 
 void Window_Setting::OnCreated() {
-  fw::Window::OnCreated();
+  PooledWindow::OnCreated();
   components = std::make_unique<Window_SettingComponent>(GameObject());
 }
 

@@ -44,7 +44,7 @@ class Window_SettingComponent {
   NodePath<host::Text> title_{"Title"};
 };
 
-class Window_Setting : public fw::Window {
+class Window_Setting : public PooledWindow {
  public:
   // Taps on the hidden button that unlock the debug console.
   static constexpr int kGmUnlockTaps = 15;

@@ -7,7 +7,7 @@
 namespace game {
 
 void Window_Tips::OnCreated() {
-  fw::Window::OnCreated();
+  PooledWindow::OnCreated();
   components = std::make_unique<Window_TipsComponent>(GameObject());
 }
 
@@ -29,7 +29,7 @@ void Window_Tips::ClickClose() {
 }
 
 void Window_NoHasNetwork::OnCreated() {
-  fw::Window::OnCreated();
+  PooledWindow::OnCreated();
   components = std::make_unique<Window_NoHasNetworkComponent>(GameObject());
 }
 

@@ -35,7 +35,7 @@ class Window_TipsComponent {
   NodePath<fw::CustomButton> clickClose_{"ClickCloseBtn"};
 };
 
-class Window_Tips : public fw::Window {
+class Window_Tips : public PooledWindow {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void ClickClose();
@@ -72,7 +72,7 @@ class Window_NoHasNetworkComponent {
   NodePath<host::Text> title_{"bg/titleBg/Title"};
 };
 
-class Window_NoHasNetwork : public fw::Window {
+class Window_NoHasNetwork : public PooledWindow {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void ClosePanel();

@@ -55,6 +55,7 @@ void AddGameWindowTypes(fw::TypeList& list) {
   AddMainSceneHandler<ChangeAudioAdEvent>(list);
   AddMainSceneHandler<ChangeRaiseFingerAniEvent>(list);
   AddMainSceneHandler<UIGuideShowHideEvent>(list);
+  AddMainSceneHandler<UIOnLevelFinishEvent>(list);
   AddMainSceneHandler<HideWindow_FillColorVMEvent>(list);
   AddMainSceneHandler<HideFillColorSkipPassEvent>(list);
   AddMainSceneHandler<HideWindow_CollectionVMEvent>(list);

@@ -91,6 +91,8 @@ class AssetData {
   AssetType Type() const { return type_; }
   const std::string& BundleName() const { return bundleName_; }
   std::span<const std::uint8_t> Bytes() const { return {buffer_->data() + offset_, length_}; }
+  // The loaded bundle's bytes this asset lies in; outlives the handles that read from it.
+  const std::shared_ptr<const std::vector<std::uint8_t>>& Buffer() const { return buffer_; }
   std::string_view Text() const {
     return {reinterpret_cast<const char*>(buffer_->data()) + offset_, length_};
   }

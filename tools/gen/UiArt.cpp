@@ -203,6 +203,11 @@ std::vector<UiSprite> BuildUiArt(const Palette& p, const std::vector<std::pair<i
     FillCircle(hand, {48, 48}, 24, white);
     FillRing(hand, {48, 48}, 40, 5, p.Ui("primary"));
     w.Put("Common/tap_hint.png", hand);
+    // A halo drawn around a round button, clear inside so the button's icon stays readable.
+    Image halo(160, 160);
+    FillRing(halo, {80, 80}, 74, 6, WithAlpha(p.Ui("primary"), 70));
+    FillRing(halo, {80, 80}, 68, 6, WithAlpha(p.Ui("primary"), 210));
+    w.Put("Common/hint_ring.png", halo);
   }
   // The skinned buttons of every artboard skin: face in the skin's colour, "1" up, "2" pressed.
   const std::vector<std::pair<std::string, std::string>> skinned = {

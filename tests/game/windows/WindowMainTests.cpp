@@ -2,7 +2,10 @@
 // navigation gates, the tutorial road of a first run, the skin sprites and the replay hand-over.
 
 #include "framework/kernel/EventSystem.h"
+#include "framework/res/PackageRes.h"
+#include "game/data/GameCollectionManager.h"
 #include "game/data/ImageData.h"
+#include "game/data/SkinConfig.h"
 #include "game/windows/LaterWindows.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Main.h"
@@ -55,6 +58,7 @@ class WindowMainTest : public WindowsTest {
 TEST_F(WindowMainTest, HudOfALineLevelFromTracingToAfterClose) {
   const std::size_t levelListeners = user->CurrentGameLevel().ListenerCount();
   const std::size_t skinListeners = user->CurrentArtboardSkinId().ListenerCount();
+  const std::size_t unlockListeners = user->UnlockFillColorId().ListListenerCount();
   Window_Main* hud = OpenHud();
   ASSERT_NE(hud, nullptr);
   auto* c = hud->Components();
@@ -104,6 +108,7 @@ TEST_F(WindowMainTest, HudOfALineLevelFromTracingToAfterClose) {
   EXPECT_EQ(mainUi->Get<Window_Main>(), nullptr);
   EXPECT_EQ(user->CurrentGameLevel().ListenerCount(), levelListeners);
   EXPECT_EQ(user->CurrentArtboardSkinId().ListenerCount(), skinListeners);
+  EXPECT_EQ(user->UnlockFillColorId().ListListenerCount(), unlockListeners);
   user->UnlockFillColorId().Add(7);
   user->CurrentArtboardSkinId().SetValue(2);
   Publish(game::LevelCanFinishEvent{});
@@ -131,6 +136,82 @@ TEST_F(WindowMainTest, SettingTheLevelToMinusOneRefreshesNothingAndTheNextWriteR
   EXPECT_EQ(c->PlayerDec()->text(), "stale");
   user->CurrentGameLevel().SetValue(gameLevel);
   EXPECT_EQ(c->PlayerDec()->text(), Picture().LevelDec);
+}
+
+TEST_F(WindowMainTest, AReopenedHudTakesTheSpareFromThePoolFreshAndWorking) {
+  const std::string path = "Assets/Res/UI/Window_Main.prefab";
+  Window_Main* hud = OpenHud();
+  Publish(Offer(0));
+  ASSERT_TRUE(Active(hud->Components()->ColorContent()));
+  mainUi->Close<Window_Main>();
+  Step();
+  fw::PrefabPool* pool = mainUi->GetPrefabPool();
+  EXPECT_EQ(pool->CachedCount(path), 1u) << "closing leaves a spare";
+  hud = OpenHud();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(pool->CachedCount(path), 0u) << "the reopened HUD took it";
+  EXPECT_TRUE(hud->GameObject()->activeInHierarchy());
+  EXPECT_TRUE(hud->Visibility());
+  EXPECT_FALSE(Active(hud->Components()->ColorContent())) << "the spare starts as the template does";
+  EXPECT_EQ(hud->Components()->TxtLevel()->text(), "LEVEL 6");
+  Press(hud->Components()->BtnSetting());
+  EXPECT_NE(mainUi->Get<game::Window_Setting>(), nullptr) << "its buttons take presses";
+}
+
+TEST_F(WindowMainTest, LocksAndTheGalleryHintFollowTheLevelAndTheUnlockedCollections) {
+  struct Case {
+    int level;
+    bool collectionOneUnlocked;
+    bool bookLock, galleryLock, hint;
+  };
+  const Case cases[] = {
+      {1, false, true, true, false}, {2, false, true, false, true}, {2, true, true, false, false},
+      {3, false, true, false, true},  {4, true, false, false, false}, {5, false, false, false, true},
+  };
+  Window_Main* hud = OpenHud();
+  ASSERT_NE(hud, nullptr);
+  auto* c = hud->Components();
+  for (const Case& k : cases) {
+    SCOPED_TRACE("level " + std::to_string(k.level) + (k.collectionOneUnlocked ? " with" : " without") + " collection 1");
+    user->GameLevel().SetValue(k.level);
+    user->UnlockFillColorId().Clear();
+    if (k.collectionOneUnlocked) user->UnlockFillColorId().Add(1);
+    user->CurrentGameLevel().SetValue(-1);
+    user->CurrentGameLevel().SetValue(k.level);
+    EXPECT_EQ(Active(c->LockCantClick()), k.bookLock);
+    EXPECT_EQ(Active(c->LockCantClickGallery()), k.galleryLock);
+    EXPECT_EQ(Active(c->GalleryGuideAni()), k.hint);
+  }
+  // Unlocking the first collection later takes the hint away at once.
+  user->UnlockFillColorId().Add(1);
+  EXPECT_FALSE(Active(c->GalleryGuideAni()));
+}
+
+TEST_F(WindowMainTest, TheGalleryShakesOnlyAfterFiveSecondsOfPendingRewardCountedAcrossPauses) {
+  Window_Main* hud = OpenHud();
+  ASSERT_NE(hud, nullptr);
+  host::Transform* gallery = hud->Components()->BtnGallery()->node()->transform();
+  const host::Vector3 rest = gallery->localPosition();
+  auto& pending = game::GameCollectionManager::Instance()->IsCollectionSuccess;
+  auto moved = [&] { return (gallery->localPosition() - rest).magnitude() > 1e-3f; };
+  pending.SetValue(false);
+  Steps(6 * 60);
+  EXPECT_FLOAT_EQ(hud->ShakeTimer(), 0.0f) << "no reward pending, no time counted";
+  EXPECT_FALSE(moved());
+  pending.SetValue(true);
+  Steps(3 * 60);
+  pending.SetValue(false);
+  Steps(2 * 60);
+  EXPECT_NEAR(hud->ShakeTimer(), 3.0f, 0.05f) << "the timer keeps its value while nothing is pending";
+  EXPECT_FALSE(moved());
+  pending.SetValue(true);
+  bool shook = false;
+  for (int i = 0; i < 2 * 60 + 30 && !shook; ++i) {
+    Step();
+    shook = moved();
+  }
+  EXPECT_TRUE(shook) << "five seconds of pending time in all";
+  EXPECT_LT(hud->ShakeTimer(), 0.6f) << "the timer starts again";
 }
 
 struct GateCase {
@@ -264,6 +345,110 @@ TEST_F(TutorialTest, QuickSkinChangesLeaveEveryButtonOnTheLastSkin) {
   }
 }
 
+// The asset facade of the windows, with one chosen asset arriving some frames late.
+class SlowRes : public fw::PackageRes {
+ public:
+  static inline std::string slowKey;
+  static constexpr int kLateFrames = 12;
+
+ protected:
+  Routine loadAssetAsync(std::string key, fw::AssetKind kind, std::shared_ptr<fw::IProgressPromise<float>> promise) override {
+    Routine load = PackageRes::loadAssetAsync(key, std::move(kind), std::move(promise));
+    if (key != slowKey) return load;
+    return Late(std::move(load)).Share();
+  }
+
+ private:
+  static host::Routine Late(Routine load) {
+    for (int i = 0; i < kLateFrames; ++i) co_yield nullptr;
+    co_yield load;
+  }
+};
+
+class SlowLoadTest : public WindowMainTest {
+ protected:
+  void SetUp() override {
+    WindowMainTest::SetUp();
+    saved = fw::Res::DefaultResType();
+    fw::Res::DefaultResType() = [] { return std::make_shared<SlowRes>(); };
+  }
+  void TearDown() override {
+    fw::Res::DefaultResType() = saved;
+    SlowRes::slowKey.clear();
+    WindowMainTest::TearDown();
+  }
+  std::shared_ptr<host::Texture> TextureOf(const std::string& path) {
+    auto sprite = rootRes->LoadAssetSync<host::Sprite>(path);
+    return sprite ? sprite->texture() : nullptr;
+  }
+  fw::Res::Factory saved;
+};
+
+TEST_F(SlowLoadTest, ALaterHeadOrLevelWinsOverAnEarlierLoadThatEndsLate) {
+  Window_Main* hud = OpenHud();
+  ASSERT_NE(hud, nullptr);
+  Steps(5);
+  // Two heads and two levels whose art differs; the first of each pair loads slowly.
+  std::vector<const game::HeadConfig*> heads;
+  for (const auto& [id, head] : game::HeadConfigFactory::Instance()->GetAll()) {
+    if (heads.empty() || heads[0]->IconPath != head.IconPath) heads.push_back(&head);
+    if (heads.size() == 2) break;
+  }
+  ASSERT_EQ(heads.size(), 2u);
+  const auto icon = [](int level) {
+    return "Assets/Res/LoadArt/UI/icon/" +
+           std::to_string(game::ImageDataFactory::Instance()->Get(game::ImageLevelDataFactory::Instance()->GetLevel(level))->ID) + ".png";
+  };
+  ASSERT_NE(icon(1), icon(2));
+  struct Case {
+    const char* what;
+    std::string slow, last;
+    std::function<void()> change;
+    host::Image* image;
+  };
+  auto* c = hud->Components();
+  const Case cases[] = {
+      {"head", heads[0]->IconPath, heads[1]->IconPath,
+       [&] {
+         user->CurrentLevelHeadId().SetValue(heads[0]->ID);
+         user->CurrentLevelHeadId().SetValue(heads[1]->ID);
+       },
+       c->PlayerHead()},
+      {"level", icon(1), icon(2),
+       [&] {
+         user->CurrentGameLevel().SetValue(1);
+         user->CurrentGameLevel().SetValue(2);
+       },
+       c->LevelIcon()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SlowRes::slowKey = k.slow;
+    k.change();
+    Steps(3);
+    ASSERT_NE(k.image->sprite(), nullptr);
+    EXPECT_EQ(k.image->sprite()->texture(), TextureOf(k.last)) << "the later request shows first";
+    Steps(SlowRes::kLateFrames + 5);
+    EXPECT_EQ(k.image->sprite()->texture(), TextureOf(k.last)) << "the earlier load, ending late, does not win";
+  }
+}
+
+TEST_F(SlowLoadTest, AnEarlierSkinWhoseSpritesArriveLateNeverMixesIntoTheLaterOne) {
+  Window_Main* hud = OpenHud();
+  ASSERT_NE(hud, nullptr);
+  Steps(5);
+  auto* button = hud->Components()->BtnSetting();
+  // Skin 2's pressed sprite is the slow one: its first sprite arrives in time, its second late.
+  SlowRes::slowKey = game::SkinButtons::SpritePath(2, "zhu_shezhi", 2);
+  user->CurrentArtboardSkinId().SetValue(2);
+  user->CurrentArtboardSkinId().SetValue(3);
+  Steps(SlowRes::kLateFrames + 8);
+  EXPECT_EQ(button->node()->GetComponent<host::Image>()->sprite()->texture(),
+            TextureOf(game::SkinButtons::SpritePath(3, "zhu_shezhi", 1)));
+  ASSERT_NE(button->spriteState.pressedSprite, nullptr);
+  EXPECT_EQ(button->spriteState.pressedSprite->texture(), TextureOf(game::SkinButtons::SpritePath(3, "zhu_shezhi", 2)));
+}
+
 class ReplayTest : public WindowMainTest {
  protected:
   void Prepare(game::UserManager& u) override {
@@ -305,7 +490,7 @@ TEST_F(WindowMainTest, CollectionGuideOpensOnceOnTheGalleryButton) {
   host::RectTransformUtility::ScreenPointToLocalPointInRectangle(g->GameObject()->rectTransform(), ScreenCenter(*target), nullptr, local);
   EXPECT_NEAR(g->Components()->GuideDec()->node()->transform()->localPosition().y, local.y + 100, 1.0f);
   EXPECT_NEAR(g->Components()->Hand()->transform()->localPosition().x, local.x, 1.0f);
-  SaveShot("Window_Guide_collection.png");
+  SaveShot("Window_Guide_collection_first.png");
   mainUi->Close<game::Window_Guide>();
   Steps(2);
   EXPECT_EQ(target->GetComponent<host::Canvas>(), nullptr) << "the target is given back";

@@ -1,6 +1,8 @@
 // The login bar against the table load and the app-open ad, the guide's panels, the settings
 // switches and the debug unlock, and the notices (the no-network one coming back while offline).
 
+#include <cmath>
+
 #include "framework/kernel/EventSystem.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/services/ServicesSettings.h"
@@ -8,6 +10,7 @@
 #include "game/windows/Window_Login.h"
 #include "game/windows/Window_Setting.h"
 #include "game/windows/Window_Tips.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Services.h"
 #include "tests/game/windows/WindowsFixture.h"
 
@@ -42,6 +45,7 @@ class LoginTest : public WindowsTest {
       ++frame;
       const float before = Login()->CurProgress();
       texts.push_back(Login()->Components()->ScrollBarDec()->text());
+      fills.push_back(Login()->Components()->ScrollBar()->fillAmount());
       Step();
       if (Login() != nullptr) fastest = std::max(fastest, Login()->CurProgress() - before);
     }
@@ -52,6 +56,7 @@ class LoginTest : public WindowsTest {
   int frame = 0, changedAtFrame = -1;
   std::vector<fw::SceneType> changes;
   std::vector<std::string> texts;
+  std::vector<float> fills;
   std::shared_ptr<host::Node> loading;
   std::shared_ptr<fw::UIComponent::CreateResult<game::Window_Login>> login;
 };
@@ -66,12 +71,16 @@ TEST_F(LoginTest, FirstRunChangesSceneAtOnceWithoutTheAppOpenAdAndTheBarTakesAtL
   EXPECT_LE(fastest, 1.0f / 60.0f + 1e-4f) << "one full bar a second at most";
   EXPECT_FALSE(loading->activeSelf()) << "the launch scene's loading image goes";
   EXPECT_TRUE(kit->ads->Banners().empty()) << "no banner during the tutorial";
-  for (const auto& t : texts) {
-    ASSERT_FALSE(t.empty());
-    EXPECT_EQ(t.back(), '%');
-    EXPECT_EQ(t.find('.'), std::string::npos) << t;
+  // The text is the bar's own value in whole percent on every frame, the scene change included.
+  ASSERT_EQ(texts.size(), fills.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i], std::to_string(game::Window_Login::PercentShown(fills[i])) + "%") << "frame " << i;
   }
-  EXPECT_EQ(texts.back(), "100%");
+  EXPECT_EQ(texts.back(), "100%") << "the last frame shows the full bar";
+  EXPECT_NEAR(fills.back(), 1.0f, 1e-4f);
+  for (auto [shown, text] : {std::pair{0.579f, "57"}, std::pair{0.9999997f, "100"}, std::pair{0.0f, "0"}}) {
+    EXPECT_EQ(std::to_string(game::Window_Login::PercentShown(shown)), text) << shown;
+  }
 }
 
 class LoginAfterTutorialTest : public LoginTest {
@@ -180,34 +189,55 @@ TEST_F(GuideTest, ShowHideWithoutAGuideDoesNothingAndAClosedGuideLeavesNoCanvasO
   EXPECT_EQ(target->GetComponent<host::GraphicRaycaster>(), nullptr);
 }
 
-TEST_F(GuideTest, FocusHoleEndsOnTheTargetsExactCanvasRectangle) {
+TEST_F(GuideTest, FocusHoleTextAndHandSitOnTheTargetOnEveryCanvasMode) {
   auto target = host::Node::Create("Target", global->CommonUIRoot()->node(), true);
   target->rectTransform()->SetSizeDelta({240, 160});
   target->rectTransform()->SetAnchoredPosition({-200, 500});
-  game::GuideType type;
-  type.IsFirstCollectionGuide = true;
-  type.Target = target.get();
-  type.Dec = "Unlock a new Collection!";
-  auto* g = OpenGuide(5, type);
-  ASSERT_NE(g, nullptr);
-  auto* mask = g->Components()->Mask();
-  ASSERT_NE(mask, nullptr);
+  // A camera canvas stands away from the camera in world units, so a conversion that takes
+  // world points for screen points puts the hole, text and hand elsewhere.
+  auto camNode = host::Node::Create("UICamera");
+  camNode->transform()->SetPosition({3, -2, -10});
+  auto* cam = camNode->AddComponent<host::Camera>();
+  cam->orthographicSize = 6.4f;
+  host::Canvas* canvas = global->UICanvas();
   const int lbrt = host::Shader::PropertyToID("_RectLBRT1");
-  EXPECT_EQ(mask->Material()->GetVector("_RectLBRT2"), host::Vector4(0, 0, 0, 0));
-  Steps(40);
-  const host::Vector4 hole = mask->Material()->GetVector(lbrt);
-  EXPECT_NEAR(hole.z - hole.x, 240, 0.5f);
-  EXPECT_NEAR(hole.w - hole.y, 160, 0.5f);
-  EXPECT_NEAR((hole.x + hole.z) / 2, -200, 0.5f);
-  EXPECT_NEAR((hole.y + hole.w) / 2, 500, 0.5f);
-  EXPECT_TRUE(mask->Material()->IsKeywordEnabled("_RECTGUIDE_ON"));
-  EXPECT_FALSE(mask->Material()->IsKeywordEnabled("_CIRCLEGUIDE_ON"));
+  for (const host::RenderMode mode : {host::RenderMode::ScreenSpaceOverlay, host::RenderMode::ScreenSpaceCamera}) {
+    SCOPED_TRACE(mode == host::RenderMode::ScreenSpaceCamera ? "camera canvas" : "overlay canvas");
+    canvas->renderMode = mode;
+    canvas->worldCamera = mode == host::RenderMode::ScreenSpaceCamera ? cam : nullptr;
+    Steps(2);
+    game::GuideType type;
+    type.IsFirstCollectionGuide = true;
+    type.Target = target.get();
+    type.Dec = "Unlock a new Collection!";
+    auto* g = OpenGuide(5, type);
+    ASSERT_NE(g, nullptr);
+    auto* mask = g->Components()->Mask();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->Material()->GetVector("_RectLBRT2"), host::Vector4(0, 0, 0, 0));
+    Steps(40);
+    const host::Vector4 hole = mask->Material()->GetVector(lbrt);
+    EXPECT_NEAR(hole.z - hole.x, 240, 0.5f);
+    EXPECT_NEAR(hole.w - hole.y, 160, 0.5f);
+    EXPECT_NEAR((hole.x + hole.z) / 2, -200, 0.5f);
+    EXPECT_NEAR((hole.y + hole.w) / 2, 500, 0.5f);
+    EXPECT_TRUE(mask->Material()->IsKeywordEnabled("_RECTGUIDE_ON"));
+    EXPECT_FALSE(mask->Material()->IsKeywordEnabled("_CIRCLEGUIDE_ON"));
+    EXPECT_NEAR(g->Components()->GuideDec()->node()->transform()->localPosition().y, 600, 0.5f);
+    EXPECT_NEAR(g->Components()->Hand()->transform()->localPosition().x, -200, 0.5f);
+    EXPECT_NEAR(g->Components()->Hand()->transform()->localPosition().y, 500, 0.5f);
+    if (mode == host::RenderMode::ScreenSpaceCamera) break;
+    mainUi->Close<game::Window_Guide>();
+    Steps(2);
+  }
   // The circle form starts at the farthest canvas corner and settles around the target.
-  mask->GuideCircle(global->UICanvas(), target->rectTransform());
-  const float r0 = mask->Material()->GetFloat("_CircleRadius");
-  EXPECT_GT(r0, 1000.0f);
+  auto* mask = mainUi->Get<game::Window_Guide>()->Components()->Mask();
+  mask->GuideCircle(canvas, target->rectTransform());
+  EXPECT_GT(mask->Material()->GetFloat("_CircleRadius"), 1000.0f);
   Steps(240);
   EXPECT_NEAR(mask->Material()->GetFloat("_CircleRadius"), std::sqrt(240.0f * 240 + 160 * 160) / 2, 2.0f);
+  canvas->renderMode = host::RenderMode::ScreenSpaceOverlay;
+  canvas->worldCamera = nullptr;
 }
 
 // -------------------------------------------------------------------------------------- settings

@@ -14,7 +14,7 @@
 #include "game/windows/Window_Tips.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Png.h"
-#include "tests/common/ScreenReference.h"
+#include "tests/game/windows/ScreenCompare.h"
 #include "tests/game/windows/WindowsFixture.h"
 
 namespace windows_test {
@@ -31,51 +31,21 @@ class WindowScreenshotTest : public WindowsTest {
   void SetUp() override {
     WindowsTest::SetUp();
     if (HasFatalFailure()) return;
-    camNode = host::Node::Create("Camera");
-    camNode->transform()->SetPosition({0, 0, -10});
-    auto* cam = camNode->AddComponent<host::Camera>();
-    cam->backgroundColor = host::Color(0.96f, 0.95f, 0.91f, 1);
-    // A backdrop where the artboard would be, as the player sees the HUD over the game.
-    backdrop = host::Node::Create("Backdrop", uiRoot->Find("Canvas/Bg"), true);
-    backdrop->rectTransform()->SetAnchorMin({0, 0});
-    backdrop->rectTransform()->SetAnchorMax({1, 1});
-    backdrop->rectTransform()->SetSizeDelta({0, 0});
-    backdrop->AddComponent<host::Image>()->SetSprite(rootRes->LoadAssetSync<host::Sprite>("Assets/Res/LoadArt/UI/Common/bg_main.png"));
-    auto* board = host::Node::Create("Board", backdrop.get(), true).get();
-    board->rectTransform()->SetSizeDelta({900, 900});
-    board->rectTransform()->SetAnchoredPosition({0, -40});
-    auto* paper = board->AddComponent<host::Image>();
-    paper->SetSprite(rootRes->LoadAssetSync<host::Sprite>("Assets/Res/LoadArt/UI/Common/frame_card.png"));
-    paper->SetType(host::Image::Type::Sliced);
+    backdrop = std::make_unique<ScreenBackdrop>(*uiRoot, *rootRes);
   }
   void TearDown() override {
-    if (backdrop) host::Destroy(backdrop.get());
     backdrop.reset();
-    camNode.reset();
     WindowsTest::TearDown();
   }
   void Compare(const std::string& name) {
     Steps(3);
-    auto shot = render->Screenshot();
-    host::SavePng(*shot, ::testing::TempDir() + name + ".png");
-    const std::string ref = std::string(std::getenv("DRAWGAME_SOURCE_DIR")) + "/tests/game/windows/reference/" + name + ".png";
-    std::shared_ptr<host::Texture> expected;
-    try {
-      expected = testing_support::LoadReference(*shot, ref);
-    } catch (const std::exception& e) {
-      FAIL() << "no reference " << ref << ": " << e.what();
-    }
-    ASSERT_NE(expected, nullptr) << ref;
-    const testing_support::ScreenDiff diff = testing_support::Diff(*shot, *expected, 24);
-    ASSERT_TRUE(diff.sameSize) << ref << " is not the screen's size";
-    EXPECT_LE(diff.meanChannel, 2.0) << name << " differs from its reference (mean)";
-    EXPECT_LE(static_cast<double>(diff.over) / diff.pixels, 0.01) << name << " differs from its reference (" << diff.over << " pixels)";
+    ExpectScreenLikeReference(*render, name);
   }
   void Publish(auto e) {
     fw::EventSystem::Instance()->Publish(*scene, e);
     Step();
   }
-  std::shared_ptr<host::Node> backdrop, camNode;
+  std::unique_ptr<ScreenBackdrop> backdrop;
 };
 
 TEST_F(WindowScreenshotTest, HudInEachPhase) {
@@ -115,11 +85,28 @@ TEST_F(WindowScreenshotTest, Popups) {
 
 TEST_F(WindowScreenshotTest, GuideAndLogin) {
   auto* hud = Open<game::Window_Main, game::Window_MainVM>();
+  // The tutorial road as the HUD drives it: tracing, colours offered, the first stroke to come.
+  auto panelShown = [&](auto panel) {
+    return StepsUntil([&] {
+      auto* g = mainUi->Get<game::Window_Guide>();
+      return g != nullptr && g->Components() != nullptr && (g->Components()->*panel)() != nullptr &&
+             (g->Components()->*panel)()->activeInHierarchy();
+    });
+  };
   user->CurrentGuideId().SetValue(1);
-  game::OpenGuide(*scene, {});
-  ASSERT_TRUE(StepsUntil([&] { return mainUi->Get<game::Window_Guide>() != nullptr; }));
+  ASSERT_TRUE(panelShown(&game::Window_GuideComponent::FirstGuide));
   Steps(30);
   Compare("Window_Guide_step1");
+  const auto& colors = game::ImageDataFactory::Instance()->Get(game::ImageLevelDataFactory::Instance()->GetLevel(5))->PaintColors;
+  Publish(game::StartChooseColorEvent{colors.at(1 % colors.size()), colors.at(0), colors.at(2 % colors.size())});
+  ASSERT_TRUE(panelShown(&game::Window_GuideComponent::SecondGuide));
+  Steps(30);
+  Compare("Window_Guide_step2");
+  Press(hud->Components()->Color2());
+  ASSERT_TRUE(panelShown(&game::Window_GuideComponent::ThirdGuide));
+  Steps(30);
+  Compare("Window_Guide_step3");
+  user->CurrentGuideId().SetValue(4);
   mainUi->Close<game::Window_Guide>();
   user->CurrentGuideId().SetValue(5);
   game::GuideType type;
@@ -135,8 +122,8 @@ TEST_F(WindowScreenshotTest, GuideAndLogin) {
   auto r = RootScene().GetComponent<fw::UIComponent>()->CreateWindow<game::Window_Login>(vm);
   ASSERT_TRUE(StepsUntil([&] { return r->IsDone(); }));
   (void)r->Result()->Show(true);
-  Steps(20);
-  r->Result()->UpdateProgress(0.57f);
+  // The bar as it runs, caught part way.
+  ASSERT_TRUE(StepsUntil([&] { return r->Result()->CurProgress() >= 0.5f; }));
   Compare("Window_Login");
 }
 

@@ -6,12 +6,14 @@
 #include <typeindex>
 
 #include "game/windows/LaterWindows.h"
+#include "platform/render/Png.h"
 #include "platform/tween/Animation.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Login.h"
 #include "game/windows/Window_Main.h"
 #include "game/windows/Window_Setting.h"
 #include "game/windows/Window_Tips.h"
+#include "tests/game/windows/TemplatePaths.h"
 #include "tests/game/windows/WindowsFixture.h"
 
 namespace windows_test {
@@ -86,30 +88,6 @@ TEST_F(WindowRegistrationTest, EveryWindowIsRegisteredWithItsTemplateFlagsAndLay
 }
 
 // --------------------------------------------------------------------------- template node paths
-enum class Kind { Node, Text, RichText, Image, FillSliced, Button, PlainButton, Toggle, Rect, Focus };
-
-struct PathCase {
-  const char* path;
-  Kind kind;
-  bool active;
-};
-
-bool HasKind(host::Node& n, Kind k) {
-  switch (k) {
-    case Kind::Node: return true;
-    case Kind::Text: return n.GetComponent<host::Text>() != nullptr;
-    case Kind::RichText: return n.GetComponent<host::RichText>() != nullptr;
-    case Kind::Image: return n.GetComponent<host::Image>() != nullptr;
-    case Kind::FillSliced: return n.GetComponent<fw::FillSlicedImage>() != nullptr;
-    case Kind::Button: return n.GetComponent<fw::CustomButton>() != nullptr;
-    case Kind::PlainButton: return n.GetComponent<host::Button>() != nullptr;
-    case Kind::Toggle: return n.GetComponent<fw::CustomToggle>() != nullptr;
-    case Kind::Rect: return n.rectTransform() != nullptr;
-    case Kind::Focus: return n.GetComponent<GuideFocusAnimation>() != nullptr;
-  }
-  return false;
-}
-
 class WindowTemplateTest : public WindowsTest {};
 
 TEST_F(WindowTemplateTest, EveryNodeAWindowReachesIsThereWithItsKindAndStartingState) {
@@ -143,18 +121,7 @@ TEST_F(WindowTemplateTest, EveryNodeAWindowReachesIsThereWithItsKindAndStartingS
        {{"bg/Dec", Kind::Text, true}, {"bg/CloseBtn", Kind::Button, true}, {"CloseBtn2", Kind::Button, true},
         {"bg/titleBg/Title", Kind::Text, true}}},
   };
-  for (const auto& [name, cases] : templates) {
-    auto inst = rootRes->InstantiateSync(std::string("Assets/Res/UI/") + name + ".prefab");
-    ASSERT_NE(inst, nullptr) << name;
-    EXPECT_NE(inst->GetComponent<host::CanvasGroup>(), nullptr) << name << " root has no canvas group";
-    for (const auto& c : cases) {
-      host::Node* n = inst->Find(c.path);
-      ASSERT_NE(n, nullptr) << name << ": no node " << c.path;
-      EXPECT_TRUE(HasKind(*n, c.kind)) << name << ": " << c.path << " has the wrong widget kind";
-      EXPECT_EQ(n->activeSelf(), c.active) << name << ": " << c.path << " starting state";
-    }
-    host::Destroy(inst.get());
-  }
+  for (const auto& [name, cases] : templates) ExpectTemplatePaths(*rootRes, name, cases);
   // The guide's panels fade through their canvas groups, the mascot too.
   auto guide = rootRes->InstantiateSync("Assets/Res/UI/Window_Guide.prefab");
   for (const char* p : {"FirstGuide", "ThirdGuide", "PutUpGuide"}) {
@@ -170,17 +137,53 @@ TEST_F(WindowTemplateTest, TouchTargetsAreAtLeast88PixelsOnThe720By1280Screen) {
     r->SetParent(global->CommonUIRoot() ? global->CommonUIRoot()->node() : uiRoot.get(), false);
     r->SetActive(true);
     Step();
-    std::vector<host::Button*> buttons = r->GetComponentsInChildren<host::Button>(true);
-    ASSERT_FALSE(buttons.empty()) << name;
-    for (host::Button* b : buttons) {
-      host::Vector3 c[4];
-      b->node()->rectTransform()->GetWorldCorners(c);
-      EXPECT_GE(c[2].x - c[0].x + 0.5f, 88.0f) << name << "/" << b->node()->name();
-      EXPECT_GE(c[2].y - c[0].y + 0.5f, 88.0f) << name << "/" << b->node()->name();
-    }
+    ExpectTouchTargets(*r, name);
     host::Destroy(r.get());
     Step();
   }
+}
+
+class SnapshotCacheTest : public WindowsTest {};
+
+TEST_F(SnapshotCacheTest, AGoneTextureCountsAsMissingAndLoadsReportTheirFileOrError) {
+  game::SnapshotCache cache;
+  auto tex = std::make_shared<host::Texture>(4, 4, host::TextureFormat::RGBA32);
+  cache.CacheTex("a.png", tex);
+  std::shared_ptr<host::Texture> got;
+  EXPECT_TRUE(cache.TryGetTex("a.png", got));
+  EXPECT_EQ(got, tex);
+  got.reset();
+  tex.reset();
+  EXPECT_FALSE(cache.TryGetTex("a.png", got)) << "a destroyed texture is loaded again";
+  EXPECT_FALSE(cache.TryGetTex("b.png", got));
+
+  const std::string file = (data / "snap.png").string();
+  host::SavePng(host::Texture(8, 6, host::TextureFormat::RGBA32), file);
+  struct Load {
+    std::string path;
+    bool alive;
+    bool called = false;
+    std::shared_ptr<host::Texture> tex;
+    std::string error;
+  };
+  Load loads[] = {{file, true, false, nullptr, ""}, {(data / "missing.png").string(), true, false, nullptr, ""}, {file, false, false, nullptr, ""}};
+  for (Load& l : loads) {
+    game::SnapshotCache::LoadSnapShot(l.path, [&l] { return l.alive; }, [&l](std::shared_ptr<host::Texture> t, const std::string& e) {
+      l.called = true;
+      l.tex = std::move(t);
+      l.error = e;
+    });
+  }
+  EXPECT_FALSE(loads[0].called) << "the file is read on the next frame";
+  Steps(2);
+  ASSERT_TRUE(loads[0].called);
+  ASSERT_NE(loads[0].tex, nullptr);
+  EXPECT_EQ(loads[0].tex->width(), 8);
+  EXPECT_TRUE(loads[0].error.empty());
+  ASSERT_TRUE(loads[1].called);
+  EXPECT_EQ(loads[1].tex, nullptr);
+  EXPECT_NE(loads[1].error.find("missing.png"), std::string::npos) << loads[1].error;
+  EXPECT_FALSE(loads[2].called) << "a view that went meanwhile is not touched";
 }
 
 }  // namespace

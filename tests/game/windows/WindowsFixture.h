@@ -178,9 +178,14 @@ class WindowsTest : public ui_test::WindowTest {
   static bool Active(C* c) {
     return c != nullptr && c->node()->activeSelf();
   }
+  // Screenshots stay in the build folder, where they can be looked at after the run.
+  static std::string ShotPath(const std::string& file) {
+    fs::create_directories(DRAWGAME_SHOT_DIR);
+    return DRAWGAME_SHOT_DIR + file;
+  }
   void SaveShot(const std::string& name) {
     Step();
-    host::SavePng(*render->Screenshot(), ::testing::TempDir() + name);
+    host::SavePng(*render->Screenshot(), ShotPath(name));
   }
 
   fs::path data;
