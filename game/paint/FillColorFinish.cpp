@@ -65,18 +65,7 @@ bool FillColorFinish::SaveSnapShot() {
     fw::Log::Error("colour-fill: the snapshot camera or its textures are missing; no snapshot written");
     return false;
   }
-  const auto previous = host::RenderTexture::active();
-  std::string error;
-  try {
-    host::RenderTexture::SetActive(camera->targetTexture);
-    const auto& target = *camera->targetTexture;
-    snapShotTex_->ReadPixels(host::Rect(0, 0, static_cast<float>(target.width()), static_cast<float>(target.height())), 0, 0);
-    snapShotTex_->Apply();
-    error = PaintFinishState::WriteFileAtomic(fillColorData_->SavedFinishPath(), host::EncodePng(*snapShotTex_));
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  host::RenderTexture::SetActive(previous);
+  const std::string error = PaintFinishState::CaptureToFile(*camera, *snapShotTex_, fillColorData_->SavedFinishPath());
   if (!error.empty()) {
     fw::Log::Error(fmt::format("colour-fill: the snapshot of picture {0} was not saved: {1}", fillColorData_->ID, error));
     return false;

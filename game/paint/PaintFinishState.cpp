@@ -115,26 +115,29 @@ std::string PaintFinishState::WriteFileAtomic(const std::string& path, const std
   return {};
 }
 
+std::string PaintFinishState::CaptureToFile(const host::Camera& camera, host::Texture& into, const std::string& path) {
+  const auto previous = host::RenderTexture::active();
+  std::string error;
+  try {
+    host::RenderTexture::SetActive(camera.targetTexture);
+    const auto& target = *camera.targetTexture;
+    into.ReadPixels(host::Rect(0, 0, static_cast<float>(target.width()), static_cast<float>(target.height())), 0, 0);
+    into.Apply();
+    error = WriteFileAtomic(path, host::EncodePng(into));
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  host::RenderTexture::SetActive(previous);
+  return error;
+}
+
 bool PaintFinishState::SaveSnapShot() {
   host::Camera* camera = snapShotCamera();
   if (camera == nullptr || !camera->targetTexture || !snapShotTex_ || !imageData_) {
     fw::Log::Error("line level: the snapshot camera or its textures are missing; no snapshot written");
     return false;
   }
-  const auto previous = host::RenderTexture::active();
-  std::string error;
-  try {
-    host::RenderTexture::SetActive(camera->targetTexture);
-    const auto& target = *camera->targetTexture;
-    snapShotTex_->ReadPixels(host::Rect(0, 0, static_cast<float>(target.width()), static_cast<float>(target.height())), 0, 0);
-    snapShotTex_->Apply();
-    error = WriteFileAtomic(imageData_->SnapShotPath(), host::EncodePng(*snapShotTex_));
-  } catch (const fw::OperationCanceledError&) {
-    // the level went while loading: nothing to report
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  host::RenderTexture::SetActive(previous);
+  const std::string error = CaptureToFile(*camera, *snapShotTex_, imageData_->SnapShotPath());
   if (!error.empty()) {
     fw::Log::Error(fmt::format("line level: the snapshot of picture {0} was not saved: {1}", imageData_->ID, error));
     return false;

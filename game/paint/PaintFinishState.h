@@ -38,6 +38,9 @@ class PaintFinishState final : public fw::Entity, public fw::IAwakeSystem<float>
 
   // PNG bytes to a file by way of a temporary file renamed over it; the error text on failure.
   static std::string WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes);
+  // Copies what `camera` rendered into `into` and writes it to `path` as PNG, leaving the active
+  // render texture as it was; the error text on failure.
+  static std::string CaptureToFile(const host::Camera& camera, host::Texture& into, const std::string& path);
 
  private:
   fw::KTask<> Run();

@@ -9,8 +9,7 @@
 #include "game/windows/CollectionWindows.h"
 #include "game/windows/FillColorWindows.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Png.h"
-#include "tests/common/ScreenReference.h"
+#include "tests/game/windows/ScreenCompare.h"
 #include "tests/game/windows/WindowsFixture.h"
 
 namespace windows_test {
@@ -46,19 +45,7 @@ class FillWindowsTest : public WindowsTest {
   }
   void Compare(const std::string& name) {
     Steps(3);
-    auto shot = render->Screenshot();
-    host::SavePng(*shot, ::testing::TempDir() + name + ".png");
-    const std::string ref = std::string(std::getenv("DRAWGAME_SOURCE_DIR")) + "/tests/game/windows/reference/" + name + ".png";
-    std::shared_ptr<host::Texture> expected;
-    try {
-      expected = testing_support::LoadReference(*shot, ref);
-    } catch (const std::exception& e) {
-      FAIL() << "no reference " << ref << ": " << e.what();
-    }
-    const testing_support::ScreenDiff diff = testing_support::Diff(*shot, *expected, 24);
-    ASSERT_TRUE(diff.sameSize) << ref;
-    EXPECT_LE(diff.meanChannel, 2.0) << name << " differs from its reference (mean)";
-    EXPECT_LE(static_cast<double>(diff.over) / diff.pixels, 0.01) << name << " differs from its reference";
+    ExpectScreenLikeReference(*render, name);
   }
   // Unlocks a picture with `done` of `of` steps coloured; a finished one gets a snapshot file.
   void Colour(int level, int done, int of) {
