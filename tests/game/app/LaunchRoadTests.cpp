@@ -3,7 +3,9 @@
 #include <map>
 #include <set>
 
+#include "framework/ui/UIComponent.h"
 #include "game/data/UserManager.h"
+#include "game/windows/Window_Settlement.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/game/app/RoadPlayer.h"
 
@@ -42,6 +44,22 @@ TEST_F(AppTest, FirstRunPlaysLevelOneThroughToLevelTwoAndTheNextLaunchResumesThe
   Screenshot("app_road_traced.png");
   ASSERT_TRUE(player.PaintAll()) << player.problem << testing::PrintToString(log.Errors());
   Screenshot("app_road_painted.png");
+
+  // The settlement shows the score; its Next button leads on to level 2.
+  game::Window_Settlement* settlement = nullptr;
+  auto nextShown = [&] {
+    auto* ui = CurrentScene() ? CurrentScene()->GetComponent<fw::UIComponent>() : nullptr;
+    settlement = ui ? ui->Get<game::Window_Settlement>() : nullptr;
+    auto* next = settlement ? settlement->Components()->NextBtn() : nullptr;
+    return next != nullptr && next->node()->activeInHierarchy();
+  };
+  ASSERT_TRUE(FramesUntil(nextShown, 2400)) << testing::PrintToString(log.Errors());
+  Screenshot("app_road_settlement.png");
+  host::Vector3 corners[4];
+  settlement->Components()->NextBtn()->node()->rectTransform()->GetWorldCorners(corners);
+  player.Press({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
+  Frame();
+  player.Release();
 
   // Level 2 starts once the level has ended.
   ASSERT_TRUE(FramesUntil([&] { return user.GameLevel().Value() == 1 && player.Line() && player.Line()->Loaded(); }, 2400))
