@@ -10,6 +10,8 @@
 #include "game/data/GamePassProgressRwd.h"
 #include "game/data/ShakeManager.h"
 #include "game/data/SkinConfig.h"
+#include "game/paint/PaintFinishState.h"
+#include "game/paint/PaintGameFsm.h"
 #include "game/services/Analytics.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/windows/EndWindowsKit.h"
@@ -71,6 +73,8 @@ fw::KVoid Window_Settlement::SetUp(std::shared_ptr<Window_SettlementVM> model) {
   ShowNode(c->NextBtn(), false);
   ShowNode(c->ReplayBtn(), false);
   auto* user = Player();
+
+  ShowFinishedPicture();
 
   const int skinId = user != nullptr ? user->CurrentArtboardSkinId().Value() : 1;
   if (skinId < 2) {
@@ -145,6 +149,24 @@ fw::KVoid Window_Settlement::SetUp(std::shared_ptr<Window_SettlementVM> model) {
   }
   ShowNode(c->ReplayBtn(), true);
   ShakeButton(c->ReplayBtn());
+}
+
+// The finish state's snapshot camera keeps drawing the picture into its larger render texture
+// after the snapshot; the frame shows that texture, or nothing once the level has gone.
+void Window_Settlement::ShowFinishedPicture() {
+  host::RawImage* picture = components->Picture();
+  if (picture == nullptr) return;
+  fw::Scene* scene = OwnScene(*this);
+  PaintGameFsm* fsm = scene != nullptr ? PaintGameFsm::OfScene(*scene) : nullptr;
+  PaintFinishState* finish = fsm != nullptr ? fsm->GetComponent<PaintFinishState>() : nullptr;
+  host::Camera* camera = finish != nullptr ? finish->snapShotCamera() : nullptr;
+  if (camera != nullptr && camera->targetTexture) {
+    picture->SetTexture(camera->targetTexture);
+    picture->SetColor(host::Color::white());
+  } else {
+    picture->SetTexture(nullptr);
+    picture->SetColor(host::Color(1, 1, 1, 0));
+  }
 }
 
 void Window_Settlement::Replay() {

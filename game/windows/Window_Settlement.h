@@ -51,6 +51,7 @@ class Window_SettlementComponent {
   host::Image* NextLevelIcon() { return nextIcon_.Get(go); }
   host::Text* NextLevelDec() { return nextDec_.Get(go); }
   fw::CustomButton* CollectionBtn() { return collection_.Get(go); }
+  host::RawImage* Picture() { return picture_.Get(go); }
   host::Node* go;
 
  private:
@@ -67,6 +68,7 @@ class Window_SettlementComponent {
   NodePath<host::Image> nextIcon_{"ani/NextBtn/ani/nect/NextLevelIcon"};
   NodePath<host::Text> nextDec_{"ani/NextBtn/ani/nect/NextLevelDec"};
   NodePath<fw::CustomButton> collection_{"ani/CollectionBtn"};
+  NodePath<host::RawImage> picture_{"ani/GameObject/RawImage"};
 };
 
 class Window_Settlement : public fw::Window {
@@ -90,6 +92,7 @@ class Window_Settlement : public fw::Window {
 
  private:
   fw::KVoid SetUp(std::shared_ptr<Window_SettlementVM> model);
+  void ShowFinishedPicture();
 
   std::shared_ptr<Window_SettlementVM> vm;
   std::unique_ptr<Window_SettlementComponent> components;

@@ -55,6 +55,10 @@ TEST_F(AppTest, FirstRunPlaysLevelOneThroughToLevelTwoAndTheNextLaunchResumesThe
   };
   ASSERT_TRUE(FramesUntil(nextShown, 2400)) << testing::PrintToString(log.Errors());
   Screenshot("app_road_settlement.png");
+  // The frame shows the finished picture as the snapshot camera still draws it.
+  ASSERT_NE(player.Finished(), nullptr);
+  ASSERT_NE(player.Finished()->snapShotCamera(), nullptr);
+  EXPECT_EQ(settlement->Components()->Picture()->texture(), player.Finished()->snapShotCamera()->targetTexture);
   host::Vector3 corners[4];
   settlement->Components()->NextBtn()->node()->rectTransform()->GetWorldCorners(corners);
   player.Press({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
