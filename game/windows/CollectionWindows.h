@@ -3,8 +3,9 @@
 // The collection windows (a set of line-level pictures that unlocks a colour-fill picture): the
 // set's detail (`Window_FillColorRoyal` with its `Window_FillColorRoyalItem` cells), the list of
 // sets (`Window_Collection`), the claimed set (`Window_CollectionOpen`), and the book of line
-// levels (`Window_Book`) with its show window (`Window_BookItemShow`). Lifetime: as the colour-fill windows; late loads reach their view
-// through a handle and drop what arrives for a view that went.
+// levels (`Window_Book`) with its show window (`Window_BookItemShow`). Lifetime: as the
+// colour-fill windows; late loads reach their view through a handle and drop what arrives for a
+// view that went.
 
 #include <functional>
 #include <memory>
