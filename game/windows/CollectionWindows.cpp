@@ -63,6 +63,18 @@ void StartOrRestartLineLevel(fw::Scene& scene) {
   }
 }
 
+// The book's replay of a line level, shared by its cells and its show window. False without a scene.
+bool ReplayFromBook(fw::Scene* scene, int level) {
+  auto& user = User();
+  user.CurrentGameLevel().SetValue(-1);
+  PlayClick();
+  user.CurrentPaintGameType().SetValue(2);
+  user.CurrentGameLevel().SetValue(level);
+  if (scene == nullptr) return false;
+  StartOrRestartLineLevel(*scene);
+  return true;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------- detail window
@@ -627,14 +639,8 @@ void Window_BookItem::OnVmChange() {
 
 void Window_BookItem::Replay(int level) {
   fw::Log::Msg("图鉴选择关卡" + std::to_string(level));
-  auto& user = User();
-  user.CurrentGameLevel().SetValue(-1);
-  PlayClick();
-  user.CurrentPaintGameType().SetValue(2);
-  user.CurrentGameLevel().SetValue(level);
   fw::Scene* scene = SceneOfView(*this);
-  if (scene == nullptr) return;
-  StartOrRestartLineLevel(*scene);
+  if (!ReplayFromBook(scene, level)) return;
   fw::UIComponent* ui = UIOf(scene);
   if (ui == nullptr) return;
   fw::EntityRef<Window_BookItem> self(this);
@@ -715,6 +721,39 @@ void Window_Book::ShowPanel() {
   if (pending) pending();
   SetPanelShown(*this, true);
   SetActive(GameObject(), true);
+}
+
+void Window_BookItemShow::OnCreated() {
+  PooledWindow::OnCreated();
+  components = std::make_unique<Window_BookItemShowComponent>(GameObject());
+}
+
+void Window_BookItemShow::OnVmChange() {
+  vm = std::dynamic_pointer_cast<Window_BookItemShowVM>(GetViewModel());
+  if (!vm) return;
+  auto* c = components.get();
+  if (c->ItemName() != nullptr) c->ItemName()->SetText(vm->JsonImageData != nullptr ? vm->JsonImageData->Name : std::string());
+  if (c->RawImage() != nullptr) c->RawImage()->SetTexture(vm->Texture);
+  fw::EntityRef<Window_BookItemShow> self(this);
+  Binding().BindCommand(c->CloseBtn(), [self] {
+    if (auto* w = self.Get()) w->Close();
+  });
+  Binding().BindCommand(c->ReplayBtn(), [self] {
+    if (auto* w = self.Get()) w->Replay();
+  });
+}
+
+void Window_BookItemShow::Replay() {
+  if (!vm || vm->JsonImageData == nullptr) return;
+  auto* order = ImageLevelDataFactory::Instance();
+  const int level = order != nullptr ? order->GetLevelByImageData(vm->JsonImageData->ID) : -1;
+  fw::Log::Msg("视频选择关卡" + std::to_string(level));
+  fw::Scene* scene = SceneOfView(*this);
+  if (!ReplayFromBook(scene, level)) return;
+  if (fw::UIComponent* ui = UIOf(scene)) {
+    if (auto* book = ui->Get<Window_Book>()) book->HidePanel();
+  }
+  HidePanel();
 }
 
 }  // namespace game

@@ -3,8 +3,9 @@
 // The collection windows (a set of line-level pictures that unlocks a colour-fill picture): the
 // set's detail (`Window_FillColorRoyal` with its `Window_FillColorRoyalItem` cells), the list of
 // sets (`Window_Collection`), the claimed set (`Window_CollectionOpen`), and the book of line
-// levels (`Window_Book`). Lifetime: as the colour-fill windows; late loads reach their view
-// through a handle and drop what arrives for a view that went.
+// levels (`Window_Book`) with its show window (`Window_BookItemShow`). Lifetime: as the
+// colour-fill windows; late loads reach their view through a handle and drop what arrives for a
+// view that went.
 
 #include <functional>
 #include <memory>
@@ -324,6 +325,42 @@ class Window_Book : public fw::Window {
   std::function<void()> showCallBack;
   fw::ScopedUnRegister skinListener_;
   SkinButtons skinButtons_;
+};
+
+// One picture of the book shown large. Nothing opens it yet; several may be open at once.
+class Window_BookItemShowVM : public fw::ViewModel, public fw::IAwakeSystem<const ImageData*, std::shared_ptr<host::Texture>> {
+ public:
+  void Awake(const ImageData* picture, std::shared_ptr<host::Texture> texture) override {
+    JsonImageData = picture;
+    Texture = std::move(texture);
+  }
+  const ImageData* JsonImageData = nullptr;
+  std::shared_ptr<host::Texture> Texture;
+};
+
+#define GAME_BOOK_SHOW_NODES(X)                                        \
+  X(host::Text, ItemName, "ItemParent/Window_BookItem/ItemName")       \
+  X(host::RawImage, RawImage, "ItemParent/Window_BookItem/bg/RawImage") \
+  X(fw::CustomButton, CloseBtn, "CloseBtn")                            \
+  X(fw::CustomButton, ReplayBtn, "ReplayBtn")
+GAME_ACCESSOR(Window_BookItemShowComponent, GAME_BOOK_SHOW_NODES)
+
+class Window_BookItemShow : public PooledWindow {
+ public:
+  fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
+  void Replay();
+  void HidePanel() { SetPanelShown(*this, false); }
+  void ShowPanel() { SetPanelShown(*this, true); }
+  Window_BookItemShowComponent* Components() { return components.get(); }
+  Window_BookItemShowVM* ViewModel() const { return vm.get(); }
+
+ protected:
+  void OnCreated() override;
+  void OnVmChange() override;
+
+ private:
+  std::shared_ptr<Window_BookItemShowVM> vm;
+  std::unique_ptr<Window_BookItemShowComponent> components;
 };
 
 #undef GAME_ACCESSOR

@@ -47,8 +47,6 @@ class LaterCell : public fw::RecycleGridViewItem {
   class Name : public LaterCell {};       \
   class Name##VM : public LaterViewModel {};
 
-GAME_LATER_WINDOW(Window_BookItemShow, Pop)
-
 #undef GAME_LATER_WINDOW
 #undef GAME_LATER_CELL
 

@@ -1,5 +1,5 @@
 // The colour-fill, collection and book windows on the real framework: their templates, the
-// gallery's card states and unlocks, the collection flow and the book, and a screenshot of each
+// gallery's card states and unlocks, the collection flow, the book and its show window, and a screenshot of each
 // compared with its reference (mean channel difference at most 2, at most 1 % of pixels off by
 // more than 24; DRAWGAME_UPDATE_REFERENCES=1 writes them anew).
 
@@ -8,8 +8,10 @@
 
 #include "game/windows/CollectionWindows.h"
 #include "game/windows/FillColorWindows.h"
+#include "game/paint/PaintGameFsm.h"
 #include "platform/render/Camera.h"
 #include "tests/game/windows/ScreenCompare.h"
+#include "tests/game/windows/TemplatePaths.h"
 #include "tests/game/windows/WindowsFixture.h"
 
 namespace windows_test {
@@ -278,6 +280,73 @@ TEST_F(FillWindowsTest, TheBookListsEveryLevelAndHidesForAReplay) {
   book->ShowPanel();
   EXPECT_EQ(calls, 1) << "the pending refresh runs once";
   EXPECT_TRUE(book->GameObject()->activeSelf());
+}
+
+TEST_F(FillWindowsTest, TheShowTemplateHoldsItsNodes) {
+  ExpectTemplatePaths(*rootRes, "Window_BookItemShow",
+                      {{"ItemParent/Window_BookItem/ItemName", Kind::Text, true},
+                       {"ItemParent/Window_BookItem/bg/RawImage", Kind::RawImage, true},
+                       {"CloseBtn", Kind::Button, true},
+                       {"ReplayBtn", Kind::Button, true}});
+}
+
+class BookShowTest : public FillWindowsTest {
+ protected:
+  // A picture that is not the first level, so a replay of the wrong level shows.
+  const ImageData* Picture() const { return ImageDataFactory::Instance()->Get(ImageLevelDataFactory::Instance()->GetLevel(3)); }
+  std::shared_ptr<host::Texture> Art() const {
+    return rootRes->LoadAssetSync<host::Texture>("Assets/Res/LoadArt/UI/icon/" + std::to_string(Picture()->ID) + ".png");
+  }
+  Window_BookItemShow* OpenShow() { return Open<Window_BookItemShow, Window_BookItemShowVM>(Picture(), Art()); }
+  static host::CanvasGroup* Group(fw::View& v) { return v.GameObject()->GetComponent<host::CanvasGroup>(); }
+};
+
+TEST_F(BookShowTest, ShowsThePictureAndEachOpeningIsItsOwnWindow) {
+  ASSERT_NE(Picture(), nullptr);
+  auto* show = OpenShow();
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(show->Components()->ItemName()->text(), Picture()->Name);
+  EXPECT_EQ(show->Components()->RawImage()->texture(), show->ViewModel()->Texture);
+  EXPECT_NE(show->ViewModel()->Texture, nullptr);
+  ExpectTouchTargets(*show->GameObject(), "Window_BookItemShow");
+  Compare("Window_BookItemShow");
+  auto second = OpenWindowWith<Window_BookItemShow, Window_BookItemShowVM>(*scene, Picture(), Art());
+  ASSERT_TRUE(StepsUntil([&] { return second->IsDone(); }));
+  EXPECT_NE(second->Result().get(), show) << "not a single window";
+
+  Press(second->Result()->Components()->CloseBtn());
+  Steps(20);
+  EXPECT_TRUE(second->Result()->IsDisposed()) << "closed";
+  EXPECT_FALSE(Playing(kClickSound)) << "the show window closes without a sound";
+  ASSERT_NE(fw::EntityRef<Window_BookItemShow>(show).Get(), nullptr) << "the first one stays";
+  EXPECT_TRUE(show->Visibility());
+}
+
+TEST_F(BookShowTest, ReplayStartsTheLevelAndHidesTheBookAndItself) {
+  auto* order = ImageLevelDataFactory::Instance();
+  auto* book = Open<Window_Book, Window_BookVM>();
+  ASSERT_NE(book, nullptr);
+  auto* show = OpenShow();
+  ASSERT_NE(show, nullptr);
+  user->CurrentGameLevel().SetValue(0);
+  std::vector<int> heard;
+  auto listener = user->CurrentGameLevel().AddListenerWithoutCall([&](const int& v) { heard.push_back(v); });
+  Press(show->Components()->ReplayBtn());
+  listener.Invoke();
+  const int level = order->GetLevelByImageData(Picture()->ID);
+  EXPECT_EQ(heard, (std::vector<int>{-1, level}));
+  EXPECT_EQ(user->CurrentPaintGameType().Value(), 2);
+  EXPECT_NE(scene->GetComponent<PaintGameFsm>(), nullptr) << "the level machine runs the replay";
+  EXPECT_TRUE(Playing(kClickSound));
+  EXPECT_FALSE(book->GameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(Group(*book)->alpha, 0.0f);
+  EXPECT_NE(fw::EntityRef<Window_BookItemShow>(show).Get(), nullptr) << "hidden, not closed";
+  EXPECT_FLOAT_EQ(Group(*show)->alpha, 0.0f);
+  EXPECT_FALSE(Group(*show)->interactable);
+  EXPECT_FALSE(show->Visibility());
+  show->ShowPanel();
+  EXPECT_FLOAT_EQ(Group(*show)->alpha, 1.0f);
+  EXPECT_TRUE(Group(*show)->interactable);
 }
 
 }  // namespace
