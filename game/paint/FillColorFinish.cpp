@@ -74,17 +74,7 @@ bool FillColorFinish::SaveSnapShot() {
 }
 
 void FillColorFinish::OnDestroy() {
-  if (host::Node* n = cameraNode_.Get()) {
-    if (auto* cam = n->GetComponent<host::Camera>()) cam->targetTexture = nullptr;
-    auto* scene = dynamic_cast<fw::Scene*>(Domain());
-    auto* pool = scene ? scene->GetComponent<fw::PrefabPool>() : nullptr;
-    if (pool != nullptr) {
-      pool->Free(n);
-    } else {
-      host::Destroy(n);
-    }
-  }
-  cameraNode_ = {};
+  PaintFinishState::ReturnSnapshotCamera(*this, cameraNode_);
 }
 
 namespace {

@@ -145,10 +145,10 @@ bool PaintFinishState::SaveSnapShot() {
   return true;
 }
 
-void PaintFinishState::OnDestroy() {
-  if (host::Node* n = cameraNode_.Get()) {
+void PaintFinishState::ReturnSnapshotCamera(fw::Entity& owner, host::NodeRef& cameraNode) {
+  if (host::Node* n = cameraNode.Get()) {
     if (auto* cam = n->GetComponent<host::Camera>()) cam->targetTexture = nullptr;
-    auto* scene = dynamic_cast<fw::Scene*>(Domain());
+    auto* scene = dynamic_cast<fw::Scene*>(owner.Domain());
     auto* pool = scene ? scene->GetComponent<fw::PrefabPool>() : nullptr;
     if (pool != nullptr) {
       pool->Free(n);
@@ -156,7 +156,11 @@ void PaintFinishState::OnDestroy() {
       host::Destroy(n);
     }
   }
-  cameraNode_ = {};
+  cameraNode = {};
+}
+
+void PaintFinishState::OnDestroy() {
+  ReturnSnapshotCamera(*this, cameraNode_);
 }
 
 }  // namespace game

@@ -41,6 +41,8 @@ class PaintFinishState final : public fw::Entity, public fw::IAwakeSystem<float>
   // Copies what `camera` rendered into `into` and writes it to `path` as PNG, leaving the active
   // render texture as it was; the error text on failure.
   static std::string CaptureToFile(const host::Camera& camera, host::Texture& into, const std::string& path);
+  // Gives the snapshot camera's node back to the owner's scene pool (or destroys it) and forgets it.
+  static void ReturnSnapshotCamera(fw::Entity& owner, host::NodeRef& cameraNode);
 
  private:
   fw::KTask<> Run();
