@@ -396,11 +396,7 @@ void Window_FillColorGame::ShowFinishBtn() {
   finishBtnTween.Kill(false);
   fw::CustomButton* finish = components ? components->BtnFinish() : nullptr;
   if (finish == nullptr) return;
-  finish->node()->SetActive(true);
-  finish->node()->transform()->SetLocalScale({1, 1, 1});
-  finishBtnTween = host::DOShakeScale(finish->node()->transform(), 1.5f, host::Vector3{0.1f, 0.2f, 0}, 5, 90.0f, true,
-                                      host::ShakeRandomnessMode::Full);
-  finishBtnTween.SetLoops(-1, host::LoopType::Restart);
+  finishBtnTween = ShowShakingFinishButton(*finish);
 }
 
 void Window_FillColorGame::Back() {

@@ -8,6 +8,7 @@
 #include "framework/res/ResComponent.h"
 #include "game/data/UserManager.h"
 #include "platform/render/Png.h"
+#include "platform/tween/Shortcuts.h"
 #include "platform/ui/Image.h"
 
 namespace game {
@@ -39,6 +40,15 @@ void PooledWindow::OnCreated() {
     node->SetLayer(host::NameToLayer("UI"));
     node->SetActive(true);
   }
+}
+
+host::Tween ShowShakingFinishButton(fw::CustomButton& finish) {
+  finish.node()->SetActive(true);
+  finish.node()->transform()->SetLocalScale({1, 1, 1});
+  host::Tween shake = host::DOShakeScale(finish.node()->transform(), 1.5f, host::Vector3{0.1f, 0.2f, 0}, 5, 90.0f, true,
+                                         host::ShakeRandomnessMode::Full);
+  shake.SetLoops(-1, host::LoopType::Restart);
+  return shake;
 }
 
 void PlaySound(const std::string& path) {

@@ -15,7 +15,9 @@
 #include "framework/async/AsyncErrors.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/Scene.h"
+#include "framework/ui/CustomWidgets.h"
 #include "framework/ui/UIComponent.h"
+#include "platform/tween/Tween.h"
 #include "framework/ui/Window.h"
 #include "platform/core/Node.h"
 #include "platform/render/Texture.h"
@@ -115,6 +117,9 @@ class PooledWindow : public fw::Window {
   // A node from the pool comes inactive and on the default layer; a new clone is neither.
   void OnCreated() override;
 };
+
+// Shows a level's finish button at its own size, shaking on a loop until the returned tween dies.
+host::Tween ShowShakingFinishButton(fw::CustomButton& finish);
 
 // --------------------------------------------------------------------------------------- sounds
 void PlaySound(const std::string& path);

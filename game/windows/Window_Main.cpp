@@ -429,11 +429,7 @@ void Window_Main::ShowFinishBtn() {
   }
   fw::CustomButton* finish = c->BtnFinish();
   if (finish == nullptr) return;
-  finish->node()->SetActive(true);
-  finish->node()->transform()->SetLocalScale({1, 1, 1});
-  finishBtnTween = host::DOShakeScale(finish->node()->transform(), 1.5f, host::Vector3{0.1f, 0.2f, 0}, 5, 90.0f, true,
-                                      host::ShakeRandomnessMode::Full);
-  finishBtnTween.SetLoops(-1, host::LoopType::Restart);
+  finishBtnTween = ShowShakingFinishButton(*finish);
 }
 
 void Window_Main::ChangeAudioAd() {
