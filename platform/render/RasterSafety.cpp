@@ -123,4 +123,68 @@ void SplitTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const Boun
   }
 }
 
+bool SamplesPastEdge(const Vertex& a, const Vertex& b, const Vertex& c) {
+  return (a.u == b.u && b.u == c.u && a.u >= 1.0f) || (a.v == b.v && b.v == c.v && a.v >= 1.0f);
+}
+
+void KeepSamplesInside(Vertex* t, int texWidth, int texHeight) {
+  if (!SamplesPastEdge(t[0], t[1], t[2])) return;
+  const bool alongU = t[0].u == t[1].u && t[1].u == t[2].u && t[0].u >= 1.0f;
+  const bool alongV = t[0].v == t[1].v && t[1].v == t[2].v && t[0].v >= 1.0f;
+  for (int k = 0; k < 3; ++k) {
+    if (alongU) t[k].u = (texWidth - 0.5f) / texWidth;
+    if (alongV) t[k].v = (texHeight - 0.5f) / texHeight;
+  }
+}
+
+namespace {
+
+bool Near(float a, float b) { return std::abs(a - b) <= 1e-3f; }
+bool SameColour(Color32 a, Color32 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// The first pixel whose centre is at or right of `edge`, as the triangle rasteriser decides.
+int PixelEdge(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
+
+}  // namespace
+
+std::optional<RectCopy> AsRectCopy(const Vertex (&q)[4], int texWidth, int texHeight) {
+  for (const Vertex& v : q) {
+    if (!SameColour(v.color, q[0].color)) return std::nullopt;
+    if (!(std::abs(v.x) < kMaxCoordinate && std::abs(v.y) < kMaxCoordinate)) return std::nullopt;
+  }
+  // Either the first edge is vertical (x and u constant along it) or horizontal.
+  const bool verticalFirst = Near(q[0].x, q[1].x);
+  const Vertex &a = q[0], &b = q[1], &c = q[2], &d = q[3];
+  const bool rect = verticalFirst ? Near(b.y, c.y) && Near(c.x, d.x) && Near(d.y, a.y)
+                                  : Near(a.y, b.y) && Near(b.x, c.x) && Near(c.y, d.y) && Near(d.x, a.x);
+  if (!rect) return std::nullopt;
+  const Vertex& across = c;  // the corner opposite a
+  const bool aLeft = a.x < across.x, aTop = a.y < across.y;
+  const float left = std::min(a.x, across.x), right = std::max(a.x, across.x);
+  const float top = std::min(a.y, across.y), bottom = std::max(a.y, across.y);
+  RectCopy r;
+  r.color = a.color;
+  r.x = PixelEdge(left);
+  r.y = PixelEdge(top);
+  r.width = std::max(0, PixelEdge(right) - r.x);
+  r.height = std::max(0, PixelEdge(bottom) - r.y);
+  if (texWidth <= 0) return r;
+  // u must depend on x alone and v on y alone, both growing.
+  const bool uvAligned = verticalFirst ? Near(a.u, b.u) && Near(c.u, d.u) && Near(b.v, c.v) && Near(d.v, a.v)
+                                       : Near(a.v, b.v) && Near(b.u, c.u) && Near(c.v, d.v) && Near(d.u, a.u);
+  if (!uvAligned) return std::nullopt;
+  const float uLeft = aLeft ? a.u : across.u, uRight = aLeft ? across.u : a.u;
+  const float vTop = aTop ? a.v : across.v, vBottom = aTop ? across.v : a.v;
+  if (!(uRight > uLeft && vBottom > vTop)) return std::nullopt;
+  if (uLeft < -1e-4f || vTop < -1e-4f || uRight > 1.0001f || vBottom > 1.0001f) return std::nullopt;
+  auto texels = [](float from, float to, int size, int& at, int& length) {
+    at = std::clamp(static_cast<int>(std::floor(from * size + 1e-3f)), 0, size - 1);
+    const int end = std::clamp(static_cast<int>(std::ceil(to * size - 1e-3f)), at + 1, size);
+    length = end - at;
+  };
+  texels(uLeft, uRight, texWidth, r.srcX, r.srcWidth);
+  texels(vTop, vBottom, texHeight, r.srcY, r.srcHeight);
+  return r;
+}
+
 }  // namespace host::raster

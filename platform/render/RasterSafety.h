@@ -7,6 +7,7 @@
 // Either overflow samples far outside the texture: noise on screen, or a crash. Triangles that
 // would overflow are cut here, before SDL sees them, into pieces that cannot.
 
+#include <optional>
 #include <vector>
 
 #include "platform/render/DrawList.h"
@@ -29,5 +30,25 @@ int SafeCell(int texels);
 // Triangles sharing an edge are cut at the same points on it, so the pieces leave no cracks.
 void SplitTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const Bounds& bounds, int cell,
                    std::vector<Vertex>& out);
+
+// SDL pulls a triangle's last texel in by one only along an axis its texture coordinates span;
+// a triangle that samples one texel column or row at the far edge (coordinate 1) reads past the
+// texture. Such triangles are moved onto the edge texel's centre.
+bool SamplesPastEdge(const Vertex& a, const Vertex& b, const Vertex& c);
+void KeepSamplesInside(Vertex* triangle, int texWidth, int texHeight);
+
+// A quad SDL can copy as a rectangle (a blit), many times faster than two triangles: axis
+// aligned, of one colour, with texture coordinates that grow with x and y and stay in the
+// texture. Positions are whole target pixels, covering the pixels whose centres the quad holds.
+struct RectCopy {
+  int x = 0, y = 0, width = 0, height = 0;
+  int srcX = 0, srcY = 0, srcWidth = 0, srcHeight = 0;  // texels, meaningful when textured
+  Color32 color;
+};
+
+// Corners in order around the quad; texture coordinates with v running down the texture's
+// rows as SDL stores them. `texWidth` 0 means untextured. None when the quad must go as
+// triangles; an empty rectangle when it covers no pixel centre.
+std::optional<RectCopy> AsRectCopy(const Vertex (&q)[4], int texWidth, int texHeight);
 
 }  // namespace host::raster

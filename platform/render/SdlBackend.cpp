@@ -18,6 +18,10 @@ namespace host {
 
 namespace {
 
+// SDL's software blitters have fast paths for ARGB8888 onto ARGB8888 (with blending, colour
+// modulation and scaling); ABGR8888 there falls to its generic per-pixel blitter.
+constexpr Uint32 kSdlFormat = SDL_PIXELFORMAT_ARGB8888;
+
 SDL_BlendMode ToSdl(BlendMode b) {
   switch (b) {
     case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
@@ -35,10 +39,12 @@ class SdlBackend final : public RenderBackend {
   SdlBackend(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, SDL_Texture* screen, int w, int h)
       : window_(window), surface_(surface), renderer_(renderer), screen_(screen), width_(w), height_(h) {
     SDL_SetRenderTarget(renderer_, screen_);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
 
   ~SdlBackend() override {
-    for (auto& [id, m] : mirrors_) SDL_DestroyTexture(m.sdl);
+    for (auto& [id, m] : mirrors_) Destroy(m);
     if (screen_) SDL_DestroyTexture(screen_);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -58,7 +64,12 @@ class SdlBackend final : public RenderBackend {
   std::size_t MirrorCount() const override { return mirrors_.size(); }
 
   void Clear(RenderTexture* target, Color color) override {
-    SDL_Texture* t = target ? MirrorOf(*target) : screen_;
+    if (!target) {
+      // Done at the next drawing, unless that draws over the whole screen anyway.
+      pendingClear_ = Color32(color);
+      return;
+    }
+    SDL_Texture* t = MirrorOf(*target);
     SDL_SetRenderTarget(renderer_, t);
     Color32 c(color);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -72,67 +83,68 @@ class SdlBackend final : public RenderBackend {
 
   void Submit(const DrawList& list, RenderTexture* target) override {
     if (++submits_ % 64 == 0) DropDeadMirrors();
-    SDL_Texture* t = target ? MirrorOf(*target) : screen_;
+    SDL_Texture* into = target ? MirrorOf(*target) : screen_;
     // Mirror every texture first: uploads must not interleave with a target switch.
     for (const DrawItem& item : list.items()) {
       if (item.texture) MirrorOf(*item.texture);
     }
-    SDL_SetRenderTarget(renderer_, t);
+    SDL_SetRenderTarget(renderer_, into);
+    drawTarget_ = into;
+    drawClip_.reset();
+    ToSdlSpace(list.vertices(), target);
     const auto& items = list.items();
-    const auto& verts = list.vertices();
-    const auto& idx = list.indices();
+    // What lies under an opaque cover of the whole target is never seen.
+    std::size_t start = 0;
+    for (std::size_t k = items.size(); k-- > 0;) {
+      if (Covers(items[k], list.indices(), target)) {
+        start = k;
+        if (!target) pendingClear_.reset();
+        break;
+      }
+    }
+    if (!target && !items.empty()) FlushClear();
     std::optional<ClipRect> currentClip;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (std::size_t i = 0; i < items.size();) {
+    for (std::size_t i = start; i < items.size();) {
       const DrawItem& first = items[i];
       std::size_t j = i + 1;
-      std::size_t count = first.indexCount;
-      bool contiguous = true;
       while (j < items.size() && items[j].texture == first.texture && items[j].blend == first.blend &&
              items[j].clip == first.clip) {
-        contiguous = contiguous && items[j].firstIndex == items[j - 1].firstIndex + items[j - 1].indexCount;
-        count += items[j].indexCount;
         ++j;
-      }
-      SDL_Texture* tex = first.texture ? mirrors_.at(first.texture->id()).sdl : nullptr;
-      const int texels = first.texture ? std::max(first.texture->width(), first.texture->height()) : 0;
-      const Vertex* vertexPtr = verts.data();
-      int vertexCount = static_cast<int>(verts.size());
-      const int* indexPtr = idx.data() + first.firstIndex;
-      if (!AllSafe(items, i, j, verts, idx, texels)) {
-        Resplit(items, i, j, verts, idx, texels, BoundsOf(target, first.clip));
-        vertexPtr = scratchVertices_.data();
-        vertexCount = static_cast<int>(scratchVertices_.size());
-        indexPtr = scratchIndices_.data();
-        count = scratchIndices_.size();
-      } else if (!contiguous) {
-        scratchIndices_.clear();
-        for (std::size_t k = i; k < j; ++k) {
-          scratchIndices_.insert(scratchIndices_.end(), idx.begin() + items[k].firstIndex,
-                                 idx.begin() + items[k].firstIndex + items[k].indexCount);
-        }
-        indexPtr = scratchIndices_.data();
       }
       if (first.clip != currentClip) {
         currentClip = first.clip;
         if (currentClip) {
-          SDL_Rect r{currentClip->x, currentClip->y, currentClip->width, currentClip->height};
-          SDL_RenderSetClipRect(renderer_, &r);
+          const int y = target ? target->height() - currentClip->y - currentClip->height : currentClip->y;
+          drawClip_ = SDL_Rect{currentClip->x, y, currentClip->width, currentClip->height};
         } else {
-          SDL_RenderSetClipRect(renderer_, nullptr);
+          drawClip_.reset();
+        }
+        SDL_RenderSetClipRect(renderer_, drawClip_ ? &*drawClip_ : nullptr);
+      }
+      Mirror* mirror = first.texture ? &mirrors_.at(first.texture->id()) : nullptr;
+      SDL_Texture* tex = mirror ? mirror->sdl : nullptr;
+      if (tex) SDL_SetTextureBlendMode(tex, ToSdl(first.blend));
+      const int texW = first.texture ? first.texture->width() : 0, texH = first.texture ? first.texture->height() : 0;
+      const bool flat = mirror && mirror->uniform;
+      // Quads SDL can copy as rectangles go as copies, the rest as triangles, in list order.
+      pendingIndices_.clear();
+      for (std::size_t k = i; k < j; ++k) {
+        const int* t = list.indices().data() + items[k].firstIndex;
+        const std::uint32_t n = items[k].indexCount;
+        for (std::uint32_t q = 0; q + 2 < n; q += 6) {
+          std::optional<raster::RectCopy> rect;
+          // A texture of one colour copies as a fill, whatever its coordinates say.
+          if (q + 6 <= n) rect = RectOf(t + q, flat ? 0 : texW, texH, target, first.clip);
+          if (!rect) {
+            pendingIndices_.insert(pendingIndices_.end(), t + q, t + std::min(q + 6, n - n % 3));
+            continue;
+          }
+          DrawTriangles(tex, texW, texH, first.blend, target, first.clip);
+          DrawRect(*rect, mirror, first.blend);
         }
       }
-      if (tex) {
-        SDL_SetTextureBlendMode(tex, ToSdl(first.blend));
-      } else {
-        SDL_SetRenderDrawBlendMode(renderer_, ToSdl(first.blend));
-      }
-      if (vertexCount > 0 && count > 0) {
-        SDL_RenderGeometryRaw(renderer_, tex, &vertexPtr[0].x, sizeof(Vertex),
-                              reinterpret_cast<const SDL_Color*>(&vertexPtr[0].color), sizeof(Vertex), &vertexPtr[0].u,
-                              sizeof(Vertex), vertexCount, indexPtr, static_cast<int>(count), sizeof(int));
-        ++stats_.drawCalls;
-      }
+      DrawTriangles(tex, texW, texH, first.blend, target, first.clip);
       i = j;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -141,6 +153,7 @@ class SdlBackend final : public RenderBackend {
   }
 
   void Present() override {
+    FlushClear();
     if (screen_) {
       // The window shows the screen texture scaled to fit (letterboxed by the logical size).
       SDL_SetRenderTarget(renderer_, nullptr);
@@ -156,6 +169,7 @@ class SdlBackend final : public RenderBackend {
   }
 
   std::shared_ptr<Texture> ReadScreen() override {
+    FlushClear();
     SDL_SetRenderTarget(renderer_, screen_);
     auto tex = std::make_shared<Texture>(width_, height_, TextureFormat::RGBA32);
     tex->name = "screen";
@@ -195,6 +209,23 @@ class SdlBackend final : public RenderBackend {
     std::weak_ptr<const void> owner;
     SDL_Texture* sdl = nullptr;
     std::uint64_t version = 0;
+    // What was uploaded, so copies of it can skip blending or become fills; unknown (false)
+    // once SDL draws into it.
+    bool opaque = false;
+    bool uniform = false;
+    std::uint32_t pixel = 0;  // the one ARGB value of a uniform texture
+    std::uint64_t content = 0;  // counts every change of the pixels
+    // Copies of a part at another size or tint: SDL's software renderer blends an untinted,
+    // unscaled copy many times faster than a scaled or tinted one.
+    struct Variant {
+      SDL_Rect src;
+      int width, height;
+      Color32 tint;
+      SDL_Texture* sdl;
+      std::uint64_t content;
+      std::uint64_t usedAt;  // submit count
+    };
+    std::vector<Variant> variants;
   };
 
   // A window at least the logical size shows whole multiples of each pixel, sampled nearest, so
@@ -211,54 +242,187 @@ class SdlBackend final : public RenderBackend {
   }
 
   // ------------------------------------------------------------------ geometry SDL can draw
-  static bool AllSafe(const std::vector<DrawItem>& items, std::size_t from, std::size_t to,
-                      const std::vector<Vertex>& verts, const std::vector<int>& idx, int texels) {
-    for (std::size_t k = from; k < to; ++k) {
-      const int* t = idx.data() + items[k].firstIndex;
-      for (std::uint32_t n = 0; n + 2 < items[k].indexCount; n += 3) {
-        if (!raster::TriangleIsSafe(verts[t[n]], verts[t[n + 1]], verts[t[n + 2]], texels)) return false;
-      }
+  // SDL's textures are stored top row first (our textures bottom row first), so sprites drawn
+  // upright are unflipped copies for it; render textures are drawn upside down to match.
+  void ToSdlSpace(const std::vector<Vertex>& verts, const RenderTexture* target) {
+    sdlVertices_.assign(verts.begin(), verts.end());
+    const float height = target ? static_cast<float>(target->height()) : 0.0f;
+    for (Vertex& v : sdlVertices_) {
+      v.v = 1.0f - v.v;
+      if (target) v.y = height - v.y;
     }
-    return true;
   }
 
+  // Two triangles as a rectangle copy, when they form a quad SDL copies to the same pixels.
+  std::optional<raster::RectCopy> RectOf(const int* t, int texW, int texH, const RenderTexture* target,
+                                         const std::optional<ClipRect>& clipRect) const {
+    // The corners around: the first triangle's own corner, a shared one, the second's own, the
+    // other shared one.
+    auto shared = [&](int v) { return v == t[3] || v == t[4] || v == t[5]; };
+    int own1 = -1, own2 = -1, s1 = -1, s2 = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (!shared(t[k])) {
+        if (own1 >= 0) return std::nullopt;
+        own1 = t[k];
+      } else {
+        (s1 < 0 ? s1 : s2) = t[k];
+      }
+    }
+    for (int k = 3; k < 6; ++k) {
+      if (t[k] != s1 && t[k] != s2) own2 = t[k];
+    }
+    if (own1 < 0 || own2 < 0 || s2 < 0) return std::nullopt;
+    const Vertex q[4] = {sdlVertices_[own1], sdlVertices_[s1], sdlVertices_[own2], sdlVertices_[s2]};
+    std::optional<raster::RectCopy> r = raster::AsRectCopy(q, texW, texH);
+    if (!r || texW == 0 || (r->srcWidth == r->width && r->srcHeight == r->height)) return r;
+    // SDL scales a copy reaching off the target whole into a scratch surface, then copies the
+    // part that shows: exact, if the copy is not huge. One inside the target but cut by the clip
+    // rect would start its texels at whole ones, shifting the picture: that goes as triangles.
+    const raster::Bounds view = BoundsOf(target, std::nullopt), clip = BoundsOf(target, clipRect);
+    auto inside = [&](const raster::Bounds& b) {
+      return r->x >= b.x0 && r->y >= b.y0 && r->x + r->width <= b.x1 && r->y + r->height <= b.y1;
+    };
+    if (r->x >= clip.x1 || r->y >= clip.y1 || r->x + r->width <= clip.x0 || r->y + r->height <= clip.y0) {
+      return raster::RectCopy{};
+    }
+    if (inside(clip)) return r;
+    if (!inside(view) && r->width <= 2 * (view.x1 - view.x0) && r->height <= 2 * (view.y1 - view.y0)) return r;
+    return std::nullopt;
+  }
+
+  void FlushClear() {
+    if (!pendingClear_) return;
+    const Color32 c = *pendingClear_;
+    pendingClear_.reset();
+    SDL_SetRenderTarget(renderer_, screen_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+  }
+
+  // Whether the item sets every pixel of the target whatever was there.
+  bool Covers(const DrawItem& item, const std::vector<int>& idx, const RenderTexture* target) const {
+    if (item.indexCount != 6 || (item.blend != BlendMode::Alpha && item.blend != BlendMode::Opaque)) return false;
+    const Mirror* mirror = item.texture ? &mirrors_.at(item.texture->id()) : nullptr;
+    const bool textured = mirror && !mirror->uniform;
+    const std::optional<raster::RectCopy> r = RectOf(idx.data() + item.firstIndex, textured ? item.texture->width() : 0,
+                                                     textured ? item.texture->height() : 0, target, item.clip);
+    const raster::Bounds view = BoundsOf(target, std::nullopt), clip = BoundsOf(target, item.clip);
+    if (!r || clip.x0 > view.x0 || clip.y0 > view.y0 || clip.x1 < view.x1 || clip.y1 < view.y1) return false;
+    if (r->x > view.x0 || r->y > view.y0 || r->x + r->width < view.x1 || r->y + r->height < view.y1) return false;
+    if (item.blend == BlendMode::Opaque) return true;
+    if (!mirror) return r->color.a == 255;
+    if (mirror->uniform) return (mirror->pixel >> 24) == 255 && r->color.a == 255;
+    return mirror->opaque && r->color.a == 255;
+  }
+
+  void DrawRect(const raster::RectCopy& r, Mirror* mirror, BlendMode blend) {
+    if (r.width <= 0 || r.height <= 0) return;
+    const SDL_Rect dst{r.x, r.y, r.width, r.height};
+    ++stats_.drawCalls;
+    if (mirror && !mirror->uniform) {
+      SDL_Rect src{r.srcX, r.srcY, r.srcWidth, r.srcHeight};
+      SDL_Texture* from = mirror->sdl;
+      Color32 tint = r.color;
+      // Worth it for large copies only; small ones would crowd the variants out.
+      constexpr int kVariantArea = 64 * 64;
+      const bool tinted = !(tint == Color32{255, 255, 255, 255});
+      if (software_ && dst.w * dst.h >= kVariantArea && (src.w != dst.w || src.h != dst.h || tinted)) {
+        if (SDL_Texture* variant = VariantOf(*mirror, src, dst.w, dst.h, tint)) {
+          from = variant;
+          src = {0, 0, dst.w, dst.h};
+          tint = {255, 255, 255, 255};
+        }
+      }
+      SDL_SetTextureColorMod(from, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(from, tint.a);
+      // Blending an opaque copy over anything gives the copy: SDL's plain copy is far faster.
+      const bool plain = blend == BlendMode::Alpha && mirror->opaque && r.color.a == 255;
+      SDL_SetTextureBlendMode(from, plain ? SDL_BLENDMODE_NONE : ToSdl(blend));
+      SDL_RenderCopy(renderer_, from, &src, &dst);
+      if (from == mirror->sdl && plain) SDL_SetTextureBlendMode(from, ToSdl(blend));
+      return;
+    }
+    // A copy of one colour is a fill of that colour tinted as SDL tints.
+    Color32 c = r.color;
+    if (mirror) {
+      const std::uint32_t p = mirror->pixel;
+      auto tint = [](std::uint32_t texel, std::uint8_t by) { return static_cast<std::uint8_t>(texel * by / 255); };
+      c = {tint(p >> 16 & 0xff, c.r), tint(p >> 8 & 0xff, c.g), tint(p & 0xff, c.b), tint(p >> 24, c.a)};
+    }
+    const bool plain = blend == BlendMode::Alpha && c.a == 255;
+    SDL_SetRenderDrawBlendMode(renderer_, plain ? SDL_BLENDMODE_NONE : ToSdl(blend));
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, &dst);
+  }
+
+  // The pending triangles as one geometry call; those SDL would overflow on are cut to the
+  // target first.
+  void DrawTriangles(SDL_Texture* tex, int texW, int texH, BlendMode blend, const RenderTexture* target,
+                     const std::optional<ClipRect>& clip) {
+    if (pendingIndices_.empty()) return;
+    const int texels = std::max(texW, texH);
+    const Vertex* vertexPtr = sdlVertices_.data();
+    int vertexCount = static_cast<int>(sdlVertices_.size());
+    const int* indexPtr = pendingIndices_.data();
+    int count = static_cast<int>(pendingIndices_.size());
+    // SDL draws the triangles as they are, or they go through copies SDL draws safely.
+    bool asTheyAre = true;
+    for (std::size_t n = 0; n + 2 < pendingIndices_.size() && asTheyAre; n += 3) {
+      const Vertex &a = sdlVertices_[pendingIndices_[n]], &b = sdlVertices_[pendingIndices_[n + 1]],
+                   &c = sdlVertices_[pendingIndices_[n + 2]];
+      asTheyAre = raster::TriangleIsSafe(a, b, c, texels) && !(tex && raster::SamplesPastEdge(a, b, c));
+    }
+    if (!asTheyAre) {
+      scratchVertices_.clear();
+      const raster::Bounds bounds = BoundsOf(target, clip);
+      const int cell = raster::SafeCell(texels);
+      for (std::size_t n = 0; n + 2 < pendingIndices_.size(); n += 3) {
+        const Vertex &a = sdlVertices_[pendingIndices_[n]], &b = sdlVertices_[pendingIndices_[n + 1]],
+                     &c = sdlVertices_[pendingIndices_[n + 2]];
+        if (raster::TriangleIsSafe(a, b, c, texels)) {
+          scratchVertices_.insert(scratchVertices_.end(), {a, b, c});
+        } else {
+          raster::SplitTriangle(a, b, c, bounds, cell, scratchVertices_);
+        }
+      }
+      if (tex) {
+        for (std::size_t n = 0; n + 2 < scratchVertices_.size(); n += 3) {
+          raster::KeepSamplesInside(&scratchVertices_[n], texW, texH);
+        }
+      }
+      vertexPtr = scratchVertices_.data();
+      vertexCount = static_cast<int>(scratchVertices_.size());
+      indexPtr = nullptr;
+      count = 0;
+    }
+    if (tex) {
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
+    }
+    if (vertexCount > 0) {
+      SDL_RenderGeometryRaw(renderer_, tex, &vertexPtr[0].x, sizeof(Vertex),
+                            reinterpret_cast<const SDL_Color*>(&vertexPtr[0].color), sizeof(Vertex), &vertexPtr[0].u,
+                            sizeof(Vertex), vertexCount, indexPtr, count, sizeof(int));
+      ++stats_.drawCalls;
+    }
+    pendingIndices_.clear();
+  }
+
+  // In SDL's space: a render texture's clip is turned upside down with its drawing.
   raster::Bounds BoundsOf(const RenderTexture* target, const std::optional<ClipRect>& clip) const {
-    raster::Bounds b{0, 0, static_cast<float>(target ? target->width() : width_),
-                     static_cast<float>(target ? target->height() : height_)};
+    const int height = target ? target->height() : height_;
+    raster::Bounds b{0, 0, static_cast<float>(target ? target->width() : width_), static_cast<float>(height)};
     if (clip) {
+      const int y = target ? height - clip->y - clip->height : clip->y;
       b.x0 = std::max(b.x0, static_cast<float>(clip->x));
-      b.y0 = std::max(b.y0, static_cast<float>(clip->y));
+      b.y0 = std::max(b.y0, static_cast<float>(y));
       b.x1 = std::min(b.x1, static_cast<float>(clip->x + clip->width));
-      b.y1 = std::min(b.y1, static_cast<float>(clip->y + clip->height));
+      b.y1 = std::min(b.y1, static_cast<float>(y + clip->height));
     }
     return b;
-  }
-
-  // The batch's geometry in the scratch buffers: items SDL draws safely as they are (keeping
-  // their shared corners, so its rectangle fast path still finds their quads), the others cut
-  // to the target in separate triangles.
-  void Resplit(const std::vector<DrawItem>& items, std::size_t from, std::size_t to, const std::vector<Vertex>& verts,
-               const std::vector<int>& idx, int texels, const raster::Bounds& bounds) {
-    scratchVertices_.clear();
-    scratchIndices_.clear();
-    const int cell = raster::SafeCell(texels);
-    for (std::size_t k = from; k < to; ++k) {
-      if (AllSafe(items, k, k + 1, verts, idx, texels)) {
-        const auto first = idx.begin() + items[k].firstIndex, last = first + items[k].indexCount;
-        if (first == last) continue;
-        const auto [lo, hi] = std::minmax_element(first, last);
-        const int base = static_cast<int>(scratchVertices_.size()) - *lo;
-        scratchVertices_.insert(scratchVertices_.end(), verts.begin() + *lo, verts.begin() + *hi + 1);
-        for (auto it = first; it != last; ++it) scratchIndices_.push_back(*it + base);
-        continue;
-      }
-      const int* t = idx.data() + items[k].firstIndex;
-      for (std::uint32_t n = 0; n + 2 < items[k].indexCount; n += 3) {
-        const std::size_t start = scratchVertices_.size();
-        raster::SplitTriangle(verts[t[n]], verts[t[n + 1]], verts[t[n + 2]], bounds, cell, scratchVertices_);
-        for (std::size_t v = start; v < scratchVertices_.size(); ++v) scratchIndices_.push_back(static_cast<int>(v));
-      }
-    }
   }
 
   // ------------------------------------------------------------------ mirrors of our textures
@@ -266,49 +430,72 @@ class SdlBackend final : public RenderBackend {
     auto it = mirrors_.find(texture.id());
     if (it == mirrors_.end()) {
       bool target = dynamic_cast<const RenderTexture*>(&texture) != nullptr;
-      SDL_Texture* sdl = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+      SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat,
                                            target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
                                            texture.width(), texture.height());
       if (!sdl) {
         throw RenderError(fmt::format("texture \"{}\" ({}x{}) cannot be mirrored: {}", texture.name, texture.width(),
                                       texture.height(), SDL_GetError()));
       }
-      it = mirrors_.emplace(texture.id(), Mirror{texture.LivenessToken(), sdl, 0}).first;
+      Mirror made;
+      made.owner = texture.LivenessToken();
+      made.sdl = sdl;
+      it = mirrors_.emplace(texture.id(), std::move(made)).first;
       texture.TakeUploadRect();
-      UploadRect(texture, sdl, {0, 0, texture.width(), texture.height()});
+      UploadRect(texture, it->second, {0, 0, texture.width(), texture.height()});
       it->second.version = texture.version();
     } else if (it->second.version != texture.version()) {
       PixelRect r = texture.TakeUploadRect();
-      if (!r.Empty()) UploadRect(texture, it->second.sdl, r);
+      if (!r.Empty()) UploadRect(texture, it->second, r);
       it->second.version = texture.version();
     }
-    SDL_SetTextureScaleMode(it->second.sdl,
-                            texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    // SDL's software triangles sample nearest; its copies then do too, so a picture does not
+    // change its look with the way it is drawn.
+    const bool smooth = !software_ && texture.filterMode != FilterMode::Point;
+    SDL_SetTextureScaleMode(it->second.sdl, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return it->second.sdl;
   }
 
-  void UploadRect(const Texture& texture, SDL_Texture* sdl, const PixelRect& r) {
-    SDL_Rect rect{r.x, r.y, r.width, r.height};
-    std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
-    if (texture.format() == TextureFormat::RGBA32) {
-      const std::uint8_t* p = texture.Data() + (static_cast<std::size_t>(r.y) * texture.width() + r.x) * 4;
-      SDL_UpdateTexture(sdl, &rect, p, texture.width() * 4);
-    } else {
-      // Expanded to RGBA as the textures read: R8 as (v, 0, 0, 255), Alpha8 as (255, 255, 255, v).
-      scratchPixels_.resize(rowBytes * r.height);
-      const bool red = texture.format() == TextureFormat::R8;
-      for (int y = 0; y < r.height; ++y) {
-        const std::uint8_t* src = texture.Data() + static_cast<std::size_t>(r.y + y) * texture.width() + r.x;
-        std::uint8_t* dst = &scratchPixels_[y * rowBytes];
-        for (int x = 0; x < r.width; ++x, dst += 4) {
-          if (red) {
-            dst[0] = src[x], dst[1] = 0, dst[2] = 0, dst[3] = 255;
-          } else {
-            dst[0] = dst[1] = dst[2] = 255, dst[3] = src[x];
-          }
+  // Our rows are stored bottom first and RGBA; SDL's top first and ARGB.
+  void UploadRect(const Texture& texture, Mirror& mirror, const PixelRect& r) {
+    const SDL_Rect rect{r.x, texture.height() - r.y - r.height, r.width, r.height};
+    const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
+    scratchPixels_.resize(rowBytes * r.height);
+    const int channels = texture.format() == TextureFormat::RGBA32 ? 4 : 1;
+    const bool red = texture.format() == TextureFormat::R8;
+    for (int row = 0; row < r.height; ++row) {
+      const int y = r.y + r.height - 1 - row;
+      const std::uint8_t* src = texture.Data() + (static_cast<std::size_t>(y) * texture.width() + r.x) * channels;
+      auto* dst = reinterpret_cast<std::uint32_t*>(&scratchPixels_[row * rowBytes]);
+      if (channels == 4) {
+        for (int x = 0; x < r.width; ++x, src += 4) {
+          dst[x] = std::uint32_t{src[3]} << 24 | std::uint32_t{src[0]} << 16 | std::uint32_t{src[1]} << 8 | src[2];
         }
+      } else if (red) {  // R8 reads as (v, 0, 0, 255)
+        for (int x = 0; x < r.width; ++x) dst[x] = 0xff000000u | std::uint32_t{src[x]} << 16;
+      } else {  // Alpha8 as (255, 255, 255, v)
+        for (int x = 0; x < r.width; ++x) dst[x] = std::uint32_t{src[x]} << 24 | 0x00ffffffu;
       }
-      SDL_UpdateTexture(sdl, &rect, scratchPixels_.data(), static_cast<int>(rowBytes));
+    }
+    SDL_UpdateTexture(mirror.sdl, &rect, scratchPixels_.data(), static_cast<int>(rowBytes));
+    ++mirror.content;
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(scratchPixels_.data());
+    const std::size_t count = static_cast<std::size_t>(r.width) * r.height;
+    std::uint32_t alphas = 0xff000000u;
+    bool same = count > 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      alphas &= pixels[k];
+      same = same && pixels[k] == pixels[0];
+    }
+    const bool whole = r.x == 0 && r.y == 0 && r.width == texture.width() && r.height == texture.height();
+    const bool opaque = alphas == 0xff000000u;
+    if (whole) {
+      mirror.opaque = opaque;
+      mirror.uniform = same;
+      if (same) mirror.pixel = pixels[0];
+    } else {
+      mirror.opaque = mirror.opaque && opaque;
+      mirror.uniform = mirror.uniform && same && pixels[0] == mirror.pixel;
     }
     stats_.uploadedBytes += rowBytes * r.height;
     ++stats_.uploads;
@@ -320,28 +507,83 @@ class SdlBackend final : public RenderBackend {
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, buf.data(), target.width() * 4) != 0) {
       throw RenderError(fmt::format("reading render texture \"{}\" failed: {}", target.name, SDL_GetError()));
     }
+    // SDL holds the picture top row first.
+    const int w = target.width(), h = target.height();
+    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
     if (target.format() == TextureFormat::RGBA32) {
-      std::memcpy(target.MutableData(), buf.data(), buf.size());
+      for (int y = 0; y < h; ++y) {
+        std::memcpy(target.MutableData() + static_cast<std::size_t>(h - 1 - y) * pitch, buf.data() + y * pitch, pitch);
+      }
     } else {
-      std::size_t n = static_cast<std::size_t>(target.width()) * target.height();
-      int channel = target.format() == TextureFormat::R8 ? 0 : 3;
-      for (std::size_t i = 0; i < n; ++i) target.MutableData()[i] = buf[i * 4 + channel];
+      const int channel = target.format() == TextureFormat::R8 ? 0 : 3;
+      for (int y = 0; y < h; ++y) {
+        std::uint8_t* out = target.MutableData() + static_cast<std::size_t>(h - 1 - y) * w;
+        const std::uint8_t* in = buf.data() + y * pitch;
+        for (int x = 0; x < w; ++x) out[x] = in[x * 4 + channel];
+      }
     }
     // The mirror already holds these pixels: record them as seen, without an upload.
     target.MarkChanged({0, 0, target.width(), target.height()});
     target.TakeUploadRect();
-    mirrors_.at(target.id()).version = target.version();
+    Mirror& mirror = mirrors_.at(target.id());
+    mirror.version = target.version();
+    mirror.opaque = mirror.uniform = false;
+    ++mirror.content;
+  }
+
+  static void Destroy(Mirror& m) {
+    for (const Mirror::Variant& c : m.variants) SDL_DestroyTexture(c.sdl);
+    SDL_DestroyTexture(m.sdl);
   }
 
   void DropDeadMirrors() {
+    constexpr std::uint64_t kVariantUnusedFor = 64;
     for (auto it = mirrors_.begin(); it != mirrors_.end();) {
       if (it->second.owner.expired()) {
-        SDL_DestroyTexture(it->second.sdl);
+        Destroy(it->second);
         it = mirrors_.erase(it);
-      } else {
-        ++it;
+        continue;
       }
+      std::erase_if(it->second.variants, [&](const Mirror::Variant& c) {
+        if (c.usedAt + kVariantUnusedFor >= submits_) return false;
+        SDL_DestroyTexture(c.sdl);
+        return true;
+      });
+      ++it;
     }
+  }
+
+  // The part `src` of the mirror at `width` x `height`, tinted, made (unblended) when missing or
+  // stale. Making one switches SDL's target, so the running
+  // submit's target and clip are restored.
+  SDL_Texture* VariantOf(Mirror& mirror, const SDL_Rect& src, int width, int height, Color32 tint) {
+    auto it = std::find_if(mirror.variants.begin(), mirror.variants.end(), [&](const Mirror::Variant& c) {
+      return c.width == width && c.height == height && c.src.x == src.x && c.src.y == src.y && c.src.w == src.w &&
+             c.src.h == src.h && c.tint == tint;
+    });
+    if (it == mirror.variants.end()) {
+      constexpr std::size_t kMostVariants = 4;
+      if (mirror.variants.size() >= kMostVariants) {
+        SDL_DestroyTexture(mirror.variants.front().sdl);
+        mirror.variants.erase(mirror.variants.begin());
+      }
+      SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+      if (!sdl) return nullptr;
+      mirror.variants.push_back({src, width, height, tint, sdl, mirror.content - 1, submits_});
+      it = mirror.variants.end() - 1;
+    }
+    it->usedAt = submits_;
+    if (it->content != mirror.content) {
+      it->content = mirror.content;
+      SDL_SetRenderTarget(renderer_, it->sdl);
+      SDL_SetTextureBlendMode(mirror.sdl, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(mirror.sdl, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(mirror.sdl, tint.a);
+      SDL_RenderCopy(renderer_, mirror.sdl, &src, nullptr);
+      SDL_SetRenderTarget(renderer_, drawTarget_);
+      SDL_RenderSetClipRect(renderer_, drawClip_ ? &*drawClip_ : nullptr);
+    }
+    return it->sdl;
   }
 
   SDL_Window* window_;
@@ -354,8 +596,13 @@ class SdlBackend final : public RenderBackend {
   bool enlarged_ = false;
   std::uint64_t submits_ = 0;
   std::unordered_map<std::uint64_t, Mirror> mirrors_;
-  std::vector<int> scratchIndices_;
   std::vector<Vertex> scratchVertices_;
+  std::vector<Vertex> sdlVertices_;  // this submit's vertices in SDL's space
+  std::vector<int> pendingIndices_;  // triangles of the batch not yet drawn
+  std::optional<Color32> pendingClear_;  // the screen's clear, not yet drawn
+  SDL_Texture* drawTarget_ = nullptr;      // what the running submit draws into, and its clip
+  std::optional<SDL_Rect> drawClip_;
+  bool software_ = false;                  // SDL's software renderer
   std::vector<std::uint8_t> scratchPixels_;
   BackendStats stats_;
 };
@@ -372,7 +619,7 @@ float WindowScale(int width, int height, int usableWidth, int usableHeight) {
 
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
   if (width <= 0 || height <= 0) throw RenderError(fmt::format("headless screen size {}x{} is invalid", width, height));
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kSdlFormat);
   if (!surface) throw RenderError(fmt::format("offscreen surface failed: {}", SDL_GetError()));
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   if (!renderer) {
@@ -426,7 +673,7 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
   // Mouse coordinates come back in logical pixels of the requested size.
   SDL_RenderSetLogicalSize(renderer, options.width, options.height);
   SDL_Texture* screen =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, options.width, options.height);
+      SDL_CreateTexture(renderer, kSdlFormat, SDL_TEXTUREACCESS_TARGET, options.width, options.height);
   if (!screen) {
     std::string err = SDL_GetError();
     SDL_DestroyRenderer(renderer);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -14,20 +15,32 @@ namespace host {
 
 namespace {
 
-constexpr int kAtlasSize = 2048;
+// The atlas starts small, so a start uploads little, and doubles while it fills.
+constexpr int kAtlasFirstSize = 512;
+constexpr int kAtlasMaxSize = 2048;
 
 struct AtlasState {
   std::shared_ptr<Texture> texture;
+  int size = 0;
   int penX = 1, penY = 1, rowHeight = 0;  // shelf packing from the top-left in SDL rows
   bool fullReported = false;
+  std::uint64_t generation = 0;
+  std::vector<Font*> fonts;  // whose glyph cells move when the atlas grows
 };
 
+std::shared_ptr<Texture> NewAtlas(int size) {
+  auto t = std::make_shared<Texture>(size, size);
+  t->name = "UI glyph atlas";
+  t->Fill(Color32{255, 255, 255, 0});
+  return t;
+}
+
 AtlasState& AtlasData() {
-  static AtlasState s;
+  // Never destroyed: the fonts kept for the process leave it at exit, after other statics go.
+  static AtlasState& s = *new AtlasState;
   if (!s.texture) {
-    s.texture = std::make_shared<Texture>(kAtlasSize, kAtlasSize);
-    s.texture->name = "UI glyph atlas";
-    s.texture->Fill(Color32{255, 255, 255, 0});
+    s.size = kAtlasFirstSize;
+    s.texture = NewAtlas(s.size);
     s.texture->Apply();
   }
   return s;
@@ -41,6 +54,28 @@ void EnsureTtf() {
 }  // namespace
 
 std::shared_ptr<Texture> Font::Atlas() { return AtlasData().texture; }
+std::uint64_t Font::AtlasGeneration() { return AtlasData().generation; }
+
+bool Font::GrowAtlas() {
+  AtlasState& atlas = AtlasData();
+  if (atlas.size >= kAtlasMaxSize) return false;
+  const int oldSize = atlas.size, size = oldSize * 2, lift = size - oldSize;
+  auto grown = NewAtlas(size);
+  // Rows count from the bottom and the packer from the top: old cells keep their distance from
+  // the top edge, so they move up by the growth.
+  const std::size_t oldPitch = static_cast<std::size_t>(oldSize) * 4, pitch = static_cast<std::size_t>(size) * 4;
+  for (int row = 0; row < oldSize; ++row) {
+    std::memcpy(grown->MutableData() + (row + lift) * pitch, atlas.texture->Data() + row * oldPitch, oldPitch);
+  }
+  grown->Apply();
+  for (Font* font : atlas.fonts) {
+    for (auto& [key, glyph] : font->glyphs_) glyph.atlasY += lift;
+  }
+  atlas.texture = std::move(grown);
+  atlas.size = size;
+  ++atlas.generation;
+  return true;
+}
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
   static std::unordered_map<std::string, std::shared_ptr<Font>> keep;  // fonts live for the process
@@ -80,7 +115,11 @@ std::shared_ptr<Font> Font::DefaultBold() {
   return font;
 }
 
+Font::Font(std::string path) : path_(std::move(path)) { AtlasData().fonts.push_back(this); }
+
 Font::~Font() {
+  auto& fonts = AtlasData().fonts;
+  fonts.erase(std::remove(fonts.begin(), fonts.end(), this), fonts.end());
   if (TTF_WasInit() == 0) return;
   for (auto& [size, face] : faces_) TTF_CloseFont(static_cast<TTF_Font*>(face));
 }
@@ -131,19 +170,21 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
   AtlasState& atlas = AtlasData();
   const int w = rgba->w, h = std::max(0, rgba->h + shift);
   const int skip = std::max(0, -shift), pad = std::max(0, shift);  // source rows cut, blank rows added
-  if (atlas.penX + w + 1 > kAtlasSize) {
-    atlas.penX = 1;
-    atlas.penY += atlas.rowHeight + 1;
-    atlas.rowHeight = 0;
-  }
-  if (atlas.penY + h + 1 > kAtlasSize || w + 2 > kAtlasSize) {
+  for (;;) {
+    if (atlas.penX + w + 1 > atlas.size) {
+      atlas.penX = 1;
+      atlas.penY += atlas.rowHeight + 1;
+      atlas.rowHeight = 0;
+    }
+    if (atlas.penY + h + 1 <= atlas.size && w + 2 <= atlas.size) break;
+    if (GrowAtlas()) continue;
     if (!atlas.fullReported) Debug::LogError("the glyph atlas is full; further glyphs are not drawn");
     atlas.fullReported = true;
     SDL_FreeSurface(rgba);
     return glyphs_[key] = g;
   }
   // Atlas rows count from the bottom; the shelf packer counts from the top.
-  const int topRow = kAtlasSize - 1 - atlas.penY;
+  const int topRow = atlas.size - 1 - atlas.penY;
   SDL_LockSurface(rgba);
   auto* dst = atlas.texture->MutableData();
   for (int y = pad; y < h; ++y) {
@@ -151,7 +192,7 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
                       static_cast<std::ptrdiff_t>(y - pad + skip) * rgba->pitch;
     const int row = topRow - y;
     for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = dst + (static_cast<std::ptrdiff_t>(row) * kAtlasSize + atlas.penX + x) * 4;
+      std::uint8_t* p = dst + (static_cast<std::ptrdiff_t>(row) * atlas.size + atlas.penX + x) * 4;
       p[0] = 255, p[1] = 255, p[2] = 255, p[3] = src[x * 4 + 3];
     }
   }

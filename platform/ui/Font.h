@@ -38,8 +38,10 @@ class Font {
   // for characters DejaVu lacks (Chinese) when that font is installed.
   static std::shared_ptr<Font> Default();
   static std::shared_ptr<Font> DefaultBold();
-  // The atlas every glyph is drawn into.
+  // The atlas every glyph is drawn into. It is replaced by a larger one as it fills, which
+  // moves every glyph's cell: meshes made before a change of generation are stale.
   static std::shared_ptr<Texture> Atlas();
+  static std::uint64_t AtlasGeneration();
 
   ~Font();
   Font(const Font&) = delete;
@@ -55,8 +57,9 @@ class Font {
   float Ascent(int size);
 
  private:
-  explicit Font(std::string path) : path_(std::move(path)) {}
+  explicit Font(std::string path);
   void* Face(int size);  // TTF_Font*
+  static bool GrowAtlas();
 
   std::string path_;
   std::unordered_map<int, void*> faces_;

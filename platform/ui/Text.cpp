@@ -301,8 +301,15 @@ void TextGraphic::AddGlyphs(VertexHelper& vh, const std::vector<PlacedGlyph>& gl
 
 void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
   meshScale_ = RasterScale();
+  meshAtlas_ = Font::AtlasGeneration();
   if (text_.empty() || !font_) return;
-  AddGlyphs(vh, Layout(GetPixelAdjustedRect(), hOverflow_ == HorizontalWrapMode::Wrap));
+  auto glyphs = Layout(GetPixelAdjustedRect(), hOverflow_ == HorizontalWrapMode::Wrap);
+  // A glyph new to the atlas may have grown it, moving the cells placed before it.
+  while (meshAtlas_ != Font::AtlasGeneration()) {
+    meshAtlas_ = Font::AtlasGeneration();
+    glyphs = Layout(GetPixelAdjustedRect(), hOverflow_ == HorizontalWrapMode::Wrap);
+  }
+  AddGlyphs(vh, glyphs);
 }
 
 void RichText::SetOutlineColor(Color32 c) {

@@ -83,9 +83,12 @@ class TextGraphic : public MaskableGraphic, public ILayoutElement {
   mutable float cachedWidth_ = 0, cachedHeight_ = 0, cachedHeightFor_ = -1;
   mutable float cachedWidthScale_ = 0, cachedHeightScale_ = 0;
   float meshScale_ = 0;
+  std::uint64_t meshAtlas_ = 0;  // the atlas generation the mesh's texture coordinates are for
   // Screen pixels per canvas unit of the canvas this text draws in.
   float RasterScale() const;
-  bool MeshOutdated() const override { return RasterScale() != meshScale_; }
+  bool MeshOutdated() const override {
+    return RasterScale() != meshScale_ || meshAtlas_ != Font::AtlasGeneration();
+  }
 
   std::string text_;
   FontPtr font_;

@@ -87,6 +87,70 @@ TEST(HeadlessBackend, SingleChannelTexturesDrawAsTheyRead) {
   }
 }
 
+// The fast paths the software renderer takes (fills for one-colour textures, cached scaled and
+// tinted copies, a skipped clear under a full cover) must draw what the plain path draws.
+TEST(HeadlessBackend, ShortcutsDrawWhatThePlainPathDraws) {
+  auto backend = CreateHeadlessBackend(64, 64);
+  auto at = [&](const Texture& screen, int x, int yDown) { return screen.GetPixel32(x, 63 - yDown); };
+  // Left half red, right half blue, over the whole screen: scaled up 8x, then tinted half
+  // transparent.
+  auto halves = std::make_shared<Texture>(8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) halves->SetPixel32(x, y, x < 4 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
+  }
+  halves->filterMode = FilterMode::Point;
+  halves->Apply();
+  auto draw = [&](Color32 tint) {
+    backend->Clear(nullptr, Color(0, 0, 0, 1));
+    DrawList list;
+    Quad(list, halves, 0, 0, 64, 64, tint);
+    backend->Submit(list, nullptr);
+    return backend->ReadScreen();
+  };
+  auto plain = draw({255, 255, 255, 255});
+  EXPECT_TRUE(Near(at(*plain, 4, 4), {255, 0, 0, 255}, 2));
+  EXPECT_TRUE(Near(at(*plain, 60, 60), {0, 0, 255, 255}, 2));
+  auto tinted = draw({255, 255, 255, 128});
+  EXPECT_TRUE(Near(at(*tinted, 4, 4), {128, 0, 0, 255}, 3));
+  // A changed texture is scaled again, not served from the cached copy.
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) halves->SetPixel32(x, y, {0, 255, 0, 255});
+  }
+  halves->Apply();
+  EXPECT_TRUE(Near(at(*draw({255, 255, 255, 128}), 4, 4), {0, 128, 0, 255}, 3));
+
+  // A quad sampling one texel on the texture's far edge (coordinates at 1) reads that texel;
+  // one over a texture of one colour fills with it, whatever its coordinates.
+  auto corner = std::make_shared<Texture>(4, 4);
+  corner->Fill({255, 255, 255, 255});
+  corner->SetPixel32(3, 3, {0, 255, 0, 255});
+  corner->Apply();
+  backend->Clear(nullptr, Color(0, 0, 0, 1));
+  DrawList list;
+  Color32 white{255, 255, 255, 255};
+  Vertex edge[4] = {{0, 0, white, 1, 1}, {20, 0, white, 1, 1}, {10, 20, white, 1, 1}, {0, 20, white, 1, 1}};
+  list.AddQuad({}, corner, edge);
+  Vertex flat[4] = {{30, 30, {0, 0, 255, 255}, 0.5f, 0.5f}, {50, 30, {0, 0, 255, 255}, 0.5f, 0.5f},
+                    {50, 50, {0, 0, 255, 255}, 0.5f, 0.5f}, {30, 50, {0, 0, 255, 255}, 0.5f, 0.5f}};
+  list.AddQuad({}, Solid(4, 4, {255, 255, 255, 255}), flat);
+  backend->Submit(list, nullptr);
+  auto screen = backend->ReadScreen();
+  EXPECT_TRUE(Near(at(*screen, 3, 3), {0, 255, 0, 255}, 2));
+  EXPECT_TRUE(Near(at(*screen, 40, 40), {0, 0, 255, 255}, 2));
+
+  // An opaque full cover hides what lay under it, the clear included.
+  backend->Clear(nullptr, Color(1, 0, 0, 1));
+  DrawList cover;
+  Quad(cover, nullptr, 0, 0, 10, 10, {255, 255, 0, 255});
+  Quad(cover, Solid(4, 4, {0, 0, 0, 255}), 0, 0, 64, 64, {255, 255, 255, 255}, {0, 1});
+  Quad(cover, nullptr, 20, 20, 30, 30, {0, 255, 255, 255}, {0, 2});
+  cover.Sort();
+  backend->Submit(cover, nullptr);
+  screen = backend->ReadScreen();
+  EXPECT_TRUE(Near(at(*screen, 5, 5), {0, 0, 0, 255}, 2));
+  EXPECT_TRUE(Near(at(*screen, 25, 25), {0, 255, 255, 255}, 2));
+}
+
 TEST(HeadlessBackend, BadSizeIsAClearError) {
   EXPECT_THROW(CreateHeadlessBackend(0, 10), RenderError);
 }
