@@ -18,6 +18,17 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
+// One bundle per top folder under Res, except the art loaded on demand (LoadArt): one bundle per
+// folder there, so showing one icon reads that folder's bundle, not every level's art.
+std::string BundleOfFile(const fs::path& rel) {
+  auto first = rel.begin();
+  if (std::next(first) == rel.end()) return "assets_res";
+  if (first->string() != "LoadArt") return "assets_res_" + Lower(first->string());
+  std::string name = "assets_res";
+  for (const fs::path& part : rel.parent_path()) name += "_" + Lower(part.string());
+  return name;
+}
+
 }  // namespace
 
 std::vector<ContentGroup> GroupContent(const std::string& contentRoot) {
@@ -47,9 +58,7 @@ std::vector<ContentGroup> GroupContent(const std::vector<std::string>& contentRo
       }
       auto [at, fresh] = fileOfKey.emplace(key, p.string());
       if (!fresh) throw AssetError("content key " + key + " comes from two files: " + at->second + " and " + p.string());
-      auto first = rel.begin();
-      std::string bundle =
-          std::next(first) == rel.end() ? "assets_res" : "assets_res_" + Lower(first->string());
+      const std::string bundle = BundleOfFile(rel);
       ContentGroup& g = groups[bundle];
       g.BundleName = bundle;
       g.Keys.push_back(key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -65,8 +66,15 @@ class SdlBackend final : public RenderBackend {
 
   void Clear(RenderTexture* target, Color color) override {
     if (!target) {
+      ScreenOp op;
+      op.clear = Color32(color);
+      op.print = 0x9e3779b97f4a7c15ull ^ (std::uint64_t{op.clear->r} << 24 | std::uint64_t{op.clear->g} << 16 |
+                                          std::uint64_t{op.clear->b} << 8 | op.clear->a);
+      if (Matches(op)) return;
       // Done at the next drawing, unless that draws over the whole screen anyway.
-      pendingClear_ = Color32(color);
+      pendingClear_ = op.clear;
+      op.resets = true;
+      Record(std::move(op));
       return;
     }
     SDL_Texture* t = MirrorOf(*target);
@@ -88,6 +96,22 @@ class SdlBackend final : public RenderBackend {
     for (const DrawItem& item : list.items()) {
       if (item.texture) MirrorOf(*item.texture);
     }
+    if (target) {
+      Draw(list, target, into);
+      return;
+    }
+    ScreenOp op;
+    op.print = Fingerprint(list);
+    if (Matches(op)) return;
+    op.resets = Draw(list, nullptr, into);
+    op.list = list;
+    Record(std::move(op));
+  }
+
+  // Draws into `into` (the target's mirror, or the screen); true when an opaque cover of the
+  // whole target made what was there before irrelevant.
+  bool Draw(const DrawList& list, RenderTexture* target, SDL_Texture* into) {
+    bool covered = false;
     SDL_SetRenderTarget(renderer_, into);
     drawTarget_ = into;
     drawClip_.reset();
@@ -98,6 +122,7 @@ class SdlBackend final : public RenderBackend {
     for (std::size_t k = items.size(); k-- > 0;) {
       if (Covers(items[k], list.indices(), target)) {
         start = k;
+        covered = true;
         if (!target) pendingClear_.reset();
         break;
       }
@@ -150,9 +175,16 @@ class SdlBackend final : public RenderBackend {
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (target) ReadBack(*target);
     SDL_SetRenderTarget(renderer_, screen_);
+    return covered;
   }
 
   void Present() override {
+    if (!WholeMatch()) {
+      Diverge();
+      shown_ = std::move(drawn_);
+    }
+    drawn_.clear();
+    StartFrame();
     FlushClear();
     if (screen_) {
       // The window shows the screen texture scaled to fit (letterboxed by the logical size).
@@ -169,6 +201,7 @@ class SdlBackend final : public RenderBackend {
   }
 
   std::shared_ptr<Texture> ReadScreen() override {
+    if (!WholeMatch()) Diverge();
     FlushClear();
     SDL_SetRenderTarget(renderer_, screen_);
     auto tex = std::make_shared<Texture>(width_, height_, TextureFormat::RGBA32);
@@ -288,6 +321,88 @@ class SdlBackend final : public RenderBackend {
     if (inside(clip)) return r;
     if (!inside(view) && r->width <= 2 * (view.x1 - view.x0) && r->height <= 2 * (view.y1 - view.y0)) return r;
     return std::nullopt;
+  }
+
+  // ------------------------------------------------------------------ frames equal to the last
+  // A frame that draws the same as the one on the screen (same lists, same texture contents)
+  // is not drawn again, if that one began afresh (a clear or a full cover): the screen already
+  // shows it. Its operations are compared as they come; at the first difference the ones that
+  // matched are drawn after all (over the unchanged screen, which is what they would have drawn
+  // over) and the frame goes on drawing.
+  struct ScreenOp {
+    std::optional<Color32> clear;
+    DrawList list;
+    std::uint64_t print = 0;
+    bool resets = false;
+  };
+
+  void StartFrame() {
+    if (unrecorded_) shown_.clear();
+    unrecorded_ = false;
+    matching_ = std::any_of(shown_.begin(), shown_.end(), [](const ScreenOp& o) { return o.resets; });
+    matched_ = 0;
+  }
+
+  bool Matches(const ScreenOp& op) {
+    if (matching_ && matched_ < shown_.size() && shown_[matched_].print == op.print &&
+        shown_[matched_].clear == op.clear) {
+      ++matched_;
+      return true;
+    }
+    Diverge();
+    return false;
+  }
+
+  // Draws the operations that matched, now that the frame differs.
+  void Diverge() {
+    if (!matching_) return;
+    matching_ = false;
+    for (std::size_t k = 0; k < matched_; ++k) {
+      ScreenOp& op = shown_[k];
+      if (op.clear) {
+        pendingClear_ = op.clear;
+      } else {
+        for (const DrawItem& item : op.list.items()) {
+          if (item.texture) MirrorOf(*item.texture);
+        }
+        Draw(op.list, nullptr, screen_);
+      }
+      Record(std::move(op));
+    }
+    matched_ = 0;
+  }
+
+  bool WholeMatch() const { return matching_ && matched_ == shown_.size(); }
+
+  void Record(ScreenOp op) {
+    // A caller that never presents gets no comparison, rather than a record without end.
+    constexpr std::size_t kMostOps = 256;
+    if (drawn_.size() >= kMostOps) {
+      drawn_.clear();
+      unrecorded_ = true;
+    }
+    drawn_.push_back(std::move(op));
+  }
+
+  std::uint64_t Fingerprint(const DrawList& list) const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t bytes) {
+      const std::size_t part = std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(data), bytes));
+      h = (h ^ part) * 1099511628211ull;
+    };
+    for (const DrawItem& item : list.items()) {
+      const std::uint64_t id = item.texture ? item.texture->id() : 0;
+      const std::uint64_t fields[5] = {id, item.texture ? mirrors_.at(id).content : 0,
+                                       static_cast<std::uint64_t>(item.blend),
+                                       std::uint64_t{item.firstIndex} << 32 | item.indexCount,
+                                       item.clip ? std::uint64_t(item.clip->x) << 48 ^ std::uint64_t(item.clip->y) << 32 ^
+                                                       std::uint64_t(item.clip->width) << 16 ^ std::uint64_t(item.clip->height) ^ 1
+                                                 : 0};
+      mix(fields, sizeof fields);
+    }
+    mix(list.vertices().data(), list.vertices().size() * sizeof(Vertex));
+    mix(list.indices().data(), list.indices().size() * sizeof(int));
+    return h;
   }
 
   void FlushClear() {
@@ -468,8 +583,11 @@ class SdlBackend final : public RenderBackend {
       const std::uint8_t* src = texture.Data() + (static_cast<std::size_t>(y) * texture.width() + r.x) * channels;
       auto* dst = reinterpret_cast<std::uint32_t*>(&scratchPixels_[row * rowBytes]);
       if (channels == 4) {
-        for (int x = 0; x < r.width; ++x, src += 4) {
-          dst[x] = std::uint32_t{src[3]} << 24 | std::uint32_t{src[0]} << 16 | std::uint32_t{src[1]} << 8 | src[2];
+        // RGBA bytes read as one little-endian word are ABGR: swap red and blue.
+        for (int x = 0; x < r.width; ++x) {
+          std::uint32_t p;
+          std::memcpy(&p, src + x * 4, 4);
+          dst[x] = (p & 0xff00ff00u) | (p & 0xffu) << 16 | (p >> 16 & 0xffu);
         }
       } else if (red) {  // R8 reads as (v, 0, 0, 255)
         for (int x = 0; x < r.width; ++x) dst[x] = 0xff000000u | std::uint32_t{src[x]} << 16;
@@ -481,12 +599,12 @@ class SdlBackend final : public RenderBackend {
     ++mirror.content;
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(scratchPixels_.data());
     const std::size_t count = static_cast<std::size_t>(r.width) * r.height;
-    std::uint32_t alphas = 0xff000000u;
-    bool same = count > 0;
+    std::uint32_t alphas = 0xff000000u, differs = 0;
     for (std::size_t k = 0; k < count; ++k) {
       alphas &= pixels[k];
-      same = same && pixels[k] == pixels[0];
+      differs |= pixels[k] ^ pixels[0];
     }
+    const bool same = count > 0 && differs == 0;
     const bool whole = r.x == 0 && r.y == 0 && r.width == texture.width() && r.height == texture.height();
     const bool opaque = alphas == 0xff000000u;
     if (whole) {
@@ -600,6 +718,11 @@ class SdlBackend final : public RenderBackend {
   std::vector<Vertex> sdlVertices_;  // this submit's vertices in SDL's space
   std::vector<int> pendingIndices_;  // triangles of the batch not yet drawn
   std::optional<Color32> pendingClear_;  // the screen's clear, not yet drawn
+  std::vector<ScreenOp> shown_;          // what made the screen as it is
+  std::vector<ScreenOp> drawn_;          // this frame's operations drawn so far
+  bool matching_ = false;                // this frame has so far equalled the shown one
+  bool unrecorded_ = false;              // this frame's record was dropped
+  std::size_t matched_ = 0;
   SDL_Texture* drawTarget_ = nullptr;      // what the running submit draws into, and its clip
   std::optional<SDL_Rect> drawClip_;
   bool software_ = false;                  // SDL's software renderer

@@ -151,6 +151,38 @@ TEST(HeadlessBackend, ShortcutsDrawWhatThePlainPathDraws) {
   EXPECT_TRUE(Near(at(*screen, 25, 25), {0, 255, 255, 255}, 2));
 }
 
+// A frame equal to the one on the screen is not drawn again; one that differs anywhere is drawn
+// whole, also when it first matched.
+TEST(HeadlessBackend, AFrameLikeTheLastIsNotDrawnAgain) {
+  auto backend = CreateHeadlessBackend(32, 32);
+  auto at = [&](int x, int yDown) { return backend->ReadScreen()->GetPixel32(x, 31 - yDown); };
+  auto tex = Solid(4, 4, {0, 255, 0, 255});
+  auto frame = [&](Color32 second) {
+    backend->Clear(nullptr, Color(0, 0, 0, 1));
+    DrawList first;
+    Quad(first, tex, 0, 0, 16, 16);
+    backend->Submit(first, nullptr);
+    DrawList other;
+    Quad(other, nullptr, 16, 16, 32, 32, second);
+    backend->Submit(other, nullptr);
+    backend->Present();
+  };
+  frame({255, 0, 0, 255});
+  const auto drawn = backend->stats().drawCalls;
+  frame({255, 0, 0, 255});
+  EXPECT_EQ(backend->stats().drawCalls, drawn);
+  EXPECT_TRUE(Near(at(4, 4), {0, 255, 0, 255}, 2));
+  EXPECT_TRUE(Near(at(20, 20), {255, 0, 0, 255}, 2));
+  frame({0, 0, 255, 255});  // the first list matches, the second does not
+  EXPECT_TRUE(Near(at(4, 4), {0, 255, 0, 255}, 2));
+  EXPECT_TRUE(Near(at(20, 20), {0, 0, 255, 255}, 2));
+  tex->Fill({255, 255, 0, 255});
+  tex->Apply();
+  frame({0, 0, 255, 255});  // the same lists over a changed texture
+  EXPECT_TRUE(Near(at(4, 4), {255, 255, 0, 255}, 2));
+  EXPECT_TRUE(Near(at(24, 4), {0, 0, 0, 255}, 2));
+}
+
 TEST(HeadlessBackend, BadSizeIsAClearError) {
   EXPECT_THROW(CreateHeadlessBackend(0, 10), RenderError);
 }
