@@ -217,7 +217,7 @@ void DrawLineState::RenderUpdate(float deltaTime) {
   UserManager* user = UserManager::Instance();
   if (down) {
     moveLine_ = currentLine_;
-    if (LineLevelWindows::GuideOpen()) Publish(*this, UIGuideShowHide{false, false});
+    if (LineLevelWindows::GuideOpen(*this)) Publish(*this, UIGuideShowHide{false, false});
     TrackLevel("hold_line");
   }
   if (held) {
@@ -248,7 +248,7 @@ void DrawLineState::RenderUpdate(float deltaTime) {
         if (user != nullptr && !user->CurrentFirstDrawGuide().Value() &&
             line->MovePercent() >= 1.0f - ValueAt(imageData_->LineFinishProgress, static_cast<std::size_t>(line->LineIndex()))) {
           user->CurrentFirstDrawGuide().SetValue(true);
-          if (LineLevelWindows::GuideOpen()) Publish(*this, UIGuideShowHide{true, true});
+          if (LineLevelWindows::GuideOpen(*this)) Publish(*this, UIGuideShowHide{true, true});
         }
       }
     }
@@ -292,7 +292,7 @@ void DrawLineState::DevFinishLine() {
 void DrawLineState::MouseButtonUp() {
   isMouseDown_ = false;
   StopSingle();
-  if (LineLevelWindows::GuideOpen()) Publish(*this, UIGuideShowHide{true, false});
+  if (LineLevelWindows::GuideOpen(*this)) Publish(*this, UIGuideShowHide{true, false});
   OneLineUnit* line = currentLine_.Get();
   if (line == nullptr) return;
   if (line->MovePercent() < 1.0f - ValueAt(imageData_->LineFinishProgress, static_cast<std::size_t>(line->LineIndex()))) return;

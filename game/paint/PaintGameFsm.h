@@ -41,9 +41,13 @@ fw::Scene& SceneOf(fw::Entity& entity);
 // What the level asks of windows it cannot name (they are built above it); the window layer sets
 // these at registration. Unset, a guide window counts as closed and closing it does nothing.
 struct LineLevelWindows {
-  static inline std::function<bool()> IsGuideOpen;
-  static inline std::function<void()> CloseGuide;
-  static bool GuideOpen() { return IsGuideOpen && IsGuideOpen(); }
+  static inline std::function<bool(fw::Scene&)> IsGuideOpen;
+  static inline std::function<void(fw::Scene&)> CloseGuide;
+  // For the scene of `entity`, an entity of the level.
+  static bool GuideOpen(fw::Entity& entity) { return IsGuideOpen && IsGuideOpen(SceneOf(entity)); }
+  static void Close(fw::Entity& entity) {
+    if (CloseGuide) CloseGuide(SceneOf(entity));
+  }
 };
 
 }  // namespace game

@@ -194,7 +194,7 @@ void PaintImageState::RenderUpdate(float deltaTime) {
   host::Vector3 offset{0, 0, 0};
   PainterMoveCheckComponent* check = moveCheck();
   if (check != nullptr && check->Move(targetPenPos_, offset)) {
-    if (user != nullptr && user->CurrentGuideId().Value() == 4 && LineLevelWindows::GuideOpen()) Publish(*this, UIGuideShowHide{false, false});
+    if (user != nullptr && user->CurrentGuideId().Value() == 4 && LineLevelWindows::GuideOpen(*this)) Publish(*this, UIGuideShowHide{false, false});
     const host::Vector3 next{targetPenPos_.x + offset.x, targetPenPos_.y + offset.y, targetPenPos_.z + offset.z};
     if (check->CanMove(next)) {
       stopMoveTime_.reset();
@@ -215,7 +215,7 @@ void PaintImageState::RenderUpdate(float deltaTime) {
     }
   }
   if (host::Input::GetMouseButtonUp(0) && mouseDown_) {
-    if (user != nullptr && user->CurrentGuideId().Value() == 4 && LineLevelWindows::GuideOpen()) Publish(*this, UIGuideShowHide{true, false});
+    if (user != nullptr && user->CurrentGuideId().Value() == 4 && LineLevelWindows::GuideOpen(*this)) Publish(*this, UIGuideShowHide{true, false});
     TDAnalyticsManager::Track("Color_up", {{"Progress", Coverage()}, {"Position", mouse}, {"PenPos", targetPenPos_}});
     StopSingle();
     if (PainterComponent* p = painter()) p->EndDraw();
@@ -247,8 +247,8 @@ bool PaintImageState::CheckCanFinish() {
   UserManager* user = UserManager::Instance();
   if (user != nullptr && user->CurrentGuideId().Value() == 4) {
     user->CurrentGuideId().SetValue(5);
-    if (LineLevelWindows::GuideOpen()) {
-      if (LineLevelWindows::CloseGuide) LineLevelWindows::CloseGuide();
+    if (LineLevelWindows::GuideOpen(*this)) {
+      LineLevelWindows::Close(*this);
       if (auto* ads = GoogleAdsManager::Instance()) {
         ads->IsAutoLoadAd = true;
         ads->LoadBanner();

@@ -2,6 +2,7 @@
 
 #include "framework/kernel/Root.h"
 #include "framework/ui/UIAttribute.h"
+#include "game/paint/PaintGameFsm.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/windows/LaterWindows.h"
 #include "game/windows/Window_Guide.h"
@@ -61,8 +62,20 @@ void AddGameWindowTypes(fw::TypeList& list) {
   AddMainSceneHandler<HideWindow_CollectionVMEvent>(list);
 
   RegisterGameWindowKinds();
+  InstallGuideHooks();
   InstallNoNetworkNotice();
   InstallFillColorWindowHooks();
+}
+
+// The line level hides, shows and ends the tutorial's guide window, which it cannot name.
+void InstallGuideHooks() {
+  LineLevelWindows::IsGuideOpen = [](fw::Scene& scene) {
+    fw::UIComponent* ui = UIOf(&scene);
+    return ui != nullptr && ui->Get<Window_Guide>() != nullptr;
+  };
+  LineLevelWindows::CloseGuide = [](fw::Scene& scene) {
+    if (fw::UIComponent* ui = UIOf(&scene)) ui->Close<Window_Guide>();
+  };
 }
 
 void InstallNoNetworkNotice() {

@@ -12,6 +12,8 @@ namespace game {
 void AddGameWindowTypes(fw::TypeList& list);
 // The ads manager's no-network handler: opens Window_NoHasNetwork on the root scene.
 void InstallNoNetworkNotice();
+// The line level's hooks for the tutorial's guide window.
+void InstallGuideHooks();
 // The template and material kinds of the windows; calling it again does no harm.
 void RegisterGameWindowKinds();
 

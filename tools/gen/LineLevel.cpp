@@ -325,7 +325,8 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
   std::vector<Image> masks = RegionMasks(rings);
   fw::JsonValue::Array paintPaths, colors, starts, ranges;
   std::vector<double> paintFinish;
-  Image picture(kArt, kArt, palette.Ui("paper"));
+  // Transparent around the drawing, so the icon sits on whatever shows it.
+  Image picture(kArt, kArt);
   for (std::size_t i = 0; i < regions.Size(); ++i) {
     Desc rd = regions.At(i);
     std::string n = std::to_string(i);

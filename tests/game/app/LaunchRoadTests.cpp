@@ -5,6 +5,7 @@
 
 #include "framework/ui/UIComponent.h"
 #include "game/data/UserManager.h"
+#include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Settlement.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/game/app/RoadPlayer.h"
@@ -55,6 +56,9 @@ TEST_F(AppTest, FirstRunPlaysLevelOneThroughToLevelTwoAndTheNextLaunchResumesThe
   };
   ASSERT_TRUE(FramesUntil(nextShown, 2400)) << testing::PrintToString(log.Errors());
   Screenshot("app_road_settlement.png");
+  // The tutorial ended with the first region painted: its guide is gone, not over the settlement.
+  EXPECT_EQ(CurrentScene()->GetComponent<fw::UIComponent>()->Get<game::Window_Guide>(), nullptr);
+  EXPECT_EQ(user.CurrentGuideId().Value(), 5);
   // The frame shows the finished picture as the snapshot camera still draws it.
   ASSERT_NE(player.Finished(), nullptr);
   ASSERT_NE(player.Finished()->snapShotCamera(), nullptr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/kernel/EventSystem.h"
+#include "framework/ui/UIComponent.h"
 #include "game/data/GameEvents.h"
 #include "game/paint/DrawLineState.h"
 #include "game/paint/OnePaintUnit.h"
@@ -20,6 +21,7 @@
 #include "game/paint/PaintPlayer.h"
 #include "game/paint/PainterComponent.h"
 #include "game/paint/PainterProgressComponent.h"
+#include "game/windows/Window_Main.h"
 #include "platform/core/Input.h"
 #include "platform/render/Collider2D.h"
 #include "platform/render/Camera.h"
@@ -109,8 +111,30 @@ class RoadPlayer {
     fw::EventSystem::Instance()->Publish(*scene_(), std::move(event));
   }
 
+  // A player taps the button of the right colour, which also moves the tutorial on; without the
+  // main window the choice goes as the event the button sends.
+  bool TapColour(const game::FillImageColor& need) {
+    auto main = [&]() -> game::Window_Main* {
+      auto* ui = scene_() ? scene_()->GetComponent<fw::UIComponent>() : nullptr;
+      auto* w = ui ? ui->Get<game::Window_Main>() : nullptr;
+      return w && w->Components() ? w : nullptr;
+    };
+    if (!Until([&] { return main() && main()->Components()->ColorContent()->activeInHierarchy(); }, 120)) return false;
+    const auto& colours = main()->Components() ? main()->WaitingColors() : std::vector<game::FillImageColor>{};
+    const auto at = std::find(colours.begin(), colours.end(), need);
+    if (at == colours.end() || at - colours.begin() > 2) return false;
+    auto* c = main()->Components();
+    fw::CustomButton* button = at == colours.begin() ? c->Color1() : at - colours.begin() == 1 ? c->Color2() : c->Color3();
+    host::Vector3 corners[4];
+    button->node()->rectTransform()->GetWorldCorners(corners);
+    Press({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
+    frame_();
+    Release();
+    return true;
+  }
+
   bool PaintRegion() {
-    Publish(game::ChosenColorEvent{Paint()->currentPaint()->NeedColor});
+    if (!TapColour(Paint()->currentPaint()->NeedColor)) Publish(game::ChosenColorEvent{Paint()->currentPaint()->NeedColor});
     frame_();
     frame_();
     auto done = [&] { return Paint() == nullptr || Paint()->lineCanFinish(); };
