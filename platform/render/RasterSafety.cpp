@@ -142,6 +142,13 @@ namespace {
 bool Near(float a, float b) { return std::abs(a - b) <= 1e-3f; }
 bool SameColour(Color32 a, Color32 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
+// The whole texels [at, at + length) that coordinates [from, to] cover, at least one.
+void Texels(float from, float to, int size, int& at, int& length) {
+  at = std::clamp(static_cast<int>(std::floor(from * size + 1e-3f)), 0, size - 1);
+  const int end = std::clamp(static_cast<int>(std::ceil(to * size - 1e-3f)), at + 1, size);
+  length = end - at;
+}
+
 // The first pixel whose centre is at or right of `edge`, as the triangle rasteriser decides.
 int PixelEdge(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
 
@@ -177,13 +184,53 @@ std::optional<RectCopy> AsRectCopy(const Vertex (&q)[4], int texWidth, int texHe
   const float vTop = aTop ? a.v : across.v, vBottom = aTop ? across.v : a.v;
   if (!(uRight > uLeft && vBottom > vTop)) return std::nullopt;
   if (uLeft < -1e-4f || vTop < -1e-4f || uRight > 1.0001f || vBottom > 1.0001f) return std::nullopt;
-  auto texels = [](float from, float to, int size, int& at, int& length) {
-    at = std::clamp(static_cast<int>(std::floor(from * size + 1e-3f)), 0, size - 1);
-    const int end = std::clamp(static_cast<int>(std::ceil(to * size - 1e-3f)), at + 1, size);
-    length = end - at;
-  };
-  texels(uLeft, uRight, texWidth, r.srcX, r.srcWidth);
-  texels(vTop, vBottom, texHeight, r.srcY, r.srcHeight);
+  Texels(uLeft, uRight, texWidth, r.srcX, r.srcWidth);
+  Texels(vTop, vBottom, texHeight, r.srcY, r.srcHeight);
+  return r;
+}
+
+std::optional<TurnedCopy> AsTurnedCopy(const Vertex (&q)[4], int texWidth, int texHeight) {
+  if (texWidth <= 0 || texHeight <= 0) return std::nullopt;
+  for (const Vertex& v : q) {
+    if (!SameColour(v.color, q[0].color)) return std::nullopt;
+    if (!(std::abs(v.x) < kMaxCoordinate && std::abs(v.y) < kMaxCoordinate)) return std::nullopt;
+  }
+  // Sides from corner 0; the far corner closes the parallelogram.
+  const double ax = q[1].x - q[0].x, ay = q[1].y - q[0].y, bx = q[3].x - q[0].x, by = q[3].y - q[0].y;
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  if (!(la >= 1 && lb >= 1) || la > kMaxSpan || lb > kMaxSpan) return std::nullopt;
+  if (std::abs(q[0].x + ax + bx - q[2].x) > 0.01 || std::abs(q[0].y + ay + by - q[2].y) > 0.01) return std::nullopt;
+  if (std::abs(ax * bx + ay * by) > 1e-3 * la * lb) return std::nullopt;
+  const float du1 = q[1].u - q[0].u, dv1 = q[1].v - q[0].v, du2 = q[3].u - q[0].u, dv2 = q[3].v - q[0].v;
+  if (std::abs(q[0].u + du1 + du2 - q[2].u) > 1e-4f || std::abs(q[0].v + dv1 + dv2 - q[2].v) > 1e-4f) return std::nullopt;
+  // Which side u runs along, oriented so u and v grow along them.
+  double ux, uy, vx, vy, uLen, vLen;
+  float u0, u1, v0, v1;
+  if (std::abs(dv1) < 1e-6f && std::abs(du2) < 1e-6f && du1 != 0 && dv2 != 0) {
+    ux = ax, uy = ay, uLen = la, vx = bx, vy = by, vLen = lb;
+    u0 = std::min(q[0].u, q[1].u), u1 = std::max(q[0].u, q[1].u), v0 = std::min(q[0].v, q[3].v), v1 = std::max(q[0].v, q[3].v);
+    if (du1 < 0) ux = -ux, uy = -uy;
+    if (dv2 < 0) vx = -vx, vy = -vy;
+  } else if (std::abs(du1) < 1e-6f && std::abs(dv2) < 1e-6f && dv1 != 0 && du2 != 0) {
+    ux = bx, uy = by, uLen = lb, vx = ax, vy = ay, vLen = la;
+    u0 = std::min(q[0].u, q[3].u), u1 = std::max(q[0].u, q[3].u), v0 = std::min(q[0].v, q[1].v), v1 = std::max(q[0].v, q[1].v);
+    if (du2 < 0) ux = -ux, uy = -uy;
+    if (dv1 < 0) vx = -vx, vy = -vy;
+  } else {
+    return std::nullopt;
+  }
+  // Upright means u grows to the right and v downwards (y down): a turn, not a mirror image.
+  if (ux * vy - uy * vx <= 0) return std::nullopt;
+  if (u0 < -1e-4f || v0 < -1e-4f || u1 > 1.0001f || v1 > 1.0001f) return std::nullopt;
+  TurnedCopy r;
+  r.color = q[0].color;
+  r.centreX = static_cast<float>((q[0].x + q[2].x) * 0.5);
+  r.centreY = static_cast<float>((q[0].y + q[2].y) * 0.5);
+  r.width = static_cast<float>(uLen);
+  r.height = static_cast<float>(vLen);
+  r.degrees = std::atan2(uy, ux) * 180.0 / 3.14159265358979323846;
+  Texels(u0, u1, texWidth, r.srcX, r.srcWidth);
+  Texels(v0, v1, texHeight, r.srcY, r.srcHeight);
   return r;
 }
 

@@ -51,4 +51,15 @@ struct RectCopy {
 // triangles; an empty rectangle when it covers no pixel centre.
 std::optional<RectCopy> AsRectCopy(const Vertex (&q)[4], int texWidth, int texHeight);
 
+// A turned rectangle of one colour whose texture coordinates run along its sides, each growing
+// one way, not mirrored: SDL copies it turned (a rotated blit), several times faster than two
+// triangles. The rectangle is `width` x `height` about its centre, turned `degrees` clockwise.
+struct TurnedCopy {
+  float centreX = 0, centreY = 0, width = 0, height = 0;
+  double degrees = 0;
+  int srcX = 0, srcY = 0, srcWidth = 0, srcHeight = 0;
+  Color32 color;
+};
+std::optional<TurnedCopy> AsTurnedCopy(const Vertex (&q)[4], int texWidth, int texHeight);
+
 }  // namespace host::raster

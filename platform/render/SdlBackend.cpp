@@ -113,8 +113,7 @@ class SdlBackend final : public RenderBackend {
   bool Draw(const DrawList& list, RenderTexture* target, SDL_Texture* into) {
     bool covered = false;
     SDL_SetRenderTarget(renderer_, into);
-    drawTarget_ = into;
-    drawClip_.reset();
+    std::optional<SDL_Rect> clipRect;
     ToSdlSpace(list.vertices(), target);
     const auto& items = list.items();
     // What lies under an opaque cover of the whole target is never seen.
@@ -141,11 +140,11 @@ class SdlBackend final : public RenderBackend {
         currentClip = first.clip;
         if (currentClip) {
           const int y = target ? target->height() - currentClip->y - currentClip->height : currentClip->y;
-          drawClip_ = SDL_Rect{currentClip->x, y, currentClip->width, currentClip->height};
+          clipRect = SDL_Rect{currentClip->x, y, currentClip->width, currentClip->height};
         } else {
-          drawClip_.reset();
+          clipRect.reset();
         }
-        SDL_RenderSetClipRect(renderer_, drawClip_ ? &*drawClip_ : nullptr);
+        SDL_RenderSetClipRect(renderer_, clipRect ? &*clipRect : nullptr);
       }
       Mirror* mirror = first.texture ? &mirrors_.at(first.texture->id()) : nullptr;
       SDL_Texture* tex = mirror ? mirror->sdl : nullptr;
@@ -162,11 +161,23 @@ class SdlBackend final : public RenderBackend {
           // A texture of one colour copies as a fill, whatever its coordinates say.
           if (q + 6 <= n) rect = RectOf(t + q, flat ? 0 : texW, texH, target, first.clip);
           if (!rect) {
-            pendingIndices_.insert(pendingIndices_.end(), t + q, t + std::min(q + 6, n - n % 3));
+            // A turned sprite (the pen while it draws) goes as a turned copy, unclipped only:
+            // SDL turns it through scratch surfaces that know no clip rect.
+            Vertex corners[4];
+            std::optional<raster::TurnedCopy> turned;
+            if (software_ && q + 6 <= n && tex && !flat && !first.clip && QuadOf(t + q, corners)) {
+              turned = raster::AsTurnedCopy(corners, texW, texH);
+            }
+            if (!turned) {
+              pendingIndices_.insert(pendingIndices_.end(), t + q, t + std::min(q + 6, n - n % 3));
+              continue;
+            }
+            DrawTriangles(tex, texW, texH, first.blend, target, first.clip);
+            DrawTurned(*turned, *mirror, *first.texture, first.blend);
             continue;
           }
           DrawTriangles(tex, texW, texH, first.blend, target, first.clip);
-          DrawRect(*rect, mirror, first.blend);
+          DrawRect(*rect, mirror, first.texture.get(), first.blend);
         }
       }
       DrawTriangles(tex, texW, texH, first.blend, target, first.clip);
@@ -248,6 +259,7 @@ class SdlBackend final : public RenderBackend {
     bool uniform = false;
     std::uint32_t pixel = 0;  // the one ARGB value of a uniform texture
     std::uint64_t content = 0;  // counts every change of the pixels
+    PixelRect lastChange;       // what the last one changed (the texture's rows, bottom first)
     // Copies of a part at another size or tint: SDL's software renderer blends an untinted,
     // unscaled copy many times faster than a scaled or tinted one.
     struct Variant {
@@ -255,8 +267,8 @@ class SdlBackend final : public RenderBackend {
       int width, height;
       Color32 tint;
       SDL_Texture* sdl;
-      std::uint64_t content;
-      std::uint64_t usedAt;  // submit count
+      std::uint64_t content;  // the mirror's, when it was made
+      std::uint64_t usedAt;   // submit count
     };
     std::vector<Variant> variants;
   };
@@ -287,15 +299,14 @@ class SdlBackend final : public RenderBackend {
   }
 
   // Two triangles as a rectangle copy, when they form a quad SDL copies to the same pixels.
-  std::optional<raster::RectCopy> RectOf(const int* t, int texW, int texH, const RenderTexture* target,
-                                         const std::optional<ClipRect>& clipRect) const {
-    // The corners around: the first triangle's own corner, a shared one, the second's own, the
-    // other shared one.
+  // The corners around the quad two triangles make: the first one's own corner, a shared one, the
+  // second's own, the other shared one.
+  bool QuadOf(const int* t, Vertex (&q)[4]) const {
     auto shared = [&](int v) { return v == t[3] || v == t[4] || v == t[5]; };
     int own1 = -1, own2 = -1, s1 = -1, s2 = -1;
     for (int k = 0; k < 3; ++k) {
       if (!shared(t[k])) {
-        if (own1 >= 0) return std::nullopt;
+        if (own1 >= 0) return false;
         own1 = t[k];
       } else {
         (s1 < 0 ? s1 : s2) = t[k];
@@ -304,8 +315,15 @@ class SdlBackend final : public RenderBackend {
     for (int k = 3; k < 6; ++k) {
       if (t[k] != s1 && t[k] != s2) own2 = t[k];
     }
-    if (own1 < 0 || own2 < 0 || s2 < 0) return std::nullopt;
-    const Vertex q[4] = {sdlVertices_[own1], sdlVertices_[s1], sdlVertices_[own2], sdlVertices_[s2]};
+    if (own1 < 0 || own2 < 0 || s2 < 0) return false;
+    q[0] = sdlVertices_[own1], q[1] = sdlVertices_[s1], q[2] = sdlVertices_[own2], q[3] = sdlVertices_[s2];
+    return true;
+  }
+
+  std::optional<raster::RectCopy> RectOf(const int* t, int texW, int texH, const RenderTexture* target,
+                                         const std::optional<ClipRect>& clipRect) const {
+    Vertex q[4];
+    if (!QuadOf(t, q)) return std::nullopt;
     std::optional<raster::RectCopy> r = raster::AsRectCopy(q, texW, texH);
     if (!r || texW == 0 || (r->srcWidth == r->width && r->srcHeight == r->height)) return r;
     // SDL scales a copy reaching off the target whole into a scratch surface, then copies the
@@ -431,7 +449,27 @@ class SdlBackend final : public RenderBackend {
     return mirror->opaque && r->color.a == 255;
   }
 
-  void DrawRect(const raster::RectCopy& r, Mirror* mirror, BlendMode blend) {
+  void DrawTurned(const raster::TurnedCopy& r, Mirror& mirror, const Texture& texture, BlendMode blend) {
+    SDL_Rect src{r.srcX, r.srcY, r.srcWidth, r.srcHeight};
+    SDL_Texture* from = mirror.sdl;
+    Color32 tint = r.color;
+    // A tinted turn blends through SDL's slow generic blitter; a tinted copy made once does not.
+    if (!(tint == Color32{255, 255, 255, 255})) {
+      if (SDL_Texture* variant = VariantOf(mirror, texture, src, src.w, src.h, tint)) {
+        from = variant;
+        src = {0, 0, src.w, src.h};
+        tint = {255, 255, 255, 255};
+        SDL_SetTextureBlendMode(from, ToSdl(blend));
+      }
+    }
+    SDL_SetTextureColorMod(from, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(from, tint.a);
+    const SDL_FRect dst{r.centreX - r.width * 0.5f, r.centreY - r.height * 0.5f, r.width, r.height};
+    SDL_RenderCopyExF(renderer_, from, &src, &dst, r.degrees, nullptr, SDL_FLIP_NONE);
+    ++stats_.drawCalls;
+  }
+
+  void DrawRect(const raster::RectCopy& r, Mirror* mirror, const Texture* texture, BlendMode blend) {
     if (r.width <= 0 || r.height <= 0) return;
     const SDL_Rect dst{r.x, r.y, r.width, r.height};
     ++stats_.drawCalls;
@@ -443,7 +481,7 @@ class SdlBackend final : public RenderBackend {
       constexpr int kVariantArea = 64 * 64;
       const bool tinted = !(tint == Color32{255, 255, 255, 255});
       if (software_ && dst.w * dst.h >= kVariantArea && (src.w != dst.w || src.h != dst.h || tinted)) {
-        if (SDL_Texture* variant = VariantOf(*mirror, src, dst.w, dst.h, tint)) {
+        if (SDL_Texture* variant = VariantOf(*mirror, *texture, src, dst.w, dst.h, tint)) {
           from = variant;
           src = {0, 0, dst.w, dst.h};
           tint = {255, 255, 255, 255};
@@ -597,6 +635,7 @@ class SdlBackend final : public RenderBackend {
     }
     SDL_UpdateTexture(mirror.sdl, &rect, scratchPixels_.data(), static_cast<int>(rowBytes));
     ++mirror.content;
+    mirror.lastChange = r;
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(scratchPixels_.data());
     const std::size_t count = static_cast<std::size_t>(r.width) * r.height;
     std::uint32_t alphas = 0xff000000u, differs = 0;
@@ -647,6 +686,7 @@ class SdlBackend final : public RenderBackend {
     mirror.version = target.version();
     mirror.opaque = mirror.uniform = false;
     ++mirror.content;
+    mirror.lastChange = {0, 0, target.width(), target.height()};
   }
 
   static void Destroy(Mirror& m) {
@@ -671,10 +711,11 @@ class SdlBackend final : public RenderBackend {
     }
   }
 
-  // The part `src` of the mirror at `width` x `height`, tinted, made (unblended) when missing or
-  // stale. Making one switches SDL's target, so the running
-  // submit's target and clip are restored.
-  SDL_Texture* VariantOf(Mirror& mirror, const SDL_Rect& src, int width, int height, Color32 tint) {
+  // The part `src` (in SDL's rows) of the texture at `width` x `height`, tinted as SDL tints,
+  // sampled nearest. Made from the texture's own pixels, and remade only where they changed:
+  // a canvas painted a little each frame costs a little each frame.
+  SDL_Texture* VariantOf(Mirror& mirror, const Texture& source, const SDL_Rect& src, int width, int height,
+                         Color32 tint) {
     auto it = std::find_if(mirror.variants.begin(), mirror.variants.end(), [&](const Mirror::Variant& c) {
       return c.width == width && c.height == height && c.src.x == src.x && c.src.y == src.y && c.src.w == src.w &&
              c.src.h == src.h && c.tint == tint;
@@ -685,23 +726,84 @@ class SdlBackend final : public RenderBackend {
         SDL_DestroyTexture(mirror.variants.front().sdl);
         mirror.variants.erase(mirror.variants.begin());
       }
-      SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+      SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
       if (!sdl) return nullptr;
-      mirror.variants.push_back({src, width, height, tint, sdl, mirror.content - 1, submits_});
+      mirror.variants.push_back({src, width, height, tint, sdl, 0, submits_});
       it = mirror.variants.end() - 1;
     }
     it->usedAt = submits_;
     if (it->content != mirror.content) {
+      const bool oneBehind = it->content != 0 && it->content + 1 == mirror.content;
+      Refill(*it, source, oneBehind ? mirror.lastChange : PixelRect{0, 0, source.width(), source.height()});
       it->content = mirror.content;
-      SDL_SetRenderTarget(renderer_, it->sdl);
-      SDL_SetTextureBlendMode(mirror.sdl, SDL_BLENDMODE_NONE);
-      SDL_SetTextureColorMod(mirror.sdl, tint.r, tint.g, tint.b);
-      SDL_SetTextureAlphaMod(mirror.sdl, tint.a);
-      SDL_RenderCopy(renderer_, mirror.sdl, &src, nullptr);
-      SDL_SetRenderTarget(renderer_, drawTarget_);
-      SDL_RenderSetClipRect(renderer_, drawClip_ ? &*drawClip_ : nullptr);
     }
     return it->sdl;
+  }
+
+  // Redoes the variant's pixels that sample `changed` (the texture's rows, bottom first).
+  static void Refill(const Mirror::Variant& v, const Texture& source, const PixelRect& changed) {
+    if (changed.Empty()) return;
+    const int texH = source.height();
+    // Destination pixel d samples source texel from + (2d + 1) * size / (2 * out).
+    auto sample = [](int d, int from, int size, int out) {
+      return from + static_cast<int>((2 * static_cast<std::int64_t>(d) + 1) * size / (2 * static_cast<std::int64_t>(out)));
+    };
+    // The destination span whose samples may fall in [lo, hi); a little wide, which costs nothing.
+    auto span = [](int lo, int hi, int from, int size, int out, int& first, int& last) {
+      first = std::clamp(static_cast<int>(static_cast<std::int64_t>(lo - from) * out / size) - 1, 0, out);
+      last = std::clamp(static_cast<int>(static_cast<std::int64_t>(hi - from) * out / size) + 2, 0, out);
+    };
+    int x0, x1, y0, y1;
+    span(changed.x, changed.x + changed.width, v.src.x, v.src.w, v.width, x0, x1);
+    span(texH - changed.y - changed.height, texH - changed.y, v.src.y, v.src.h, v.height, y0, y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(v.sdl, &rect, &pixels, &pitch) != 0) return;
+    const bool white = v.tint == Color32{255, 255, 255, 255};
+    const bool fading = !white && v.tint.r == 255 && v.tint.g == 255 && v.tint.b == 255;  // alpha alone
+    const int channels = source.format() == TextureFormat::RGBA32 ? 4 : 1;
+    const bool red = source.format() == TextureFormat::R8;
+    auto mod = [](std::uint32_t c, std::uint32_t by) { return c * by / 255; };
+    thread_local std::vector<int> columns;
+    columns.resize(static_cast<std::size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) columns[x - x0] = std::clamp(sample(x, v.src.x, v.src.w, v.width), 0, source.width() - 1);
+    for (int y = y0; y < y1; ++y) {
+      const int sy = std::clamp(sample(y, v.src.y, v.src.h, v.height), 0, texH - 1);
+      const std::uint8_t* row = source.Data() + static_cast<std::size_t>(texH - 1 - sy) * source.width() * channels;
+      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (y - y0) * pitch);
+      if (channels == 4 && (white || fading)) {
+        const int* col = columns.data() - x0;
+        for (int x = x0; x < x1; ++x) {
+          std::uint32_t p;
+          std::memcpy(&p, row + col[x] * 4, 4);
+          out[x - x0] = (p & 0xff00ff00u) | (p & 0xffu) << 16 | (p >> 16 & 0xffu);
+        }
+        if (fading) {
+          for (int x = x0; x < x1; ++x) {
+            const std::uint32_t p = out[x - x0];
+            out[x - x0] = (p & 0x00ffffffu) | ((p >> 24) * v.tint.a / 255) << 24;
+          }
+        }
+        continue;
+      }
+      for (int x = x0; x < x1; ++x) {
+        const int sx = columns[x - x0];
+        std::uint32_t r, g, b, a;
+        if (channels == 4) {
+          const std::uint8_t* p = row + sx * 4;
+          r = p[0], g = p[1], b = p[2], a = p[3];
+        } else if (red) {
+          r = row[sx], g = 0, b = 0, a = 255;
+        } else {
+          r = g = b = 255, a = row[sx];
+        }
+        if (!white) r = mod(r, v.tint.r), g = mod(g, v.tint.g), b = mod(b, v.tint.b), a = mod(a, v.tint.a);
+        out[x - x0] = a << 24 | r << 16 | g << 8 | b;
+      }
+    }
+    SDL_UnlockTexture(v.sdl);
   }
 
   SDL_Window* window_;
@@ -723,8 +825,6 @@ class SdlBackend final : public RenderBackend {
   bool matching_ = false;                // this frame has so far equalled the shown one
   bool unrecorded_ = false;              // this frame's record was dropped
   std::size_t matched_ = 0;
-  SDL_Texture* drawTarget_ = nullptr;      // what the running submit draws into, and its clip
-  std::optional<SDL_Rect> drawClip_;
   bool software_ = false;                  // SDL's software renderer
   std::vector<std::uint8_t> scratchPixels_;
   BackendStats stats_;
