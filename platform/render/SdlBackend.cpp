@@ -453,18 +453,18 @@ class SdlBackend final : public RenderBackend {
     SDL_Rect src{r.srcX, r.srcY, r.srcWidth, r.srcHeight};
     SDL_Texture* from = mirror.sdl;
     Color32 tint = r.color;
-    // A tinted turn blends through SDL's slow generic blitter; a tinted copy made once does not.
-    if (!(tint == Color32{255, 255, 255, 255})) {
-      if (SDL_Texture* variant = VariantOf(mirror, texture, src, src.w, src.h, tint)) {
-        from = variant;
-        src = {0, 0, src.w, src.h};
-        tint = {255, 255, 255, 255};
-        SDL_SetTextureBlendMode(from, ToSdl(blend));
-      }
+    // SDL turns a whole texture of the turned size without scaling it first, and a tinted turn
+    // blends through its slow generic blitter: a copy made once at that size and tint does neither.
+    const int w = std::max(1, static_cast<int>(std::lround(r.width))), h = std::max(1, static_cast<int>(std::lround(r.height)));
+    if (SDL_Texture* variant = VariantOf(mirror, texture, src, w, h, tint)) {
+      from = variant;
+      src = {0, 0, w, h};
+      tint = {255, 255, 255, 255};
+      SDL_SetTextureBlendMode(from, ToSdl(blend));
     }
     SDL_SetTextureColorMod(from, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(from, tint.a);
-    const SDL_FRect dst{r.centreX - r.width * 0.5f, r.centreY - r.height * 0.5f, r.width, r.height};
+    const SDL_FRect dst{r.centreX - w * 0.5f, r.centreY - h * 0.5f, static_cast<float>(w), static_cast<float>(h)};
     SDL_RenderCopyExF(renderer_, from, &src, &dst, r.degrees, nullptr, SDL_FLIP_NONE);
     ++stats_.drawCalls;
   }
@@ -720,6 +720,18 @@ class SdlBackend final : public RenderBackend {
       return c.width == width && c.height == height && c.src.x == src.x && c.src.y == src.y && c.src.w == src.w &&
              c.src.h == src.h && c.tint == tint;
     });
+    if (it == mirror.variants.end()) {
+      // A fading copy asks for a new tint every frame: it takes over the texture of one of its
+      // size this frame has not used, rather than making one.
+      it = std::find_if(mirror.variants.begin(), mirror.variants.end(), [&](const Mirror::Variant& c) {
+        return c.width == width && c.height == height && c.usedAt != submits_;
+      });
+      if (it != mirror.variants.end()) {
+        it->src = src;
+        it->tint = tint;
+        it->content = 0;
+      }
+    }
     if (it == mirror.variants.end()) {
       constexpr std::size_t kMostVariants = 4;
       if (mirror.variants.size() >= kMostVariants) {

@@ -16,7 +16,7 @@ namespace host {
 namespace {
 
 // The atlas starts small, so a start uploads little, and doubles while it fills.
-constexpr int kAtlasFirstSize = 512;
+constexpr int kAtlasFirstSize = 256;
 constexpr int kAtlasMaxSize = 2048;
 
 struct AtlasState {

@@ -102,6 +102,38 @@ TEST_F(TextTest, ChineseComesFromTheFallbackOnTheSameBaseline) {
   EXPECT_EQ(t->Layout(t->GetPixelAdjustedRect(), true).size(), 3u);
 }
 
+// The glyph atlas starts small and grows as it fills: cells placed before keep their pixels
+// under their moved coordinates, and a text's mesh made before is remade.
+TEST_F(TextTest, TheAtlasGrowsKeepingEveryGlyphAndRemakesOlderMeshes) {
+  auto font = Font::Default();
+  const Font::Glyph& a = font->GetGlyph(U'A', 200);
+  auto ink = [](const Font::Glyph& g) {
+    const auto& atlas = *Font::Atlas();
+    long sum = 0;
+    for (int y = 0; y < g.height; ++y) {
+      for (int x = 0; x < g.width; ++x) sum += atlas.GetPixel32(g.atlasX + x, g.atlasY + y).a;
+    }
+    return sum;
+  };
+  const long inkBefore = ink(a);
+  ASSERT_GT(inkBefore, 0);
+  Text* t = MakeText("A");
+  t->SetFontSize(200);
+  auto firstV = [&] {
+    UIVertex v;
+    t->GetMesh().PopulateUIVertex(v, 0);
+    return v.uv0.y;
+  };
+  EXPECT_FLOAT_EQ(firstV(), static_cast<float>(a.atlasY) / Font::Atlas()->width());
+  const std::uint64_t generation = Font::AtlasGeneration();
+  const int size = Font::Atlas()->width();
+  for (char32_t c = U'B'; c <= U'z' && Font::AtlasGeneration() == generation; ++c) font->GetGlyph(c, 200);
+  ASSERT_NE(Font::AtlasGeneration(), generation) << "the atlas did not grow";
+  EXPECT_EQ(Font::Atlas()->width(), size * 2);
+  EXPECT_EQ(ink(a), inkBefore);
+  EXPECT_FLOAT_EQ(firstV(), static_cast<float>(a.atlasY) / Font::Atlas()->width());
+}
+
 TEST_F(TextTest, AMissingFontIsAClearError) {
   Text* t = MakeText("x");
   try {
