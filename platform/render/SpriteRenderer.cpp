@@ -190,6 +190,17 @@ std::shared_ptr<const Texture> SpriteRenderer::MaskedTexture(const DrawContext& 
     Vector2 base, ex, ey;
     bool passes[256];
   };
+  // A texel's alpha as GetPixel32 reads it (R8 is opaque), without its per-call checks.
+  auto alphaOf = [](const Texture& t, int x, int y) -> std::uint8_t {
+    x = std::clamp(x, 0, t.width() - 1), y = std::clamp(y, 0, t.height() - 1);
+    const std::size_t i = static_cast<std::size_t>(y) * t.width() + x;
+    switch (t.format()) {
+      case TextureFormat::RGBA32: return t.Data()[i * 4 + 3];
+      case TextureFormat::R8: return 255;
+      case TextureFormat::Alpha8: return t.Data()[i];
+    }
+    return 0;
+  };
   std::vector<MaskStep> steps;
   for (const SpriteMask* m : masks) {
     const Sprite& ms = *m->sprite;
@@ -206,19 +217,26 @@ std::shared_ptr<const Texture> SpriteRenderer::MaskedTexture(const DrawContext& 
     for (int a = 0; a < 256; ++a) st.passes[a] = a / 255.0f > m->alphaCutoff;
     steps.push_back(st);
   }
+  const Texture& own = *s.texture();
+  const bool rgba = own.format() == TextureFormat::RGBA32;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       bool covered = false;
       for (const MaskStep& st : steps) {
         float px = st.base.x + x * st.ex.x + y * st.ey.x, py = st.base.y + x * st.ex.y + y * st.ey.y;
         if (px < 0 || py < 0 || px >= st.rect.width || py >= st.rect.height) continue;
-        Color32 c = st.tex->GetPixel32(static_cast<int>(st.rect.x + px), static_cast<int>(st.rect.y + py));
-        if (st.passes[c.a]) {
+        if (st.passes[alphaOf(*st.tex, static_cast<int>(st.rect.x + px), static_cast<int>(st.rect.y + py))]) {
           covered = true;
           break;
         }
       }
-      Color32 c = s.texture()->GetPixel32(rx + x, ry + y);
+      const int ox = rx + x, oy = ry + y;
+      Color32 c;
+      if (rgba && ox >= 0 && oy >= 0 && ox < own.width() && oy < own.height()) {
+        std::memcpy(&c, own.Data() + (static_cast<std::size_t>(oy) * own.width() + ox) * 4, 4);
+      } else {
+        c = own.GetPixel32(ox, oy);
+      }
       if (covered != inside) c.a = 0;
       std::memcpy(dst + (static_cast<std::size_t>(y) * w + x) * 4, &c, 4);
     }
