@@ -190,6 +190,7 @@ class SdlBackend final : public RenderBackend {
   }
 
   void Present() override {
+    ++frames_;
     if (!WholeMatch()) {
       Diverge();
       shown_ = std::move(drawn_);
@@ -269,8 +270,22 @@ class SdlBackend final : public RenderBackend {
       SDL_Texture* sdl;
       std::uint64_t content;  // the mirror's, when it was made
       std::uint64_t usedAt;   // submit count
+      std::uint64_t usedIn;   // frame count
     };
     std::vector<Variant> variants;
+    // Turned copies: a sprite held at one angle (the pen while it draws) is turned once.
+    struct Turn {
+      SDL_Rect src;
+      int width, height;  // before turning
+      Color32 tint;
+      double degrees;
+      SDL_Texture* sdl;
+      int boxWidth, boxHeight;
+      std::uint64_t content;
+      std::uint64_t usedAt;
+      std::uint64_t usedIn;
+    };
+    std::vector<Turn> turns;
   };
 
   // A window at least the logical size shows whole multiples of each pixel, sampled nearest, so
@@ -449,24 +464,83 @@ class SdlBackend final : public RenderBackend {
     return mirror->opaque && r->color.a == 255;
   }
 
+  // SDL's turned copy rotates through scratch surfaces every time, and blends a tinted one
+  // through its slow generic blitter: the turned, tinted pixels are made here once for each
+  // angle and copied as a rectangle. The centre is held to whole pixels, as SDL's own is.
   void DrawTurned(const raster::TurnedCopy& r, Mirror& mirror, const Texture& texture, BlendMode blend) {
-    SDL_Rect src{r.srcX, r.srcY, r.srcWidth, r.srcHeight};
-    SDL_Texture* from = mirror.sdl;
-    Color32 tint = r.color;
-    // SDL turns a whole texture of the turned size without scaling it first, and a tinted turn
-    // blends through its slow generic blitter: a copy made once at that size and tint does neither.
+    const SDL_Rect src{r.srcX, r.srcY, r.srcWidth, r.srcHeight};
     const int w = std::max(1, static_cast<int>(std::lround(r.width))), h = std::max(1, static_cast<int>(std::lround(r.height)));
-    if (SDL_Texture* variant = VariantOf(mirror, texture, src, w, h, tint)) {
-      from = variant;
-      src = {0, 0, w, h};
-      tint = {255, 255, 255, 255};
-      SDL_SetTextureBlendMode(from, ToSdl(blend));
+    // Angles a float's rounding apart are one angle (a twentieth of a degree moves no pixel).
+    const double degrees = std::round(r.degrees * 20.0) / 20.0;
+    auto it = std::find_if(mirror.turns.begin(), mirror.turns.end(), [&](const Mirror::Turn& c) {
+      return c.width == w && c.height == h && c.degrees == degrees && c.tint == r.color && c.src.x == src.x &&
+             c.src.y == src.y && c.src.w == src.w && c.src.h == src.h;
+    });
+    if (it == mirror.turns.end()) {
+      const double rad = degrees * 3.14159265358979323846 / 180.0;
+      const double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
+      const int boxW = static_cast<int>(std::ceil(w * cs + h * sn)) + 2, boxH = static_cast<int>(std::ceil(w * sn + h * cs)) + 2;
+      // One angle at a time per size: a turn in progress reuses its texture.
+      it = std::find_if(mirror.turns.begin(), mirror.turns.end(), [&](const Mirror::Turn& c) {
+        return c.boxWidth == boxW && c.boxHeight == boxH && c.usedIn != frames_;
+      });
+      if (it == mirror.turns.end()) {
+        constexpr std::size_t kMostTurns = 2;
+        if (mirror.turns.size() >= kMostTurns) {
+          SDL_DestroyTexture(mirror.turns.front().sdl);
+          mirror.turns.erase(mirror.turns.begin());
+        }
+        SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_STREAMING, boxW, boxH);
+        if (!sdl) return;
+        mirror.turns.push_back({src, w, h, r.color, degrees, sdl, boxW, boxH, 0, submits_, frames_});
+        it = mirror.turns.end() - 1;
+      }
+      it->src = src, it->width = w, it->height = h, it->tint = r.color, it->degrees = degrees, it->content = 0;
     }
-    SDL_SetTextureColorMod(from, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(from, tint.a);
-    const SDL_FRect dst{r.centreX - w * 0.5f, r.centreY - h * 0.5f, static_cast<float>(w), static_cast<float>(h)};
-    SDL_RenderCopyExF(renderer_, from, &src, &dst, r.degrees, nullptr, SDL_FLIP_NONE);
+    it->usedAt = submits_;
+    it->usedIn = frames_;
+    if (it->content != mirror.content) {
+      Turn(*it, texture);
+      it->content = mirror.content;
+    }
+    SDL_SetTextureBlendMode(it->sdl, ToSdl(blend));
+    SDL_SetTextureColorMod(it->sdl, 255, 255, 255);
+    SDL_SetTextureAlphaMod(it->sdl, 255);
+    const SDL_Rect box{static_cast<int>(std::lround(r.centreX - it->boxWidth * 0.5)),
+                       static_cast<int>(std::lround(r.centreY - it->boxHeight * 0.5)), it->boxWidth, it->boxHeight};
+    SDL_RenderCopy(renderer_, it->sdl, nullptr, &box);
     ++stats_.drawCalls;
+  }
+
+  // The turn's pixels: each box pixel's centre turned back onto the texture, nearest.
+  static void Turn(const Mirror::Turn& t, const Texture& source) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t.sdl, nullptr, &pixels, &pitch) != 0) return;
+    const double rad = t.degrees * 3.14159265358979323846 / 180.0;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    const int texW = source.width(), texH = source.height();
+    const int channels = source.format() == TextureFormat::RGBA32 ? 4 : 1;
+    const bool red = source.format() == TextureFormat::R8;
+    auto mod = [](std::uint32_t c, std::uint32_t by) { return c * by / 255; };
+    for (int py = 0; py < t.boxHeight; ++py) {
+      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + py * pitch);
+      const double dy = py + 0.5 - t.boxHeight * 0.5;
+      for (int px = 0; px < t.boxWidth; ++px) {
+        const double dx = px + 0.5 - t.boxWidth * 0.5;
+        const double u = (dx * cs + dy * sn) / t.width + 0.5, v = (-dx * sn + dy * cs) / t.height + 0.5;
+        out[px] = 0;
+        if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;
+        const int sx = std::clamp(t.src.x + static_cast<int>(u * t.src.w), 0, texW - 1);
+        const int sy = std::clamp(t.src.y + static_cast<int>(v * t.src.h), 0, texH - 1);
+        const std::uint8_t* p = source.Data() + (static_cast<std::size_t>(texH - 1 - sy) * texW + sx) * channels;
+        std::uint32_t r = channels == 4 ? p[0] : red ? p[0] : 255, g = channels == 4 ? p[1] : red ? 0 : 255,
+                      b = channels == 4 ? p[2] : red ? 0 : 255, a = channels == 4 ? p[3] : red ? 255 : p[0];
+        r = mod(r, t.tint.r), g = mod(g, t.tint.g), b = mod(b, t.tint.b), a = mod(a, t.tint.a);
+        out[px] = a << 24 | r << 16 | g << 8 | b;
+      }
+    }
+    SDL_UnlockTexture(t.sdl);
   }
 
   void DrawRect(const raster::RectCopy& r, Mirror* mirror, const Texture* texture, BlendMode blend) {
@@ -691,6 +765,7 @@ class SdlBackend final : public RenderBackend {
 
   static void Destroy(Mirror& m) {
     for (const Mirror::Variant& c : m.variants) SDL_DestroyTexture(c.sdl);
+    for (const Mirror::Turn& c : m.turns) SDL_DestroyTexture(c.sdl);
     SDL_DestroyTexture(m.sdl);
   }
 
@@ -703,6 +778,11 @@ class SdlBackend final : public RenderBackend {
         continue;
       }
       std::erase_if(it->second.variants, [&](const Mirror::Variant& c) {
+        if (c.usedAt + kVariantUnusedFor >= submits_) return false;
+        SDL_DestroyTexture(c.sdl);
+        return true;
+      });
+      std::erase_if(it->second.turns, [&](const Mirror::Turn& c) {
         if (c.usedAt + kVariantUnusedFor >= submits_) return false;
         SDL_DestroyTexture(c.sdl);
         return true;
@@ -724,7 +804,7 @@ class SdlBackend final : public RenderBackend {
       // A fading copy asks for a new tint every frame: it takes over the texture of one of its
       // size this frame has not used, rather than making one.
       it = std::find_if(mirror.variants.begin(), mirror.variants.end(), [&](const Mirror::Variant& c) {
-        return c.width == width && c.height == height && c.usedAt != submits_;
+        return c.width == width && c.height == height && c.usedIn != frames_;
       });
       if (it != mirror.variants.end()) {
         it->src = src;
@@ -740,10 +820,11 @@ class SdlBackend final : public RenderBackend {
       }
       SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
       if (!sdl) return nullptr;
-      mirror.variants.push_back({src, width, height, tint, sdl, 0, submits_});
+      mirror.variants.push_back({src, width, height, tint, sdl, 0, submits_, frames_});
       it = mirror.variants.end() - 1;
     }
     it->usedAt = submits_;
+    it->usedIn = frames_;
     if (it->content != mirror.content) {
       const bool oneBehind = it->content != 0 && it->content + 1 == mirror.content;
       Refill(*it, source, oneBehind ? mirror.lastChange : PixelRect{0, 0, source.width(), source.height()});
@@ -827,6 +908,7 @@ class SdlBackend final : public RenderBackend {
   bool scalingChosen_ = false;
   bool enlarged_ = false;
   std::uint64_t submits_ = 0;
+  std::uint64_t frames_ = 0;  // presents
   std::unordered_map<std::uint64_t, Mirror> mirrors_;
   std::vector<Vertex> scratchVertices_;
   std::vector<Vertex> sdlVertices_;  // this submit's vertices in SDL's space
