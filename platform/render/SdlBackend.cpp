@@ -486,11 +486,7 @@ class SdlBackend final : public RenderBackend {
       });
       if (it == mirror.turns.end()) {
         constexpr std::size_t kMostTurns = 2;
-        if (mirror.turns.size() >= kMostTurns) {
-          SDL_DestroyTexture(mirror.turns.front().sdl);
-          mirror.turns.erase(mirror.turns.begin());
-        }
-        SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_STREAMING, boxW, boxH);
+        SDL_Texture* sdl = RoomFor(mirror.turns, kMostTurns, boxW, boxH);
         if (!sdl) return;
         mirror.turns.push_back({src, w, h, r.color, degrees, sdl, boxW, boxH, 0, submits_, frames_});
         it = mirror.turns.end() - 1;
@@ -791,6 +787,16 @@ class SdlBackend final : public RenderBackend {
     }
   }
 
+  // A texture for one more copy in a cache of at most `most`, the oldest dropped to make room.
+  template <typename Copy>
+  SDL_Texture* RoomFor(std::vector<Copy>& cache, std::size_t most, int width, int height) {
+    if (cache.size() >= most) {
+      SDL_DestroyTexture(cache.front().sdl);
+      cache.erase(cache.begin());
+    }
+    return SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+  }
+
   // The part `src` (in SDL's rows) of the texture at `width` x `height`, tinted as SDL tints,
   // sampled nearest. Made from the texture's own pixels, and remade only where they changed:
   // a canvas painted a little each frame costs a little each frame.
@@ -814,11 +820,7 @@ class SdlBackend final : public RenderBackend {
     }
     if (it == mirror.variants.end()) {
       constexpr std::size_t kMostVariants = 4;
-      if (mirror.variants.size() >= kMostVariants) {
-        SDL_DestroyTexture(mirror.variants.front().sdl);
-        mirror.variants.erase(mirror.variants.begin());
-      }
-      SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+      SDL_Texture* sdl = RoomFor(mirror.variants, kMostVariants, width, height);
       if (!sdl) return nullptr;
       mirror.variants.push_back({src, width, height, tint, sdl, 0, submits_, frames_});
       it = mirror.variants.end() - 1;
