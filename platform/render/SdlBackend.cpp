@@ -759,9 +759,9 @@ class SdlBackend final : public RenderBackend {
     mirror.lastChange = {0, 0, target.width(), target.height()};
   }
 
-  static void Destroy(Mirror& m) {
-    for (const Mirror::Variant& c : m.variants) SDL_DestroyTexture(c.sdl);
-    for (const Mirror::Turn& c : m.turns) SDL_DestroyTexture(c.sdl);
+  void Destroy(Mirror& m) {
+    for (const Mirror::Variant& c : m.variants) DropCopy(c);
+    for (const Mirror::Turn& c : m.turns) DropCopy(c);
     SDL_DestroyTexture(m.sdl);
   }
 
@@ -775,12 +775,12 @@ class SdlBackend final : public RenderBackend {
       }
       std::erase_if(it->second.variants, [&](const Mirror::Variant& c) {
         if (c.usedAt + kVariantUnusedFor >= submits_) return false;
-        SDL_DestroyTexture(c.sdl);
+        DropCopy(c);
         return true;
       });
       std::erase_if(it->second.turns, [&](const Mirror::Turn& c) {
         if (c.usedAt + kVariantUnusedFor >= submits_) return false;
-        SDL_DestroyTexture(c.sdl);
+        DropCopy(c);
         return true;
       });
       ++it;
@@ -791,10 +791,52 @@ class SdlBackend final : public RenderBackend {
   template <typename Copy>
   SDL_Texture* RoomFor(std::vector<Copy>& cache, std::size_t most, int width, int height) {
     if (cache.size() >= most) {
-      SDL_DestroyTexture(cache.front().sdl);
+      DropCopy(cache.front());
       cache.erase(cache.begin());
     }
-    return SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    // All copies together stay within a budget: the least recently used ones go first, never
+    // one this frame still draws.
+    constexpr std::size_t kCopyBudget = std::size_t{48} << 20;
+    const std::size_t need = static_cast<std::size_t>(width) * height * 4;
+    while (copyBytes_ + need > kCopyBudget && DropOldestCopy()) {
+    }
+    SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (sdl) copyBytes_ += need;
+    return sdl;
+  }
+
+  static std::size_t Bytes(const Mirror::Variant& c) { return static_cast<std::size_t>(c.width) * c.height * 4; }
+  static std::size_t Bytes(const Mirror::Turn& c) { return static_cast<std::size_t>(c.boxWidth) * c.boxHeight * 4; }
+  template <typename Copy>
+  void DropCopy(const Copy& c) {
+    SDL_DestroyTexture(c.sdl);
+    copyBytes_ -= std::min(copyBytes_, Bytes(c));
+  }
+
+  bool DropOldestCopy() {
+    Mirror* owner = nullptr;
+    bool turn = false;
+    std::size_t at = 0;
+    std::uint64_t oldest = ~std::uint64_t{0};
+    for (auto& [id, m] : mirrors_) {
+      for (std::size_t k = 0; k < m.variants.size(); ++k) {
+        if (m.variants[k].usedIn != frames_ && m.variants[k].usedAt < oldest) {
+          oldest = m.variants[k].usedAt, owner = &m, turn = false, at = k;
+        }
+      }
+      for (std::size_t k = 0; k < m.turns.size(); ++k) {
+        if (m.turns[k].usedIn != frames_ && m.turns[k].usedAt < oldest) oldest = m.turns[k].usedAt, owner = &m, turn = true, at = k;
+      }
+    }
+    if (owner == nullptr) return false;
+    if (turn) {
+      DropCopy(owner->turns[at]);
+      owner->turns.erase(owner->turns.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+      DropCopy(owner->variants[at]);
+      owner->variants.erase(owner->variants.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return true;
   }
 
   // The part `src` (in SDL's rows) of the texture at `width` x `height`, tinted as SDL tints,
@@ -911,6 +953,7 @@ class SdlBackend final : public RenderBackend {
   bool enlarged_ = false;
   std::uint64_t submits_ = 0;
   std::uint64_t frames_ = 0;  // presents
+  std::size_t copyBytes_ = 0;  // of every variant and turn
   std::unordered_map<std::uint64_t, Mirror> mirrors_;
   std::vector<Vertex> scratchVertices_;
   std::vector<Vertex> sdlVertices_;  // this submit's vertices in SDL's space
