@@ -43,10 +43,13 @@ fw::Scene& SceneOf(fw::Entity& entity);
 struct LineLevelWindows {
   static inline std::function<bool(fw::Scene&)> IsGuideOpen;
   static inline std::function<void(fw::Scene&)> CloseGuide;
-  // For the scene of `entity`, an entity of the level.
-  static bool GuideOpen(fw::Entity& entity) { return IsGuideOpen && IsGuideOpen(SceneOf(entity)); }
+  // For the scene of `entity`, an entity of the level; one already out of its scene asks nothing.
+  static bool GuideOpen(fw::Entity& entity) {
+    auto* scene = dynamic_cast<fw::Scene*>(entity.Domain());
+    return IsGuideOpen && scene != nullptr && IsGuideOpen(*scene);
+  }
   static void Close(fw::Entity& entity) {
-    if (CloseGuide) CloseGuide(SceneOf(entity));
+    if (auto* scene = dynamic_cast<fw::Scene*>(entity.Domain()); CloseGuide && scene != nullptr) CloseGuide(*scene);
   }
 };
 

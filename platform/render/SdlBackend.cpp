@@ -161,8 +161,8 @@ class SdlBackend final : public RenderBackend {
           // A texture of one colour copies as a fill, whatever its coordinates say.
           if (q + 6 <= n) rect = RectOf(t + q, flat ? 0 : texW, texH, target, first.clip);
           if (!rect) {
-            // A turned sprite (the pen while it draws) goes as a turned copy, unclipped only:
-            // SDL turns it through scratch surfaces that know no clip rect.
+            // A turned sprite (the pen while it draws) goes as a turned copy; clipped ones stay
+            // triangles.
             Vertex corners[4];
             std::optional<raster::TurnedCopy> turned;
             if (software_ && q + 6 <= n && tex && !flat && !first.clip && QuadOf(t + q, corners)) {
@@ -313,7 +313,6 @@ class SdlBackend final : public RenderBackend {
     }
   }
 
-  // Two triangles as a rectangle copy, when they form a quad SDL copies to the same pixels.
   // The corners around the quad two triangles make: the first one's own corner, a shared one, the
   // second's own, the other shared one.
   bool QuadOf(const int* t, Vertex (&q)[4]) const {
@@ -335,6 +334,7 @@ class SdlBackend final : public RenderBackend {
     return true;
   }
 
+  // Two triangles as a rectangle copy, when they form a quad SDL copies to the same pixels.
   std::optional<raster::RectCopy> RectOf(const int* t, int texW, int texH, const RenderTexture* target,
                                          const std::optional<ClipRect>& clipRect) const {
     Vertex q[4];
@@ -425,13 +425,11 @@ class SdlBackend final : public RenderBackend {
     };
     for (const DrawItem& item : list.items()) {
       const std::uint64_t id = item.texture ? item.texture->id() : 0;
-      const std::uint64_t fields[5] = {id, item.texture ? mirrors_.at(id).content : 0,
-                                       static_cast<std::uint64_t>(item.blend),
-                                       std::uint64_t{item.firstIndex} << 32 | item.indexCount,
-                                       item.clip ? std::uint64_t(item.clip->x) << 48 ^ std::uint64_t(item.clip->y) << 32 ^
-                                                       std::uint64_t(item.clip->width) << 16 ^ std::uint64_t(item.clip->height) ^ 1
-                                                 : 0};
+      const std::uint64_t fields[4] = {id, item.texture ? mirrors_.at(id).content : 0,
+                                       static_cast<std::uint64_t>(item.blend) | std::uint64_t{item.clip.has_value()} << 8,
+                                       std::uint64_t{item.firstIndex} << 32 | item.indexCount};
       mix(fields, sizeof fields);
+      if (item.clip) mix(&*item.clip, sizeof(ClipRect));
     }
     mix(list.vertices().data(), list.vertices().size() * sizeof(Vertex));
     mix(list.indices().data(), list.indices().size() * sizeof(int));

@@ -120,7 +120,7 @@ class RoadPlayer {
       return w && w->Components() ? w : nullptr;
     };
     if (!Until([&] { return main() && main()->Components()->ColorContent()->activeInHierarchy(); }, 120)) return false;
-    const auto& colours = main()->Components() ? main()->WaitingColors() : std::vector<game::FillImageColor>{};
+    const std::vector<game::FillImageColor> colours = main()->WaitingColors();
     const auto at = std::find(colours.begin(), colours.end(), need);
     if (at == colours.end() || at - colours.begin() > 2) return false;
     auto* c = main()->Components();
