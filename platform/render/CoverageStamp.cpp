@@ -6,57 +6,92 @@
 
 namespace host {
 
+std::size_t CoverageStamper::KeyHash::operator()(const Key& k) const {
+  auto mix = [](std::size_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull; };
+  auto bits = [](float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+  };
+  std::size_t h = 0xcbf29ce484222325ull;
+  for (std::uint64_t v : {k.sourceId, k.sourceVersion, std::uint64_t{bits(k.width)} << 32 | bits(k.height),
+                          std::uint64_t{bits(k.fx)} << 32 | bits(k.fy),
+                          std::uint64_t{bits(k.rotate)} << 32 | static_cast<std::uint32_t>(k.strength)}) {
+    h = mix(h, v);
+  }
+  return h ^ h >> 29;
+}
+
 CoverageStamper::Shape& CoverageStamper::Find(const Rect& rect, const Texture& source, float rotateDeg, int strength) {
-  const float fx = rect.x - std::floor(rect.x), fy = rect.y - std::floor(rect.y);
+  const Key key{source.id(), source.version(), rect.width, rect.height, rect.x - std::floor(rect.x),
+                rect.y - std::floor(rect.y), rotateDeg, strength};
   ++clock_;
-  Shape* oldest = &slots_[0];
-  for (Shape& s : slots_) {
-    if (s.sourceId == source.id() && s.sourceVersion == source.version() && s.width == rect.width &&
-        s.height == rect.height && s.fx == fx && s.fy == fy && s.rotate == rotateDeg && s.strength == strength) {
-      s.lastUse = clock_;
-      return s;
-    }
+  if (auto it = index_.find(key); it != index_.end()) {
+    Shape& s = shapes_[it->second];
+    s.lastUse = clock_;
+    return s;
+  }
+  Shape* s = nullptr;
+  if (shapes_.size() < kMostShapes && bytes_ < kMostBytes) {
+    s = &shapes_.emplace_back();
+  } else {
+    s = &Evict();
+  }
+  s->key = key;
+  s->lastUse = clock_;
+  bytes_ -= s->Bytes();
+  Build(*s, source);
+  bytes_ += s->Bytes();
+  index_[key] = static_cast<std::size_t>(s - shapes_.data());
+  ++builds_;
+  return *s;
+}
+
+// The least recently used shape, out of the index; its buffers are kept for the next build.
+CoverageStamper::Shape& CoverageStamper::Evict() {
+  Shape* oldest = &shapes_[0];
+  for (Shape& s : shapes_) {
     if (s.lastUse < oldest->lastUse) oldest = &s;
   }
-  Shape& s = *oldest;
-  s.sourceId = source.id();
-  s.sourceVersion = source.version();
-  s.width = rect.width;
-  s.height = rect.height;
-  s.fx = fx;
-  s.fy = fy;
-  s.rotate = rotateDeg;
-  s.strength = strength;
-  s.lastUse = clock_;
-  Build(s, source);
-  ++builds_;
-  return s;
+  index_.erase(oldest->key);
+  return *oldest;
 }
 
 void CoverageStamper::Build(Shape& s, const Texture& source) {
-  s.w = static_cast<int>(std::ceil(s.fx + s.width));
-  s.h = static_cast<int>(std::ceil(s.fy + s.height));
+  const Key& k = s.key;
+  s.w = static_cast<int>(std::ceil(k.fx + k.width));
+  s.h = static_cast<int>(std::ceil(k.fy + k.height));
   s.alpha.assign(static_cast<std::size_t>(s.w) * s.h, 0);
   s.runs.assign(s.h, Run{});
-  const float rad = s.rotate * Mathf::Deg2Rad;
+  const float rad = k.rotate * Mathf::Deg2Rad;
   const float cs = std::cos(rad), sn = std::sin(rad);
-  const float invW = 1.0f / s.width, invH = 1.0f / s.height;
+  const float invW = 1.0f / k.width, invH = 1.0f / k.height;
   const int sw = source.width(), sh = source.height();
   const int bpp = source.BytesPerPixel();
   const int alphaOffset = source.format() == TextureFormat::RGBA32 ? 3 : 0;
   const std::uint8_t* src = source.Data();
+  // The shape's pixel (i, j) samples the source at the centre turned about the rect's middle;
+  // the column's share of that turn is the same on every row.
+  columnCos_.resize(s.w);
+  columnSin_.resize(s.w);
+  for (int i = 0; i < s.w; ++i) {
+    const float lx = (i + 0.5f - k.fx) * invW - 0.5f;
+    columnCos_[i] = lx * cs;
+    columnSin_[i] = lx * sn;
+  }
+  const float fsw = static_cast<float>(sw), fsh = static_cast<float>(sh);
   for (int j = 0; j < s.h; ++j) {
     std::uint8_t* row = s.alpha.data() + static_cast<std::size_t>(j) * s.w;
-    const float ly = 0.5f - (j + 0.5f - s.fy) * invH;
+    const float ly = 0.5f - (j + 0.5f - k.fy) * invH;
+    const float rowSin = ly * sn, rowCos = ly * cs;
     int lo = s.w, hi = 0;
     for (int i = 0; i < s.w; ++i) {
-      const float lx = (i + 0.5f - s.fx) * invW - 0.5f;
-      const float su = ((lx * cs - ly * sn) + 0.5f) * sw;
-      const float sv = ((lx * sn + ly * cs) + 0.5f) * sh;
-      if (!(su >= 0.0f && su < sw && sv >= 0.0f && sv < sh)) continue;
+      const float su = ((columnCos_[i] - rowSin) + 0.5f) * fsw;
+      const float sv = ((columnSin_[i] + rowCos) + 0.5f) * fsh;
+      if (!(su >= 0.0f && su < fsw && sv >= 0.0f && sv < fsh)) continue;
       const int iu = std::min(static_cast<int>(su), sw - 1), iv = std::min(static_cast<int>(sv), sh - 1);
       int a = src[(static_cast<std::size_t>(iv) * sw + iu) * bpp + alphaOffset];
-      if (s.strength != 255) a = a * s.strength / 255;
+      if (k.strength != 255) a = a * k.strength / 255;
       if (a == 0) continue;
       row[i] = static_cast<std::uint8_t>(a);
       lo = std::min(lo, i);

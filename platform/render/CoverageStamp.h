@@ -11,6 +11,7 @@
 // matches. Buffers are kept and reused, so once warm a stamp allocates nothing.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -20,9 +21,10 @@ namespace host {
 
 class CoverageStamper {
  public:
-  // How many shapes are kept; a painting stroke uses a round and an elongated stamp at a few
-  // growing sizes.
-  static constexpr int kSlots = 16;
+  // What is kept: a painting stroke stamps a round and an elongated shape at a dozen growing
+  // sizes, turned along the pen's path, so a few hundred shapes come round again and again.
+  static constexpr std::size_t kMostShapes = 512;
+  static constexpr std::size_t kMostBytes = 8u << 20;
 
   // Draws `source`'s alpha (R8 sources: red), scaled by `strength` (0-255), rotated clockwise by
   // `rotateDeg` about the rect's centre, into the single-channel `target` over `rect` (pixels, x
@@ -39,22 +41,34 @@ class CoverageStamper {
     std::int32_t lo = 0, hi = 0;          // pixels [lo, hi) of the row may be non-zero
     std::int32_t fullLo = 0, fullHi = 0;  // [fullLo, fullHi) are all 255
   };
-  struct Shape {
+  struct Key {
     std::uint64_t sourceId = 0, sourceVersion = 0;
     float width = 0, height = 0, fx = 0, fy = 0, rotate = 0;
     int strength = -1;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const;
+  };
+  struct Shape {
+    Key key;
     std::uint64_t lastUse = 0;
     int w = 0, h = 0;  // mask size in pixels, anchored at the rect's floored corner
     std::vector<std::uint8_t> alpha;
     std::vector<Run> runs;
+    std::size_t Bytes() const { return alpha.size() + runs.size() * sizeof(Run); }
   };
 
   Shape& Find(const Rect& rect, const Texture& source, float rotateDeg, int strength);
-  static void Build(Shape& s, const Texture& source);
+  Shape& Evict();
+  void Build(Shape& s, const Texture& source);
 
-  Shape slots_[kSlots];
+  std::vector<Shape> shapes_;
+  std::unordered_map<Key, std::size_t, KeyHash> index_;
+  std::size_t bytes_ = 0;
   std::uint64_t clock_ = 0;
   std::uint64_t builds_ = 0;
+  std::vector<float> columnCos_, columnSin_;  // Build's per-column terms, kept for reuse
 };
 
 }  // namespace host

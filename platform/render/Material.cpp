@@ -3,6 +3,7 @@
 #include "platform/render/CoverageStamp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -271,6 +272,11 @@ class PaintRule final : public MaterialRule {
     const Texture* pattern = nullptr;
     Color tint;
     Vector4 st;
+    // Over the clip's box, what a fully covered pixel shows: the tinted pattern's red, green and
+    // blue, and the pattern's alpha on top (0 where the clip fails). A pixel's alpha is then
+    // alphaRows[pattern alpha][coverage].
+    std::vector<std::uint32_t> look;
+    std::vector<std::array<std::uint8_t, 256>> alphaRows;
   };
 
   void EmitQuad(const Material& m, const QuadRequest& q, DrawList& out) const override {
@@ -299,62 +305,31 @@ class PaintRule final : public MaterialRule {
     const bool clipChanged = s.clip.Update(ClipTest::From(m), W, H);
     const bool patternChanged =
         s.pattern != pattern.get() || (pattern && s.patternVersion != pattern->version()) || !(s.st == st);
-    if (pattern && (patternChanged || clipChanged)) s.table.Build(*pattern, st, W, H);
-    const bool look = clipChanged || patternChanged || s.paint != &paint || !(s.tint == tint);
+    const bool lookChanged = clipChanged || patternChanged || !(s.tint == tint);
+    if (lookChanged) BuildLook(s, pattern.get(), st, tint);
+    const bool look = lookChanged || s.paint != &paint;
     PixelRect area = look ? PixelRect{0, 0, W, H} : paint.ChangedSince(s.paintVersion);
     if (clipChanged) {
       // What lay outside the new box may hold the old region's paint.
       std::memset(s.output->MutableData(), 0, static_cast<std::size_t>(W) * H * 4);
       s.output->MarkChanged({0, 0, W, H});
     }
-    area = area.Intersect(s.clip.box);
+    const PixelRect& box = s.clip.box;
+    area = area.Intersect(box);
     if (!area.Empty()) {
-      std::uint8_t* out = s.output->MutableData();
+      auto* out = reinterpret_cast<std::uint32_t*>(s.output->MutableData());
       const std::uint8_t* paintBytes = paint.Data();
       const int pbpp = paint.BytesPerPixel();
       const int coverageOffset = paint.format() == TextureFormat::RGBA32 ? 3 : 0;
-      // Without a pattern the colour is constant and the alpha a table of the coverage.
-      std::uint8_t alphaOf[256];
-      for (int c = 0; c < 256; ++c) alphaOf[c] = Color32::ToByte(c / 255.0f * tint.a);
-      const Color32 plain(Color(tint.r, tint.g, tint.b, 1));
-      const bool rgbaPattern = pattern && pattern->format() == TextureFormat::RGBA32;
-      const std::uint8_t* patBytes = pattern ? pattern->Data() : nullptr;
-      const int pw = pattern ? pattern->width() : 0;
-      // Tint times pattern byte, as a table per channel.
-      std::uint8_t tr[256], tg[256], tb[256], ta[256];
-      if (pattern) {
-        for (int c = 0; c < 256; ++c) {
-          tr[c] = Color32::ToByte(tint.r * (c / 255.0f));
-          tg[c] = Color32::ToByte(tint.g * (c / 255.0f));
-          tb[c] = Color32::ToByte(tint.b * (c / 255.0f));
-          ta[c] = static_cast<std::uint8_t>(c);
-        }
-      }
       for (int y = area.y; y < area.y + area.height; ++y) {
         const std::size_t rowStart = static_cast<std::size_t>(y) * W;
-        const std::uint8_t* passes = s.clip.passes.data() + rowStart;
+        const std::uint32_t* lookRow = s.look.data() + static_cast<std::size_t>(y - box.y) * box.width - box.x;
+        const std::uint8_t* coverage = paintBytes + rowStart * pbpp + coverageOffset;
+        std::uint32_t* o = out + rowStart;
         for (int x = area.x; x < area.x + area.width; ++x) {
-          std::uint8_t* o = out + (rowStart + x) * 4;
-          if (!passes[x]) {
-            std::memset(o, 0, 4);
-            continue;
-          }
-          const int coverage = paintBytes[(rowStart + x) * pbpp + coverageOffset];
-          if (!pattern) {
-            o[0] = plain.r, o[1] = plain.g, o[2] = plain.b, o[3] = alphaOf[coverage];
-            continue;
-          }
-          Color32 pat;
-          if (rgbaPattern) {
-            const std::uint8_t* p = patBytes + (static_cast<std::size_t>(s.table.rows[y]) * pw + s.table.columns[x]) * 4;
-            pat = {p[0], p[1], p[2], p[3]};
-          } else {
-            pat = pattern->GetPixel32(s.table.columns[x], s.table.rows[y]);
-          }
-          o[0] = tr[pat.r];
-          o[1] = tg[pat.g];
-          o[2] = tb[pat.b];
-          o[3] = Color32::ToByte(coverage / 255.0f * tint.a * (ta[pat.a] / 255.0f));
+          // The texture's bytes are red, green, blue, alpha: one little-endian word.
+          const std::uint32_t l = lookRow[x];
+          o[x] = (l & 0x00ffffffu) | std::uint32_t{s.alphaRows[l >> 24][coverage[x * pbpp]]} << 24;
         }
       }
       s.output->MarkChanged(area);
@@ -366,6 +341,55 @@ class PaintRule final : public MaterialRule {
     s.tint = tint;
     s.st = st;
     return s.output;
+  }
+
+  static void BuildLook(State& s, const Texture* pattern, const Vector4& st, Color tint) {
+    const PixelRect& box = s.clip.box;
+    const int W = s.clip.width;
+    if (pattern) s.table.Build(*pattern, st, W, s.clip.height);
+    s.look.assign(static_cast<std::size_t>(std::max(0, box.width)) * std::max(0, box.height), 0);
+    // Without a pattern the colour is constant and the pattern's alpha counts as full.
+    const Color32 plain(Color(tint.r, tint.g, tint.b, 1));
+    const std::uint32_t plainLook = std::uint32_t{plain.r} | std::uint32_t{plain.g} << 8 | std::uint32_t{plain.b} << 16 | 0xff000000u;
+    // Tint times pattern byte, as a table per channel.
+    std::uint8_t tr[256], tg[256], tb[256];
+    for (int c = 0; c < 256; ++c) {
+      tr[c] = Color32::ToByte(tint.r * (c / 255.0f));
+      tg[c] = Color32::ToByte(tint.g * (c / 255.0f));
+      tb[c] = Color32::ToByte(tint.b * (c / 255.0f));
+    }
+    const bool rgbaPattern = pattern && pattern->format() == TextureFormat::RGBA32;
+    const std::uint8_t* patBytes = pattern ? pattern->Data() : nullptr;
+    const int pw = pattern ? pattern->width() : 0;
+    bool used[256] = {};
+    used[0] = true;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+      const std::uint8_t* passes = s.clip.passes.data() + static_cast<std::size_t>(y) * W;
+      std::uint32_t* row = s.look.data() + static_cast<std::size_t>(y - box.y) * box.width - box.x;
+      for (int x = box.x; x < box.x + box.width; ++x) {
+        if (!passes[x]) continue;
+        if (!pattern) {
+          row[x] = plainLook;
+          used[255] = true;
+          continue;
+        }
+        Color32 pat;
+        if (rgbaPattern) {
+          const std::uint8_t* p = patBytes + (static_cast<std::size_t>(s.table.rows[y]) * pw + s.table.columns[x]) * 4;
+          pat = {p[0], p[1], p[2], p[3]};
+        } else {
+          pat = pattern->GetPixel32(s.table.columns[x], s.table.rows[y]);
+        }
+        row[x] = std::uint32_t{tr[pat.r]} | std::uint32_t{tg[pat.g]} << 8 | std::uint32_t{tb[pat.b]} << 16 |
+                 std::uint32_t{pat.a} << 24;
+        used[pat.a] = true;
+      }
+    }
+    s.alphaRows.resize(256);
+    for (int pa = 0; pa < 256; ++pa) {
+      if (!used[pa]) continue;
+      for (int c = 0; c < 256; ++c) s.alphaRows[pa][c] = Color32::ToByte(c / 255.0f * tint.a * (pa / 255.0f));
+    }
   }
 };
 

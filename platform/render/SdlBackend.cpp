@@ -261,6 +261,9 @@ class SdlBackend final : public RenderBackend {
     std::uint32_t pixel = 0;  // the one ARGB value of a uniform texture
     std::uint64_t content = 0;  // counts every change of the pixels
     PixelRect lastChange;       // what the last one changed (the texture's rows, bottom first)
+    // Every texel outside has alpha 0 (the texture's rows, bottom first): a blended copy of the
+    // rest leaves the target as it was, so it is not drawn.
+    PixelRect visible;
     // Copies of a part at another size or tint: SDL's software renderer blends an untinted,
     // unscaled copy many times faster than a scaled or tinted one.
     struct Variant {
@@ -548,6 +551,7 @@ class SdlBackend final : public RenderBackend {
       // Worth it for large copies only; small ones would crowd the variants out.
       constexpr int kVariantArea = 64 * 64;
       const bool tinted = !(tint == Color32{255, 255, 255, 255});
+      SDL_Rect to = dst;
       if (software_ && dst.w * dst.h >= kVariantArea && (src.w != dst.w || src.h != dst.h || tinted)) {
         if (SDL_Texture* variant = VariantOf(*mirror, *texture, src, dst.w, dst.h, tint)) {
           from = variant;
@@ -555,12 +559,24 @@ class SdlBackend final : public RenderBackend {
           tint = {255, 255, 255, 255};
         }
       }
+      // Alpha and additive blending leave the target as it was under a texel of alpha 0: an
+      // unscaled copy draws only the part that can show.
+      if ((blend == BlendMode::Alpha || blend == BlendMode::Additive) && src.w == dst.w && src.h == dst.h) {
+        const int texH = texture->height();
+        const SDL_Rect shows = from == mirror->sdl
+                                   ? SdlRows(mirror->visible, texH)
+                                   : PixelsSampling(mirror->visible, {r.srcX, r.srcY, r.srcWidth, r.srcHeight}, dst.w, dst.h, texH);
+        const SDL_Rect part = Intersect(src, shows);
+        if (part.w <= 0 || part.h <= 0) return;
+        to = {dst.x + part.x - src.x, dst.y + part.y - src.y, part.w, part.h};
+        src = part;
+      }
       SDL_SetTextureColorMod(from, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(from, tint.a);
       // Blending an opaque copy over anything gives the copy: SDL's plain copy is far faster.
       const bool plain = blend == BlendMode::Alpha && mirror->opaque && r.color.a == 255;
       SDL_SetTextureBlendMode(from, plain ? SDL_BLENDMODE_NONE : ToSdl(blend));
-      SDL_RenderCopy(renderer_, from, &src, &dst);
+      SDL_RenderCopy(renderer_, from, &src, &to);
       if (from == mirror->sdl && plain) SDL_SetTextureBlendMode(from, ToSdl(blend));
       return;
     }
@@ -714,16 +730,36 @@ class SdlBackend final : public RenderBackend {
     const bool same = count > 0 && differs == 0;
     const bool whole = r.x == 0 && r.y == 0 && r.width == texture.width() && r.height == texture.height();
     const bool opaque = alphas == 0xff000000u;
+    const PixelRect visible = opaque ? r : VisibleBox(pixels, r);
     if (whole) {
       mirror.opaque = opaque;
       mirror.uniform = same;
       if (same) mirror.pixel = pixels[0];
+      mirror.visible = visible;
     } else {
       mirror.opaque = mirror.opaque && opaque;
       mirror.uniform = mirror.uniform && same && pixels[0] == mirror.pixel;
+      mirror.visible = mirror.visible.Union(visible);
     }
     stats_.uploadedBytes += rowBytes * r.height;
     ++stats_.uploads;
+  }
+
+  // The box of the texels with alpha above 0 among `r`'s, held top row first in `pixels`.
+  static PixelRect VisibleBox(const std::uint32_t* pixels, const PixelRect& r) {
+    int x0 = r.width, x1 = 0, top = r.height, bottom = 0;
+    for (int row = 0; row < r.height; ++row) {
+      const std::uint32_t* p = pixels + static_cast<std::size_t>(row) * r.width;
+      int lo = 0;
+      while (lo < r.width && (p[lo] >> 24) == 0) ++lo;
+      if (lo == r.width) continue;
+      int hi = r.width;
+      while ((p[hi - 1] >> 24) == 0) --hi;
+      x0 = std::min(x0, lo), x1 = std::max(x1, hi);
+      top = std::min(top, row), bottom = row + 1;
+    }
+    if (x0 >= x1) return {};
+    return {r.x + x0, r.y + r.height - bottom, x1 - x0, bottom - top};
   }
 
   void ReadBack(RenderTexture& target) {
@@ -754,7 +790,7 @@ class SdlBackend final : public RenderBackend {
     mirror.version = target.version();
     mirror.opaque = mirror.uniform = false;
     ++mirror.content;
-    mirror.lastChange = {0, 0, target.width(), target.height()};
+    mirror.lastChange = mirror.visible = {0, 0, target.width(), target.height()};
   }
 
   void Destroy(Mirror& m) {
@@ -843,8 +879,7 @@ class SdlBackend final : public RenderBackend {
   SDL_Texture* VariantOf(Mirror& mirror, const Texture& source, const SDL_Rect& src, int width, int height,
                          Color32 tint) {
     auto it = std::find_if(mirror.variants.begin(), mirror.variants.end(), [&](const Mirror::Variant& c) {
-      return c.width == width && c.height == height && c.src.x == src.x && c.src.y == src.y && c.src.w == src.w &&
-             c.src.h == src.h && c.tint == tint;
+      return c.width == width && c.height == height && SameRect(c.src, src) && c.tint == tint;
     });
     if (it == mirror.variants.end()) {
       // A fading copy asks for a new tint every frame: it takes over the texture of one of its
@@ -853,9 +888,17 @@ class SdlBackend final : public RenderBackend {
         return c.width == width && c.height == height && c.usedIn != frames_;
       });
       if (it != mirror.variants.end()) {
+        // Another alpha of the same pixels differs only where a texel is visible: elsewhere the
+        // copy holds alpha 0 and the texel's own colour either way.
+        const bool fade = it->content == mirror.content && SameRect(it->src, src) && it->tint.r == tint.r &&
+                          it->tint.g == tint.g && it->tint.b == tint.b;
         it->src = src;
         it->tint = tint;
-        it->content = 0;
+        if (fade) {
+          Refill(*it, source, mirror.visible);
+        } else {
+          it->content = 0;
+        }
       }
     }
     if (it == mirror.variants.end()) {
@@ -875,24 +918,40 @@ class SdlBackend final : public RenderBackend {
     return it->sdl;
   }
 
-  // Redoes the variant's pixels that sample `changed` (the texture's rows, bottom first).
-  static void Refill(const Mirror::Variant& v, const Texture& source, const PixelRect& changed) {
-    if (changed.Empty()) return;
-    const int texH = source.height();
-    // Destination pixel d samples source texel from + (2d + 1) * size / (2 * out).
-    auto sample = [](int d, int from, int size, int out) {
-      return from + static_cast<int>((2 * static_cast<std::int64_t>(d) + 1) * size / (2 * static_cast<std::int64_t>(out)));
-    };
-    // The destination span whose samples may fall in [lo, hi); a little wide, which costs nothing.
+  // The pixels of a copy of `src` (SDL's rows) at `width` x `height` that sample `part` (the
+  // texture's rows, bottom first); a little wide, which costs nothing. Copy pixel d samples
+  // texel from + (2d + 1) * size / (2 * out).
+  static SDL_Rect PixelsSampling(const PixelRect& part, const SDL_Rect& src, int width, int height, int texH) {
     auto span = [](int lo, int hi, int from, int size, int out, int& first, int& last) {
       first = std::clamp(static_cast<int>(static_cast<std::int64_t>(lo - from) * out / size) - 1, 0, out);
       last = std::clamp(static_cast<int>(static_cast<std::int64_t>(hi - from) * out / size) + 2, 0, out);
     };
+    if (part.Empty()) return {0, 0, 0, 0};
     int x0, x1, y0, y1;
-    span(changed.x, changed.x + changed.width, v.src.x, v.src.w, v.width, x0, x1);
-    span(texH - changed.y - changed.height, texH - changed.y, v.src.y, v.src.h, v.height, y0, y1);
-    if (x0 >= x1 || y0 >= y1) return;
-    const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    span(part.x, part.x + part.width, src.x, src.w, width, x0, x1);
+    span(texH - part.y - part.height, texH - part.y, src.y, src.h, height, y0, y1);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+
+  static SDL_Rect SdlRows(const PixelRect& r, int texH) { return {r.x, texH - r.y - r.height, r.width, r.height}; }
+  static SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+  static bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  }
+
+  // Redoes the variant's pixels that sample `changed` (the texture's rows, bottom first).
+  static void Refill(const Mirror::Variant& v, const Texture& source, const PixelRect& changed) {
+    const int texH = source.height();
+    auto sample = [](int d, int from, int size, int out) {
+      return from + static_cast<int>((2 * static_cast<std::int64_t>(d) + 1) * size / (2 * static_cast<std::int64_t>(out)));
+    };
+    const SDL_Rect rect = PixelsSampling(changed, v.src, v.width, v.height, texH);
+    if (rect.w <= 0 || rect.h <= 0) return;
+    const int x0 = rect.x, x1 = rect.x + rect.w, y0 = rect.y, y1 = rect.y + rect.h;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(v.sdl, &rect, &pixels, &pitch) != 0) return;

@@ -15,6 +15,12 @@ void Quad(DrawList& list, std::shared_ptr<const Texture> tex, float x0, float y0
   list.AddQuad(key, std::move(tex), v);
 }
 
+// A sprite's quad: its top edge shows the texture's top row (rows are stored bottom first).
+void Upright(DrawList& list, std::shared_ptr<const Texture> tex, float size, Color32 c) {
+  Vertex v[4] = {{0, 0, c, 0, 1}, {size, 0, c, 1, 1}, {size, size, c, 1, 0}, {0, size, c, 0, 0}};
+  list.AddQuad({}, std::move(tex), v);
+}
+
 TEST(HeadlessBackend, DrawsTexturedTintedAndUntexturedItemsInOrder) {
   auto backend = CreateHeadlessBackend(64, 32);
   EXPECT_TRUE(backend->headless());
@@ -103,7 +109,7 @@ TEST(HeadlessBackend, ShortcutsDrawWhatThePlainPathDraws) {
   auto draw = [&](Color32 tint) {
     backend->Clear(nullptr, Color(0, 0, 0, 1));
     DrawList list;
-    Quad(list, halves, 0, 0, 64, 64, tint);
+    Upright(list, halves, 64, tint);
     backend->Submit(list, nullptr);
     return backend->ReadScreen();
   };
@@ -149,6 +155,47 @@ TEST(HeadlessBackend, ShortcutsDrawWhatThePlainPathDraws) {
   screen = backend->ReadScreen();
   EXPECT_TRUE(Near(at(*screen, 5, 5), {0, 0, 0, 255}, 2));
   EXPECT_TRUE(Near(at(*screen, 25, 25), {0, 255, 255, 255}, 2));
+}
+
+// Only the part of a texture that has visible texels is blended; texels made visible later in
+// its transparent margin show, scaled, faded from frame to frame and unscaled.
+TEST(HeadlessBackend, TransparentMarginsAreSkippedUntilTheyChange) {
+  auto backend = CreateHeadlessBackend(64, 64);
+  auto at = [&](const Texture& screen, int x, int yDown) { return screen.GetPixel32(x, 63 - yDown); };
+  auto sticker = std::make_shared<Texture>(16, 16);
+  sticker->Fill({0, 0, 0, 0});
+  for (int y = 6; y < 10; ++y) {
+    for (int x = 6; x < 10; ++x) sticker->SetPixel32(x, y, {0, 255, 0, 255});
+  }
+  sticker->filterMode = FilterMode::Point;
+  sticker->Apply();
+  auto frame = [&](float size, std::uint8_t alpha) {
+    backend->Clear(nullptr, Color(0, 0, 0, 1));
+    DrawList list;
+    Upright(list, sticker, size, {255, 255, 255, alpha});
+    backend->Submit(list, nullptr);
+    auto screen = backend->ReadScreen();
+    backend->Present();
+    return screen;
+  };
+  for (std::uint8_t alpha : {255, 128, 64}) {  // a fade asks for a new tint each frame
+    auto screen = frame(64, alpha);
+    EXPECT_TRUE(Near(at(*screen, 30, 30), {0, alpha, 0, 255}, 2)) << int{alpha};
+    EXPECT_TRUE(Near(at(*screen, 5, 5), {0, 0, 0, 255}, 1)) << int{alpha};
+  }
+  sticker->SetPixel32(1, 1, {255, 0, 0, 255});  // in the margin
+  sticker->Apply();
+  struct Case {
+    float size;
+    std::uint8_t alpha;
+    int x, y;  // on the red texel, the second row from the bottom
+  } cases[] = {{64, 64, 5, 57}, {64, 32, 5, 57}, {16, 255, 1, 14}, {16, 128, 1, 14}};
+  for (const Case& c : cases) {
+    auto screen = frame(c.size, c.alpha);
+    EXPECT_TRUE(Near(at(*screen, c.x, c.y), {c.alpha, 0, 0, 255}, 2)) << c.size << " " << int{c.alpha};
+    const int mid = static_cast<int>(c.size * 0.5f) - 1;
+    EXPECT_TRUE(Near(at(*screen, mid, mid), {0, c.alpha, 0, 255}, 2)) << c.size << " " << int{c.alpha};
+  }
 }
 
 // A frame equal to the one on the screen is not drawn again; one that differs anywhere is drawn
