@@ -79,8 +79,12 @@ class Store {
     }
     db_ = db;
     sqlite3_busy_timeout(db_, 2000);
-    Exec("PRAGMA journal_mode=WAL");
+    // Closing leaves the journal for the next open to read rather than folding it in, which
+    // would sync twice on every quit; Save still folds it in.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Set first, so that switching a new file to WAL syncs as little as the later commits do.
     Exec("PRAGMA synchronous=NORMAL");
+    Exec("PRAGMA journal_mode=WAL");
     Exec(
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
         "WITHOUT ROWID");
