@@ -68,6 +68,9 @@ class Store {
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    // A file that does not exist yet (or is empty) holds nothing to protect.
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    bool fresh = ec || size == 0;
     sqlite3* db = nullptr;
     // The store's own lock serialises every use, so SQLite's per-call mutex is not needed.
     int rc = sqlite3_open_v2(file.c_str(), &db,
@@ -82,12 +85,15 @@ class Store {
     // Closing leaves the journal for the next open to read rather than folding it in, which
     // would sync twice on every quit; Save still folds it in.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Set first, so that switching a new file to WAL syncs as little as the later commits do.
-    Exec("PRAGMA synchronous=NORMAL");
+    // A new file is set up without waiting for the disk: power lost before its first checkpoint
+    // leaves an empty store at worst, which the setup below makes again. Every later commit is
+    // written as before (synchronous=NORMAL, set before the switch to WAL so that it syncs no more).
+    Exec(fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL");
     Exec("PRAGMA journal_mode=WAL");
     Exec(
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
         "WITHOUT ROWID");
+    if (fresh) Exec("PRAGMA synchronous=NORMAL");
   }
 
   sqlite3_stmt* Prepared(sqlite3_stmt*& slot, const char* sql) {
