@@ -5,8 +5,9 @@
 //
 // Every Set is written through in its own transaction (WAL journal), so a value whose Set has
 // returned survives the process being killed right after; Save only checkpoints the journal.
-// Power loss may still lose the last commits (synchronous=NORMAL), which is the usual trade-off
-// for a store written on every change of the player's state.
+// Power loss may still lose the commits since the last Save (synchronous=NORMAL; Close leaves
+// the journal beside the file rather than folding it in), which is the usual trade-off for a
+// store written on every change of the player's state.
 // Lifetime: one process-wide connection, opened on first use and kept until Close (or exit).
 // Safe to call from any thread (one lock around the connection).
 
@@ -42,7 +43,8 @@ class PlayerPrefs {
   // the open connection.
   static std::string StorePath();
   static void SetStorePath(std::string path);
-  // Closes the connection; the next call opens the file again (a test's "restart").
+  // Closes the connection; the next call opens the file again (a test's "restart"). The journal
+  // stays beside the file until a Save folds it in.
   static void Close();
 };
 

@@ -47,6 +47,22 @@ TEST_F(PrefsTest, ValuesRoundTripAndSurviveReopen) {
   EXPECT_EQ(PlayerPrefs::GetString("replaced"), "now text");
 }
 
+// Closing leaves the journal beside the file; the next session reads it, and Save folds every
+// session's writes into the main file (a copy of that file alone holds them all).
+TEST_F(PrefsTest, SaveFoldsEarlierSessionsIntoTheMainFile) {
+  PlayerPrefs::SetInt("first", 1);
+  PlayerPrefs::Close();
+  PlayerPrefs::SetInt("second", 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("first"), 1);
+  PlayerPrefs::Save();
+  PlayerPrefs::Close();
+
+  fs::copy_file(dir_ / "store" / "prefs.sqlite", dir_ / "copy.sqlite");
+  PlayerPrefs::SetStorePath((dir_ / "copy.sqlite").string());
+  EXPECT_EQ(PlayerPrefs::GetInt("first"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("second"), 2);
+}
+
 TEST_F(PrefsTest, MissingOrOtherKindGivesDefault) {
   PlayerPrefs::SetString("s", "12");
   PlayerPrefs::SetInt("i", 7);
