@@ -1054,10 +1054,17 @@ class SdlBackend final : public RenderBackend {
     thread_local std::vector<int> columns;
     columns.resize(static_cast<std::size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x) columns[x - x0] = std::clamp(sample(x, v.src.x, v.src.w, v.width), 0, source.width() - 1);
+    int lastSy = -1;
     for (int y = y0; y < y1; ++y) {
       const int sy = std::clamp(sample(y, v.src.y, v.src.h, v.height), 0, texH - 1);
       const std::uint8_t* row = source.Data() + static_cast<std::size_t>(texH - 1 - sy) * source.width() * channels;
       auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (y - y0) * pitch);
+      // Enlarged, a row samples the texels its neighbour above did.
+      if (sy == lastSy) {
+        std::memcpy(out, reinterpret_cast<const std::uint8_t*>(out) - pitch, static_cast<std::size_t>(x1 - x0) * 4);
+        continue;
+      }
+      lastSy = sy;
       if (channels == 4 && (white || fading)) {
         const int* col = columns.data() - x0;
         for (int x = x0; x < x1; ++x) {
