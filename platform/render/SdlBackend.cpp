@@ -761,9 +761,8 @@ class SdlBackend final : public RenderBackend {
     const int W = texture.width();
     const std::uint8_t* data = texture.Data();
     auto rowOf = [&](int y) { return data + (static_cast<std::size_t>(y) * W + r.x) * texture.BytesPerPixel(); };
-    int x0 = r.width, x1 = 0, y0 = r.y + r.height, y1 = r.y;
-    auto see = [&](int y, int lo, int hi) { x0 = std::min(x0, lo), x1 = std::max(x1, hi), y0 = std::min(y0, y), y1 = y + 1; };
-    if (texture.format() == TextureFormat::RGBA32) {
+    const bool rgba = texture.format() == TextureFormat::RGBA32;
+    if (rgba) {
       std::uint32_t first;
       std::memcpy(&first, rowOf(r.y), 4);
       std::uint32_t alphas = 0xff000000u, differs = 0;
@@ -780,18 +779,6 @@ class SdlBackend final : public RenderBackend {
       look.pixel = (first & 0xff00ff00u) | (first & 0xffu) << 16 | (first >> 16 & 0xffu);
       look.opaque = alphas == 0xff000000u;
       look.uniform = differs == 0;
-      if (look.opaque) {
-        look.visible = r;
-        return look;
-      }
-      for (int y = r.y; y < r.y + r.height; ++y) {
-        const std::uint8_t* row = rowOf(y);
-        int lo = 0, hi = r.width;
-        while (lo < hi && row[lo * 4 + 3] == 0) ++lo;
-        if (lo == hi) continue;
-        while (row[(hi - 1) * 4 + 3] == 0) --hi;
-        see(y, lo, hi);
-      }
     } else {
       const bool red = texture.format() == TextureFormat::R8;
       const std::uint8_t first = *rowOf(r.y);
@@ -806,18 +793,21 @@ class SdlBackend final : public RenderBackend {
       look.pixel = red ? 0xff000000u | std::uint32_t{first} << 16 : std::uint32_t{first} << 24 | 0x00ffffffu;
       look.uniform = differs == 0;
       look.opaque = red || lowest == 255;
-      if (look.opaque) {
-        look.visible = r;
-        return look;
-      }
-      for (int y = r.y; y < r.y + r.height; ++y) {
-        const std::uint8_t* row = rowOf(y);
-        int lo = 0, hi = r.width;
-        while (lo < hi && row[lo] == 0) ++lo;
-        if (lo == hi) continue;
-        while (row[hi - 1] == 0) --hi;
-        see(y, lo, hi);
-      }
+    }
+    if (look.opaque) {
+      look.visible = r;
+      return look;
+    }
+    // Alpha is the fourth byte of RGBA, the only byte of Alpha8.
+    const int step = rgba ? 4 : 1, alpha = rgba ? 3 : 0;
+    int x0 = r.width, x1 = 0, y0 = r.y + r.height, y1 = r.y;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const std::uint8_t* row = rowOf(y) + alpha;
+      int lo = 0, hi = r.width;
+      while (lo < hi && row[lo * step] == 0) ++lo;
+      if (lo == hi) continue;
+      while (row[(hi - 1) * step] == 0) --hi;
+      x0 = std::min(x0, lo), x1 = std::max(x1, hi), y0 = std::min(y0, y), y1 = y + 1;
     }
     if (x0 < x1) look.visible = {r.x + x0, y0, x1 - x0, y1 - y0};
     return look;
