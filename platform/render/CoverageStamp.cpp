@@ -111,9 +111,48 @@ void CoverageStamper::Build(Shape& s, const Texture& source) {
 
 namespace {
 
-inline void Blend(std::uint8_t& d, int a) {
-  if (a == 0) return;
-  d = a == 255 ? 255 : static_cast<std::uint8_t>(d + (a * (255 - d) + 127) / 255);
+// The span [lo, hi) of a row whose pixels a stamp changed; empty while lo >= hi.
+struct Changed {
+  int lo = 0, hi = 0;
+  void Add(int a, int b) {
+    if (a >= b) return;
+    if (lo >= hi) {
+      lo = a, hi = b;
+      return;
+    }
+    lo = std::min(lo, a), hi = std::max(hi, b);
+  }
+};
+
+// Alpha over: d + a (255 - d) / 255, rounded (a of 0 and 255 come out right by themselves).
+inline void BlendRow(std::uint8_t* d, const std::uint8_t* a, int from, int to, Changed& changed) {
+  int lo = to, hi = from;
+  for (int i = from; i < to; ++i) {
+    const unsigned dv = d[i];
+    const auto v = static_cast<std::uint8_t>(dv + (a[i] * (255u - dv) + 127u) / 255u);
+    if (v == dv) continue;
+    d[i] = v;
+    lo = std::min(lo, i);
+    hi = i + 1;
+  }
+  changed.Add(lo, hi);
+}
+
+// Full coverage over [from, to): only what is not full yet is written, so a stroke over paint
+// already there changes nothing downstream.
+inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
+  auto full8 = [d](int at) {
+    std::uint64_t w;
+    std::memcpy(&w, d + at, 8);
+    return w == ~std::uint64_t{0};
+  };
+  while (to - from >= 8 && full8(from)) from += 8;
+  while (from < to && d[from] == 255) ++from;
+  while (to - from >= 8 && full8(to - 8)) to -= 8;
+  while (to > from && d[to - 1] == 255) --to;
+  if (from >= to) return;
+  std::memset(d + from, 255, static_cast<std::size_t>(to - from));
+  changed.Add(from, to);
 }
 
 }  // namespace
@@ -130,7 +169,7 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   if (ox >= W || oy >= H || rect.x + rect.width <= 0.0f || rect.y + rect.height <= 0.0f) return;
   Shape& s = Find(rect, source, rotateDeg, std::min(strength, 255));
   std::uint8_t* dst = target.MutableData();
-  int x0 = W, x1 = 0, y0 = H, y1 = 0;  // touched box, rows from the top
+  int x0 = W, x1 = 0, y0 = H, y1 = 0;  // changed box, rows from the top
   for (int j = 0; j < s.h; ++j) {
     const int py = oy + j;
     if (py < 0 || py >= H) continue;
@@ -140,10 +179,12 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     std::uint8_t* drow = dst + static_cast<std::size_t>(H - 1 - py) * W + ox;
     const std::uint8_t* arow = s.alpha.data() + static_cast<std::size_t>(j) * s.w;
     const int fLo = std::clamp(r.fullLo, lo, hi), fHi = std::clamp(r.fullHi, fLo, hi);
-    for (int i = lo; i < fLo; ++i) Blend(drow[i], arow[i]);
-    if (fHi > fLo) std::memset(drow + fLo, 255, static_cast<std::size_t>(fHi - fLo));
-    for (int i = fHi; i < hi; ++i) Blend(drow[i], arow[i]);
-    x0 = std::min(x0, ox + lo), x1 = std::max(x1, ox + hi);
+    Changed changed;
+    BlendRow(drow, arow, lo, fLo, changed);
+    FillRow(drow, fLo, fHi, changed);
+    BlendRow(drow, arow, fHi, hi, changed);
+    if (changed.lo >= changed.hi) continue;
+    x0 = std::min(x0, ox + changed.lo), x1 = std::max(x1, ox + changed.hi);
     y0 = std::min(y0, py), y1 = std::max(y1, py + 1);
   }
   if (x0 < x1) target.MarkChanged({x0, H - y1, x1 - x0, y1 - y0});

@@ -29,7 +29,8 @@ class CoverageStamper {
   // Draws `source`'s alpha (R8 sources: red), scaled by `strength` (0-255), rotated clockwise by
   // `rotateDeg` about the rect's centre, into the single-channel `target` over `rect` (pixels, x
   // from the left, y from the top edge). Coverage accumulates as alpha over:
-  // d + a (255 - d) / 255. Marks the changed rectangle on the target. RenderError for an RGBA
+  // d + a (255 - d) / 255. Marks the box of the pixels whose value changed on the target
+  // (nothing, when the stamp lands on full coverage). RenderError for an RGBA
   // target.
   void Stamp(RenderTexture& target, const Rect& rect, const Texture& source, float rotateDeg, int strength = 255);
 

@@ -77,7 +77,7 @@ class SdlBackend final : public RenderBackend {
       Record(std::move(op));
       return;
     }
-    SDL_Texture* t = MirrorOf(*target);
+    SDL_Texture* t = Sent(*target);
     SDL_SetRenderTarget(renderer_, t);
     Color32 c(color);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -87,11 +87,11 @@ class SdlBackend final : public RenderBackend {
     SDL_SetRenderTarget(renderer_, screen_);
   }
 
-  void Upload(const Texture& texture) override { MirrorOf(texture); }
+  void Upload(const Texture& texture) override { Sent(texture); }
 
   void Submit(const DrawList& list, RenderTexture* target) override {
     if (++submits_ % 64 == 0) DropDeadMirrors();
-    SDL_Texture* into = target ? MirrorOf(*target) : screen_;
+    SDL_Texture* into = target ? Sent(*target) : screen_;
     // Mirror every texture first: uploads must not interleave with a target switch.
     for (const DrawItem& item : list.items()) {
       if (item.texture) MirrorOf(*item.texture);
@@ -151,6 +151,10 @@ class SdlBackend final : public RenderBackend {
       if (tex) SDL_SetTextureBlendMode(tex, ToSdl(first.blend));
       const int texW = first.texture ? first.texture->width() : 0, texH = first.texture ? first.texture->height() : 0;
       const bool flat = mirror && mirror->uniform;
+      auto triangles = [&] {
+        if (mirror && !pendingIndices_.empty()) Send(*first.texture, *mirror);
+        DrawTriangles(tex, texW, texH, first.blend, target, first.clip);
+      };
       // Quads SDL can copy as rectangles go as copies, the rest as triangles, in list order.
       pendingIndices_.clear();
       for (std::size_t k = i; k < j; ++k) {
@@ -172,15 +176,15 @@ class SdlBackend final : public RenderBackend {
               pendingIndices_.insert(pendingIndices_.end(), t + q, t + std::min(q + 6, n - n % 3));
               continue;
             }
-            DrawTriangles(tex, texW, texH, first.blend, target, first.clip);
+            triangles();
             DrawTurned(*turned, *mirror, *first.texture, first.blend);
             continue;
           }
-          DrawTriangles(tex, texW, texH, first.blend, target, first.clip);
+          triangles();
           DrawRect(*rect, mirror, first.texture.get(), first.blend);
         }
       }
-      DrawTriangles(tex, texW, texH, first.blend, target, first.clip);
+      triangles();
       i = j;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -264,6 +268,9 @@ class SdlBackend final : public RenderBackend {
     // Every texel outside has alpha 0 (the texture's rows, bottom first): a blended copy of the
     // rest leaves the target as it was, so it is not drawn.
     PixelRect visible;
+    // Changed on our side and not yet given to SDL: a texture drawn only through its scaled or
+    // tinted copies (made from our pixels) never needs it.
+    PixelRect unsent;
     // Copies of a part at another size or tint: SDL's software renderer blends an untinted,
     // unscaled copy many times faster than a scaled or tinted one.
     struct Variant {
@@ -284,6 +291,7 @@ class SdlBackend final : public RenderBackend {
       double degrees;
       SDL_Texture* sdl;
       int boxWidth, boxHeight;
+      SDL_Rect shows;  // the part of the box with alpha above 0
       std::uint64_t content;
       std::uint64_t usedAt;
       std::uint64_t usedIn;
@@ -489,7 +497,7 @@ class SdlBackend final : public RenderBackend {
         constexpr std::size_t kMostTurns = 2;
         SDL_Texture* sdl = RoomFor(mirror.turns, kMostTurns, boxW, boxH);
         if (!sdl) return;
-        mirror.turns.push_back({src, w, h, r.color, degrees, sdl, boxW, boxH, 0, submits_, frames_});
+        mirror.turns.push_back({src, w, h, r.color, degrees, sdl, boxW, boxH, {0, 0, boxW, boxH}, 0, submits_, frames_});
         it = mirror.turns.end() - 1;
       }
       it->src = src, it->width = w, it->height = h, it->tint = r.color, it->degrees = degrees, it->content = 0;
@@ -503,14 +511,19 @@ class SdlBackend final : public RenderBackend {
     SDL_SetTextureBlendMode(it->sdl, ToSdl(blend));
     SDL_SetTextureColorMod(it->sdl, 255, 255, 255);
     SDL_SetTextureAlphaMod(it->sdl, 255);
-    const SDL_Rect box{static_cast<int>(std::lround(r.centreX - it->boxWidth * 0.5)),
-                       static_cast<int>(std::lround(r.centreY - it->boxHeight * 0.5)), it->boxWidth, it->boxHeight};
-    SDL_RenderCopy(renderer_, it->sdl, nullptr, &box);
+    const int left = static_cast<int>(std::lround(r.centreX - it->boxWidth * 0.5));
+    const int top = static_cast<int>(std::lround(r.centreY - it->boxHeight * 0.5));
+    // As with any unscaled copy, alpha 0 leaves these blends' target as it was.
+    SDL_Rect part{0, 0, it->boxWidth, it->boxHeight};
+    if (blend == BlendMode::Alpha || blend == BlendMode::Additive) part = it->shows;
+    if (part.w <= 0 || part.h <= 0) return;
+    const SDL_Rect box{left + part.x, top + part.y, part.w, part.h};
+    SDL_RenderCopy(renderer_, it->sdl, &part, &box);
     ++stats_.drawCalls;
   }
 
   // The turn's pixels: each box pixel's centre turned back onto the texture, nearest.
-  static void Turn(const Mirror::Turn& t, const Texture& source) {
+  static void Turn(Mirror::Turn& t, const Texture& source) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(t.sdl, nullptr, &pixels, &pitch) != 0) return;
@@ -520,6 +533,7 @@ class SdlBackend final : public RenderBackend {
     const int channels = source.format() == TextureFormat::RGBA32 ? 4 : 1;
     const bool red = source.format() == TextureFormat::R8;
     auto mod = [](std::uint32_t c, std::uint32_t by) { return c * by / 255; };
+    int x0 = t.boxWidth, x1 = 0, y0 = t.boxHeight, y1 = 0;
     for (int py = 0; py < t.boxHeight; ++py) {
       auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + py * pitch);
       const double dy = py + 0.5 - t.boxHeight * 0.5;
@@ -535,9 +549,11 @@ class SdlBackend final : public RenderBackend {
                       b = channels == 4 ? p[2] : red ? 0 : 255, a = channels == 4 ? p[3] : red ? 255 : p[0];
         r = mod(r, t.tint.r), g = mod(g, t.tint.g), b = mod(b, t.tint.b), a = mod(a, t.tint.a);
         out[px] = a << 24 | r << 16 | g << 8 | b;
+        if (a != 0) x0 = std::min(x0, px), x1 = std::max(x1, px + 1), y0 = std::min(y0, py), y1 = py + 1;
       }
     }
     SDL_UnlockTexture(t.sdl);
+    t.shows = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   }
 
   void DrawRect(const raster::RectCopy& r, Mirror* mirror, const Texture* texture, BlendMode blend) {
@@ -546,7 +562,7 @@ class SdlBackend final : public RenderBackend {
     ++stats_.drawCalls;
     if (mirror && !mirror->uniform) {
       SDL_Rect src{r.srcX, r.srcY, r.srcWidth, r.srcHeight};
-      SDL_Texture* from = mirror->sdl;
+      SDL_Texture* from = nullptr;
       Color32 tint = r.color;
       // Worth it for large copies only; small ones would crowd the variants out.
       constexpr int kVariantArea = 64 * 64;
@@ -559,6 +575,7 @@ class SdlBackend final : public RenderBackend {
           tint = {255, 255, 255, 255};
         }
       }
+      if (!from) from = Send(*texture, *mirror);
       // Alpha and additive blending leave the target as it was under a texel of alpha 0: an
       // unscaled copy draws only the part that can show.
       if ((blend == BlendMode::Alpha || blend == BlendMode::Additive) && src.w == dst.w && src.h == dst.h) {
@@ -679,11 +696,11 @@ class SdlBackend final : public RenderBackend {
       made.sdl = sdl;
       it = mirrors_.emplace(texture.id(), std::move(made)).first;
       texture.TakeUploadRect();
-      UploadRect(texture, it->second, {0, 0, texture.width(), texture.height()});
+      Note(texture, it->second, {0, 0, texture.width(), texture.height()});
       it->second.version = texture.version();
     } else if (it->second.version != texture.version()) {
       PixelRect r = texture.TakeUploadRect();
-      if (!r.Empty()) UploadRect(texture, it->second, r);
+      if (!r.Empty()) Note(texture, it->second, r);
       it->second.version = texture.version();
     }
     // SDL's software triangles sample nearest; its copies then do too, so a picture does not
@@ -691,6 +708,109 @@ class SdlBackend final : public RenderBackend {
     const bool smooth = !software_ && texture.filterMode != FilterMode::Point;
     SDL_SetTextureScaleMode(it->second.sdl, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return it->second.sdl;
+  }
+
+  // The texture's mirror with every change given to SDL.
+  SDL_Texture* Sent(const Texture& texture) {
+    MirrorOf(texture);
+    return Send(texture, mirrors_.at(texture.id()));
+  }
+
+  SDL_Texture* Send(const Texture& texture, Mirror& mirror) {
+    if (!mirror.unsent.Empty()) {
+      UploadRect(texture, mirror, mirror.unsent);
+      mirror.unsent = {};
+    }
+    return mirror.sdl;
+  }
+
+  // Records a change of `r`: what it makes of the texture's look, for the copies and shortcuts
+  // that depend on it, and what SDL has yet to be given.
+  void Note(const Texture& texture, Mirror& mirror, const PixelRect& r) {
+    ++mirror.content;
+    mirror.lastChange = r;
+    mirror.unsent = mirror.unsent.Union(r);
+    const bool whole = r.x == 0 && r.y == 0 && r.width == texture.width() && r.height == texture.height();
+    // A change inside the visible box of a texture neither opaque nor of one colour changes
+    // nothing the shortcuts know (a canvas painted where it was painted before).
+    if (!whole && !mirror.opaque && !mirror.uniform && mirror.visible.Intersect(r) == r) return;
+    const Look look = LookOf(texture, r);
+    if (whole) {
+      mirror.opaque = look.opaque;
+      mirror.uniform = look.uniform;
+      if (look.uniform) mirror.pixel = look.pixel;
+      mirror.visible = look.visible;
+    } else {
+      mirror.opaque = mirror.opaque && look.opaque;
+      mirror.uniform = mirror.uniform && look.uniform && look.pixel == mirror.pixel;
+      mirror.visible = mirror.visible.Union(look.visible);
+    }
+  }
+
+  struct Look {
+    bool opaque = true, uniform = true;
+    std::uint32_t pixel = 0;  // ARGB, the first texel's
+    PixelRect visible;        // of the texels with alpha above 0
+  };
+
+  // Read from our pixels in their own format: R8 reads as (v, 0, 0, 255), Alpha8 as
+  // (255, 255, 255, v).
+  static Look LookOf(const Texture& texture, const PixelRect& r) {
+    Look look;
+    if (r.Empty()) return look;
+    const int W = texture.width();
+    const std::uint8_t* data = texture.Data();
+    auto rowOf = [&](int y) { return data + (static_cast<std::size_t>(y) * W + r.x) * texture.BytesPerPixel(); };
+    const bool rgba = texture.format() == TextureFormat::RGBA32;
+    if (rgba) {
+      std::uint32_t first;
+      std::memcpy(&first, rowOf(r.y), 4);
+      std::uint32_t alphas = 0xff000000u, differs = 0;
+      for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint8_t* row = rowOf(y);
+        for (int x = 0; x < r.width; ++x) {
+          std::uint32_t p;
+          std::memcpy(&p, row + x * 4, 4);
+          alphas &= p;
+          differs |= p ^ first;
+        }
+      }
+      // RGBA bytes read as one little-endian word are ABGR.
+      look.pixel = (first & 0xff00ff00u) | (first & 0xffu) << 16 | (first >> 16 & 0xffu);
+      look.opaque = alphas == 0xff000000u;
+      look.uniform = differs == 0;
+    } else {
+      const bool red = texture.format() == TextureFormat::R8;
+      const std::uint8_t first = *rowOf(r.y);
+      std::uint8_t lowest = 255, differs = 0;
+      for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint8_t* row = rowOf(y);
+        for (int x = 0; x < r.width; ++x) {
+          lowest = std::min(lowest, row[x]);
+          differs |= row[x] ^ first;
+        }
+      }
+      look.pixel = red ? 0xff000000u | std::uint32_t{first} << 16 : std::uint32_t{first} << 24 | 0x00ffffffu;
+      look.uniform = differs == 0;
+      look.opaque = red || lowest == 255;
+    }
+    if (look.opaque) {
+      look.visible = r;
+      return look;
+    }
+    // Alpha is the fourth byte of RGBA, the only byte of Alpha8.
+    const int step = rgba ? 4 : 1, alpha = rgba ? 3 : 0;
+    int x0 = r.width, x1 = 0, y0 = r.y + r.height, y1 = r.y;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const std::uint8_t* row = rowOf(y) + alpha;
+      int lo = 0, hi = r.width;
+      while (lo < hi && row[lo * step] == 0) ++lo;
+      if (lo == hi) continue;
+      while (row[(hi - 1) * step] == 0) --hi;
+      x0 = std::min(x0, lo), x1 = std::max(x1, hi), y0 = std::min(y0, y), y1 = y + 1;
+    }
+    if (x0 < x1) look.visible = {r.x + x0, y0, x1 - x0, y1 - y0};
+    return look;
   }
 
   // Our rows are stored bottom first and RGBA; SDL's top first and ARGB.
@@ -718,48 +838,8 @@ class SdlBackend final : public RenderBackend {
       }
     }
     SDL_UpdateTexture(mirror.sdl, &rect, scratchPixels_.data(), static_cast<int>(rowBytes));
-    ++mirror.content;
-    mirror.lastChange = r;
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(scratchPixels_.data());
-    const std::size_t count = static_cast<std::size_t>(r.width) * r.height;
-    std::uint32_t alphas = 0xff000000u, differs = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      alphas &= pixels[k];
-      differs |= pixels[k] ^ pixels[0];
-    }
-    const bool same = count > 0 && differs == 0;
-    const bool whole = r.x == 0 && r.y == 0 && r.width == texture.width() && r.height == texture.height();
-    const bool opaque = alphas == 0xff000000u;
-    const PixelRect visible = opaque ? r : VisibleBox(pixels, r);
-    if (whole) {
-      mirror.opaque = opaque;
-      mirror.uniform = same;
-      if (same) mirror.pixel = pixels[0];
-      mirror.visible = visible;
-    } else {
-      mirror.opaque = mirror.opaque && opaque;
-      mirror.uniform = mirror.uniform && same && pixels[0] == mirror.pixel;
-      mirror.visible = mirror.visible.Union(visible);
-    }
     stats_.uploadedBytes += rowBytes * r.height;
     ++stats_.uploads;
-  }
-
-  // The box of the texels with alpha above 0 among `r`'s, held top row first in `pixels`.
-  static PixelRect VisibleBox(const std::uint32_t* pixels, const PixelRect& r) {
-    int x0 = r.width, x1 = 0, top = r.height, bottom = 0;
-    for (int row = 0; row < r.height; ++row) {
-      const std::uint32_t* p = pixels + static_cast<std::size_t>(row) * r.width;
-      int lo = 0;
-      while (lo < r.width && (p[lo] >> 24) == 0) ++lo;
-      if (lo == r.width) continue;
-      int hi = r.width;
-      while ((p[hi - 1] >> 24) == 0) --hi;
-      x0 = std::min(x0, lo), x1 = std::max(x1, hi);
-      top = std::min(top, row), bottom = row + 1;
-    }
-    if (x0 >= x1) return {};
-    return {r.x + x0, r.y + r.height - bottom, x1 - x0, bottom - top};
   }
 
   void ReadBack(RenderTexture& target) {
@@ -791,6 +871,7 @@ class SdlBackend final : public RenderBackend {
     mirror.opaque = mirror.uniform = false;
     ++mirror.content;
     mirror.lastChange = mirror.visible = {0, 0, target.width(), target.height()};
+    mirror.unsent = {};
   }
 
   void Destroy(Mirror& m) {
@@ -963,10 +1044,17 @@ class SdlBackend final : public RenderBackend {
     thread_local std::vector<int> columns;
     columns.resize(static_cast<std::size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x) columns[x - x0] = std::clamp(sample(x, v.src.x, v.src.w, v.width), 0, source.width() - 1);
+    int lastSy = -1;
     for (int y = y0; y < y1; ++y) {
       const int sy = std::clamp(sample(y, v.src.y, v.src.h, v.height), 0, texH - 1);
       const std::uint8_t* row = source.Data() + static_cast<std::size_t>(texH - 1 - sy) * source.width() * channels;
       auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (y - y0) * pitch);
+      // Enlarged, a row samples the texels its neighbour above did.
+      if (sy == lastSy) {
+        std::memcpy(out, reinterpret_cast<const std::uint8_t*>(out) - pitch, static_cast<std::size_t>(x1 - x0) * 4);
+        continue;
+      }
+      lastSy = sy;
       if (channels == 4 && (white || fading)) {
         const int* col = columns.data() - x0;
         for (int x = x0; x < x1; ++x) {

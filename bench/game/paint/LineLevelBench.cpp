@@ -2,6 +2,8 @@
 // the snapshot (render, read back, PNG encode, write) against PNG-encoding the same pixels alone.
 // Both pairs run on one level played to that point by the tests' scripted player.
 
+#include <cstring>
+
 #include <benchmark/benchmark.h>
 
 #include "game/data/ReferenceCollector.h"
@@ -13,6 +15,7 @@ class BenchLevel : public line_test::LineLevelTest {
  public:
   using LineLevelTest::Finished;
   using LineLevelTest::Frame;
+  using LineLevelTest::painter;
   using LineLevelTest::Press;
   using LineLevelTest::pressed;
   using LineLevelTest::Release;
@@ -92,6 +95,32 @@ void BM_LineFramePainting(benchmark::State& state) {
   l.Frame();
 }
 
+// The same, with the canvas wiped (untimed) whenever the sweep comes round again: every stroke
+// lays new paint, as a player's first pass over a region does.
+void BM_LineFramePaintingNewGround(benchmark::State& state) {
+  BenchLevel& l = Level();
+  if (!l.pressed) {
+    l.Press(l.ScreenMiddle());
+    l.Frame();
+  }
+  const host::RenderTexturePtr& canvas = l.painter->Canvas()->PaintRt();
+  const std::size_t bytes = static_cast<std::size_t>(canvas->width()) * canvas->height() * canvas->BytesPerPixel();
+  std::size_t last = l.next;
+  for (auto _ : state) {
+    if (l.next == 0 && last != 0) {
+      state.PauseTiming();
+      std::memset(canvas->MutableData(), 0, bytes);
+      canvas->MarkChanged({0, 0, canvas->width(), canvas->height()});
+      l.PaintFrame();
+      state.ResumeTiming();
+    }
+    last = l.next;
+    l.PaintFrame();
+  }
+  l.Release();
+  l.Frame();
+}
+
 void BM_SnapshotRenderReadEncodeWrite(benchmark::State& state) {
   BenchLevel& l = Level();
   static const bool finished = l.Finish();
@@ -120,6 +149,7 @@ void BM_SnapshotPngEncodeOnly(benchmark::State& state) {
 
 BENCHMARK(BM_LineFrameIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LineFramePainting)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LineFramePaintingNewGround)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SnapshotRenderReadEncodeWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotReadEncodeWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotPngEncodeOnly)->Unit(benchmark::kMicrosecond);

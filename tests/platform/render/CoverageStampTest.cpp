@@ -44,6 +44,15 @@ TEST(CoverageStamper, StampsTheShapeAtItsPlaceClippedToTheCanvas) {
   stamper.Stamp(canvas, Rect(4, -1, 3, 3), *plus, 0.0f);  // hangs over the top right corner
   EXPECT_EQ(Picture(canvas), (std::vector<std::string>{"....##", "..#..#", ".###..", "..#...", "......"}));
   EXPECT_EQ(canvas.ChangedSince(1), (PixelRect{1, 1, 5, 4})) << "the union of both stamps' rows and columns";
+
+  // Over paint already there only what changes is marked: a stroke going over its own paint
+  // costs nothing downstream.
+  const std::uint64_t painted = canvas.version();
+  stamper.Stamp(canvas, Rect(1, 1, 3, 3), *plus, 0.0f);
+  EXPECT_EQ(canvas.version(), painted) << "nothing changed, nothing marked";
+  stamper.Stamp(canvas, Rect(2, 1, 3, 3), *plus, 0.0f);  // one column to the right
+  EXPECT_EQ(Picture(canvas), (std::vector<std::string>{"....##", "..##.#", ".####.", "..##..", "......"}));
+  EXPECT_EQ(canvas.ChangedSince(painted), (PixelRect{3, 1, 2, 3})) << "the new pixels' box only";
 }
 
 TEST(CoverageStamper, DoublesItsSizeAndTurnsClockwise) {

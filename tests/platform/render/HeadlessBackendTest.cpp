@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render/RenderBackend.h"
 #include "RenderFixture.h"
 
@@ -195,6 +197,46 @@ TEST(HeadlessBackend, TransparentMarginsAreSkippedUntilTheyChange) {
     EXPECT_TRUE(Near(at(*screen, c.x, c.y), {c.alpha, 0, 0, 255}, 2)) << c.size << " " << int{c.alpha};
     const int mid = static_cast<int>(c.size * 0.5f) - 1;
     EXPECT_TRUE(Near(at(*screen, mid, mid), {0, c.alpha, 0, 255}, 2)) << c.size << " " << int{c.alpha};
+  }
+}
+
+// A sprite turned at an angle (the pen while it draws) shows turned, and shows its texture's
+// changes at the same angle.
+TEST(HeadlessBackend, TurnedSpritesPointWhereTheyAreTurned) {
+  auto backend = CreateHeadlessBackend(64, 64);
+  auto bar = std::make_shared<Texture>(16, 16);
+  auto paint = [&](Color32 c) {
+    bar->Fill({0, 0, 0, 0});
+    for (int y = 8; y < 16; ++y) {  // from the centre up (rows are stored bottom first)
+      for (int x = 7; x < 9; ++x) bar->SetPixel32(x, y, c);
+    }
+    bar->filterMode = FilterMode::Point;
+    bar->Apply();
+  };
+  auto frame = [&] {
+    backend->Clear(nullptr, Color(0, 0, 0, 1));
+    // An upright 32 x 32 quad about (32, 32), turned 30 degrees clockwise on the screen.
+    const float rad = 30.0f * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    auto turn = [&](float x, float y, float u, float v) {
+      const float dx = x - 32, dy = y - 32;
+      return Vertex{32 + dx * cs - dy * sn, 32 + dx * sn + dy * cs, {255, 255, 255, 255}, u, v};
+    };
+    Vertex v[4] = {turn(16, 16, 0, 1), turn(48, 16, 1, 1), turn(48, 48, 1, 0), turn(16, 48, 0, 0)};
+    DrawList list;
+    list.AddQuad({}, bar, v);
+    backend->Submit(list, nullptr);
+    auto screen = backend->ReadScreen();
+    backend->Present();
+    return [screen](int x, int yDown) { return screen->GetPixel32(x, 63 - yDown); };
+  };
+  for (Color32 c : {Color32{0, 255, 0, 255}, Color32{255, 0, 0, 255}}) {
+    paint(c);
+    auto at = frame();
+    // Up and to the right along the bar, nothing on the other side or in the box's corners.
+    EXPECT_TRUE(Near(at(36, 25), c, 1)) << int{c.r};
+    EXPECT_TRUE(Near(at(28, 39), {0, 0, 0, 255}, 1));
+    EXPECT_TRUE(Near(at(32, 14), {0, 0, 0, 255}, 1)) << "straight up is off the turned bar";
+    EXPECT_TRUE(Near(at(12, 12), {0, 0, 0, 255}, 1));
   }
 }
 
