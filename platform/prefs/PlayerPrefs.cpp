@@ -89,6 +89,8 @@ class Store {
     // leaves an empty store at worst, which the setup below makes again. Every later commit is
     // written as before (synchronous=NORMAL, set before the switch to WAL so that it syncs no more).
     Exec(fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL");
+    // Nor does its switch to WAL need a rollback journal on disk.
+    if (fresh) Exec("PRAGMA journal_mode=MEMORY");
     Exec("PRAGMA journal_mode=WAL");
     Exec(
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
