@@ -3,11 +3,13 @@
 // size. Run: build/bench/game/app/game_app_bench
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -44,7 +46,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::temp_directory_path() / "drawgame_startup_bench";
+// One folder per process: two runs at once must not delete each other's store.
+const fs::path kData = fs::temp_directory_path() / ("drawgame_startup_bench_" + std::to_string(::getpid()));
 
 struct Session {
   app_test::AppSession app;
