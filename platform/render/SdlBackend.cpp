@@ -33,6 +33,27 @@ SDL_BlendMode ToSdl(BlendMode b) {
   return SDL_BLENDMODE_BLEND;
 }
 
+// RGBA bytes read as one little-endian word are ABGR: red and blue swap places.
+std::uint32_t ArgbOf(std::uint32_t rgbaWord) {
+  return (rgbaWord & 0xff00ff00u) | (rgbaWord & 0xffu) << 16 | (rgbaWord >> 16 & 0xffu);
+}
+
+// Texel `x` of a row of our pixels as ARGB, tinted as SDL tints: R8 reads as (v, 0, 0, 255),
+// Alpha8 as (255, 255, 255, v).
+std::uint32_t TintedArgb(const std::uint8_t* row, int x, TextureFormat format, Color32 tint) {
+  std::uint32_t r, g, b, a;
+  if (format == TextureFormat::RGBA32) {
+    const std::uint8_t* p = row + x * 4;
+    r = p[0], g = p[1], b = p[2], a = p[3];
+  } else if (format == TextureFormat::R8) {
+    r = row[x], g = 0, b = 0, a = 255;
+  } else {
+    r = g = b = 255, a = row[x];
+  }
+  auto mod = [](std::uint32_t c, std::uint32_t by) { return c * by / 255; };
+  return mod(a, tint.a) << 24 | mod(r, tint.r) << 16 | mod(g, tint.g) << 8 | mod(b, tint.b);
+}
+
 class SdlBackend final : public RenderBackend {
  public:
   // A window draws into `screen` (a target texture of the logical size), so screenshots and
@@ -482,8 +503,7 @@ class SdlBackend final : public RenderBackend {
     // Angles a float's rounding apart are one angle (a twentieth of a degree moves no pixel).
     const double degrees = std::round(r.degrees * 20.0) / 20.0;
     auto it = std::find_if(mirror.turns.begin(), mirror.turns.end(), [&](const Mirror::Turn& c) {
-      return c.width == w && c.height == h && c.degrees == degrees && c.tint == r.color && c.src.x == src.x &&
-             c.src.y == src.y && c.src.w == src.w && c.src.h == src.h;
+      return c.width == w && c.height == h && c.degrees == degrees && c.tint == r.color && SameRect(c.src, src);
     });
     if (it == mirror.turns.end()) {
       const double rad = degrees * 3.14159265358979323846 / 180.0;
@@ -531,8 +551,6 @@ class SdlBackend final : public RenderBackend {
     const double cs = std::cos(rad), sn = std::sin(rad);
     const int texW = source.width(), texH = source.height();
     const int channels = source.format() == TextureFormat::RGBA32 ? 4 : 1;
-    const bool red = source.format() == TextureFormat::R8;
-    auto mod = [](std::uint32_t c, std::uint32_t by) { return c * by / 255; };
     int x0 = t.boxWidth, x1 = 0, y0 = t.boxHeight, y1 = 0;
     for (int py = 0; py < t.boxHeight; ++py) {
       auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + py * pitch);
@@ -544,12 +562,9 @@ class SdlBackend final : public RenderBackend {
         if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;
         const int sx = std::clamp(t.src.x + static_cast<int>(u * t.src.w), 0, texW - 1);
         const int sy = std::clamp(t.src.y + static_cast<int>(v * t.src.h), 0, texH - 1);
-        const std::uint8_t* p = source.Data() + (static_cast<std::size_t>(texH - 1 - sy) * texW + sx) * channels;
-        std::uint32_t r = channels == 4 ? p[0] : red ? p[0] : 255, g = channels == 4 ? p[1] : red ? 0 : 255,
-                      b = channels == 4 ? p[2] : red ? 0 : 255, a = channels == 4 ? p[3] : red ? 255 : p[0];
-        r = mod(r, t.tint.r), g = mod(g, t.tint.g), b = mod(b, t.tint.b), a = mod(a, t.tint.a);
-        out[px] = a << 24 | r << 16 | g << 8 | b;
-        if (a != 0) x0 = std::min(x0, px), x1 = std::max(x1, px + 1), y0 = std::min(y0, py), y1 = py + 1;
+        const std::uint8_t* row = source.Data() + static_cast<std::size_t>(texH - 1 - sy) * texW * channels;
+        out[px] = TintedArgb(row, sx, source.format(), t.tint);
+        if ((out[px] >> 24) != 0) x0 = std::min(x0, px), x1 = std::max(x1, px + 1), y0 = std::min(y0, py), y1 = py + 1;
       }
     }
     SDL_UnlockTexture(t.sdl);
@@ -561,7 +576,8 @@ class SdlBackend final : public RenderBackend {
     const SDL_Rect dst{r.x, r.y, r.width, r.height};
     ++stats_.drawCalls;
     if (mirror && !mirror->uniform) {
-      SDL_Rect src{r.srcX, r.srcY, r.srcWidth, r.srcHeight};
+      const SDL_Rect asked{r.srcX, r.srcY, r.srcWidth, r.srcHeight};
+      SDL_Rect src = asked;
       SDL_Texture* from = nullptr;
       Color32 tint = r.color;
       // Worth it for large copies only; small ones would crowd the variants out.
@@ -582,7 +598,7 @@ class SdlBackend final : public RenderBackend {
         const int texH = texture->height();
         const SDL_Rect shows = from == mirror->sdl
                                    ? SdlRows(mirror->visible, texH)
-                                   : PixelsSampling(mirror->visible, {r.srcX, r.srcY, r.srcWidth, r.srcHeight}, dst.w, dst.h, texH);
+                                   : PixelsSampling(mirror->visible, asked, dst.w, dst.h, texH);
         const SDL_Rect part = Intersect(src, shows);
         if (part.w <= 0 || part.h <= 0) return;
         to = {dst.x + part.x - src.x, dst.y + part.y - src.y, part.w, part.h};
@@ -775,8 +791,7 @@ class SdlBackend final : public RenderBackend {
           differs |= p ^ first;
         }
       }
-      // RGBA bytes read as one little-endian word are ABGR.
-      look.pixel = (first & 0xff00ff00u) | (first & 0xffu) << 16 | (first >> 16 & 0xffu);
+      look.pixel = ArgbOf(first);
       look.opaque = alphas == 0xff000000u;
       look.uniform = differs == 0;
     } else {
@@ -825,11 +840,10 @@ class SdlBackend final : public RenderBackend {
       const std::uint8_t* src = texture.Data() + (static_cast<std::size_t>(y) * texture.width() + r.x) * channels;
       auto* dst = reinterpret_cast<std::uint32_t*>(&scratchPixels_[row * rowBytes]);
       if (channels == 4) {
-        // RGBA bytes read as one little-endian word are ABGR: swap red and blue.
         for (int x = 0; x < r.width; ++x) {
           std::uint32_t p;
           std::memcpy(&p, src + x * 4, 4);
-          dst[x] = (p & 0xff00ff00u) | (p & 0xffu) << 16 | (p >> 16 & 0xffu);
+          dst[x] = ArgbOf(p);
         }
       } else if (red) {  // R8 reads as (v, 0, 0, 255)
         for (int x = 0; x < r.width; ++x) dst[x] = 0xff000000u | std::uint32_t{src[x]} << 16;
@@ -1039,8 +1053,6 @@ class SdlBackend final : public RenderBackend {
     const bool white = v.tint == Color32{255, 255, 255, 255};
     const bool fading = !white && v.tint.r == 255 && v.tint.g == 255 && v.tint.b == 255;  // alpha alone
     const int channels = source.format() == TextureFormat::RGBA32 ? 4 : 1;
-    const bool red = source.format() == TextureFormat::R8;
-    auto mod = [](std::uint32_t c, std::uint32_t by) { return c * by / 255; };
     thread_local std::vector<int> columns;
     columns.resize(static_cast<std::size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x) columns[x - x0] = std::clamp(sample(x, v.src.x, v.src.w, v.width), 0, source.width() - 1);
@@ -1060,7 +1072,7 @@ class SdlBackend final : public RenderBackend {
         for (int x = x0; x < x1; ++x) {
           std::uint32_t p;
           std::memcpy(&p, row + col[x] * 4, 4);
-          out[x - x0] = (p & 0xff00ff00u) | (p & 0xffu) << 16 | (p >> 16 & 0xffu);
+          out[x - x0] = ArgbOf(p);
         }
         if (fading) {
           for (int x = x0; x < x1; ++x) {
@@ -1070,20 +1082,7 @@ class SdlBackend final : public RenderBackend {
         }
         continue;
       }
-      for (int x = x0; x < x1; ++x) {
-        const int sx = columns[x - x0];
-        std::uint32_t r, g, b, a;
-        if (channels == 4) {
-          const std::uint8_t* p = row + sx * 4;
-          r = p[0], g = p[1], b = p[2], a = p[3];
-        } else if (red) {
-          r = row[sx], g = 0, b = 0, a = 255;
-        } else {
-          r = g = b = 255, a = row[sx];
-        }
-        if (!white) r = mod(r, v.tint.r), g = mod(g, v.tint.g), b = mod(b, v.tint.b), a = mod(a, v.tint.a);
-        out[x - x0] = a << 24 | r << 16 | g << 8 | b;
-      }
+      for (int x = x0; x < x1; ++x) out[x - x0] = TintedArgb(row, columns[x - x0], source.format(), v.tint);
     }
     SDL_UnlockTexture(v.sdl);
   }
