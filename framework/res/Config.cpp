@@ -94,6 +94,11 @@ void ConfigComponent::LoadAsync() {
           }
           self->LoadOneInThread(entry, text->text());
         } catch (const std::exception& e) {
+          // Disposing the component cancels its loads: that is an end, not a failure.
+          if (ConfigComponent::Instance() != self || self->IsDisposed()) {
+            promise->SetCancelled();
+            co_return;
+          }
           const std::string message = Describe(*entry.type, path) + " failed to load: " + e.what();
           Log::Error(message);
           promise->SetException(message);
@@ -166,6 +171,11 @@ std::shared_ptr<IConfigTable> ConfigComponent::LoadOneConfig(std::type_index con
 }
 
 void ConfigComponent::Dispose() {
+  // A load still under way would otherwise wait for ever, keeping the facade and the package
+  // it reads alive; cancelled, it ends here, while this object still exists.
+  if (res_) {
+    res_->Release();
+  }
   for (const auto& type : order_) {
     auto it = allConfig_.find(type);
     if (it != allConfig_.end()) {

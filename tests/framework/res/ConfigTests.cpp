@@ -107,6 +107,25 @@ TEST_F(ConfigTest, NoTablesCompletesAtOnce) {
   EXPECT_TRUE(config.LoadProgress()->IsDone());
 }
 
+// Closing the game while the tables load: the load ends as cancelled, logs no error, and lets go
+// of the facade (and so of the package it reads) instead of waiting for ever.
+TEST_F(ConfigTest, ClosingDuringLoadAsyncCancelsTheLoadAndFreesTheFacade) {
+  Register(false);
+  auto& config = fw::Game::AddSingleton<fw::ConfigComponent>();
+  config.LoadAsync();
+  auto progress = config.LoadProgress();
+  std::weak_ptr<fw::IRes> facade = config.Res();
+  ASSERT_FALSE(progress->IsDone());
+  fw::Game::Close();
+  EXPECT_TRUE(progress->IsDone());
+  EXPECT_TRUE(progress->IsCancelled());
+  EXPECT_EQ(log.Of(fw::LogLevel::Error), std::vector<std::string>{});
+  // The process ends: the host's routines go without running again.
+  host::Application::Reset();
+  EXPECT_TRUE(facade.expired());
+  EXPECT_EQ(AlphaFactory::Instance(), nullptr);
+}
+
 TEST_F(ConfigTest, LoadOneConfigReplacesTheTableAndRefusesUnlistedClasses) {
   Register(false);
   auto& config = fw::Game::AddSingleton<fw::ConfigComponent>();
