@@ -119,8 +119,10 @@ float TextGraphic::RasterScale() const {
   if (c == nullptr) return 1.0f;
   Canvas* root = c->rootCanvas();
   if (root->renderMode == RenderMode::WorldSpace) return 1.0f;
-  // Steps of 1/64 keep a scale that wobbles by rounding from rebuilding every frame.
-  return std::round(std::clamp(root->scaleFactor(), 0.25f, 4.0f) * 64.0f) / 64.0f;
+  // Steps of 1/4096 keep a scale that wobbles by rounding from rebuilding every frame, yet are
+  // fine enough that a glyph's cell lands on as many screen pixels as it has: coarser steps made
+  // every glyph a stretched copy, a column or a row short or long.
+  return std::round(std::clamp(root->scaleFactor(), 0.25f, 4.0f) * 4096.0f) / 4096.0f;
 }
 
 namespace {

@@ -53,6 +53,22 @@ TEST_F(TextTest, GlyphsAreDrawnAtTheScreensPixelSizeOfAScaledCanvas) {
   EXPECT_NE(t->GetMesh().vertices().size(), 0u);
 }
 
+// A glyph's cell must land on as many screen pixels as it has, or every glyph is drawn
+// stretched, a column or a row short or long (2/3 is a 1080 x 1920 layout on a 720 x 1280 phone).
+TEST_F(TextTest, GlyphCellsCoverAsManyScreenPixelsAsTheyHave) {
+  for (float factor : {2.0f / 3.0f, 0.6f, 0.7111f, 1.35f}) {
+    Text* t = MakeText("Draw & Paint");
+    t->SetFontSize(96);
+    auto* scaler = t->node()->parent()->AddComponent<CanvasScaler>();
+    scaler->scaleFactor = factor;
+    Frame();
+    for (const auto& g : t->Layout(t->GetPixelAdjustedRect(), true)) {
+      const float onScreen = static_cast<float>(g.glyph.width) * g.scale * factor;
+      EXPECT_NEAR(onScreen, static_cast<float>(g.glyph.width), 0.05f) << "scale " << factor;
+    }
+  }
+}
+
 TEST_F(TextTest, RichTagsColourAndSizeTheirSpanAndUnknownTagsStayText) {
   Text* t = MakeText("a<color=#FF0000>b</color>c");
   auto glyphs = t->Layout(t->GetPixelAdjustedRect(), true);
