@@ -44,6 +44,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Canvas.h"
@@ -63,6 +64,9 @@ void Init::RemoveFocusListener(std::uint64_t token) {
 void Init::Awake() {
   host::DontDestroyOnLoad(node());
   host::Application::SetTargetFrameRate(60);
+  // The player's store is read once the package is in; opening the file meanwhile, beside the
+  // package's loading, takes that wait off the start.
+  host::PlayerPrefs::OpenAhead();
 }
 
 void Init::Update() {

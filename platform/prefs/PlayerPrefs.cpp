@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -15,10 +16,40 @@ enum Kind : int { kString = 0, kInt = 1, kFloat = 2 };
 
 class Store {
  public:
-  ~Store() { CloseLocked(); }
+  ~Store() {
+    JoinOpener();
+    CloseLocked();
+  }
 
   std::mutex mutex;
   std::string path;  // empty: the default
+
+  void StartOpener() {
+    std::lock_guard guard(openerMutex_);
+    if (opener_.joinable()) return;
+    opener_ = std::thread([this] {
+      std::lock_guard lock(mutex);
+      if (db_ != nullptr) return;
+      try {
+        Has();
+        Get();
+        Set();
+      } catch (const PrefsError&) {
+        // Left closed: the first use opens it again and raises the error where it is seen.
+        CloseLocked();
+      }
+    });
+  }
+
+  // Before the connection is closed or moved: an opener still to run would open it again.
+  void JoinOpener() {
+    std::thread opener;
+    {
+      std::lock_guard guard(openerMutex_);
+      opener = std::move(opener_);
+    }
+    if (opener.joinable()) opener.join();
+  }
 
   sqlite3* Db() {
     if (db_ == nullptr) Open();
@@ -109,6 +140,8 @@ class Store {
     return slot;
   }
 
+  std::mutex openerMutex_;
+  std::thread opener_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
@@ -237,6 +270,7 @@ std::string PlayerPrefs::StorePath() {
 
 void PlayerPrefs::SetStorePath(std::string path) {
   Store& store = S();
+  store.JoinOpener();
   std::lock_guard lock(store.mutex);
   store.CloseLocked();
   store.path = std::move(path);
@@ -244,8 +278,11 @@ void PlayerPrefs::SetStorePath(std::string path) {
 
 void PlayerPrefs::Close() {
   Store& store = S();
+  store.JoinOpener();
   std::lock_guard lock(store.mutex);
   store.CloseLocked();
 }
+
+void PlayerPrefs::OpenAhead() { S().StartOpener(); }
 
 }  // namespace host

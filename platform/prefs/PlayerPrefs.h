@@ -46,6 +46,9 @@ class PlayerPrefs {
   // Closes the connection; the next call opens the file again (a test's "restart"). The journal
   // stays beside the file until a Save folds it in.
   static void Close();
+  // Opens the store on a worker thread, so that the first read, made later, finds it open. A
+  // store that cannot be opened is reported by that read, as without this call.
+  static void OpenAhead();
 };
 
 }  // namespace host

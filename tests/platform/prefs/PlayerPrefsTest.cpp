@@ -96,17 +96,37 @@ TEST_F(PrefsTest, EmptyKeyIsOneKeyHoweverItIsSpelt) {
   EXPECT_FALSE(PlayerPrefs::HasKey(std::string()));
 }
 
+// Opened ahead or on first use, the error comes from the first use.
 TEST_F(PrefsTest, UnopenableStoreNamesTheFile) {
   fs::create_directories(dir_);
   // A folder where the file should be: SQLite cannot open it.
   fs::create_directories(dir_ / "blocked.sqlite");
-  PlayerPrefs::SetStorePath((dir_ / "blocked.sqlite").string());
-  try {
-    PlayerPrefs::SetInt("x", 1);
-    FAIL() << "expected PrefsError";
-  } catch (const host::PrefsError& e) {
-    EXPECT_NE(std::string(e.what()).find("blocked.sqlite"), std::string::npos) << e.what();
+  for (bool ahead : {false, true}) {
+    PlayerPrefs::SetStorePath((dir_ / "blocked.sqlite").string());
+    if (ahead) PlayerPrefs::OpenAhead();
+    try {
+      PlayerPrefs::SetInt("x", 1);
+      ADD_FAILURE() << "expected PrefsError (ahead " << ahead << ")";
+    } catch (const host::PrefsError& e) {
+      EXPECT_NE(std::string(e.what()).find("blocked.sqlite"), std::string::npos) << e.what();
+    }
   }
+}
+
+// The store opened ahead reads what earlier sessions wrote; Close waits for the opener, so the
+// files can be replaced after it.
+TEST_F(PrefsTest, AStoreOpenedAheadReadsEarlierSessionsAndClosesForGood) {
+  PlayerPrefs::SetInt("level", 7);
+  PlayerPrefs::Close();
+  PlayerPrefs::OpenAhead();
+  PlayerPrefs::OpenAhead();
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 7);
+  for (int i = 0; i < 20; ++i) {
+    PlayerPrefs::OpenAhead();
+    PlayerPrefs::Close();
+  }
+  fs::remove_all(dir_ / "store");
+  EXPECT_FALSE(PlayerPrefs::HasKey("level"));
 }
 
 // A child writes a stream of values and confirms each over a pipe once Set returned; it is
