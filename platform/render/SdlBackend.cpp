@@ -93,12 +93,11 @@ class SdlBackend final : public RenderBackend {
                                           std::uint64_t{op.clear->b} << 8 | op.clear->a);
       if (Matches(op)) return;
       // Done at the next drawing, unless that draws over the whole screen anyway.
-      HoldClear(*op.clear);
+      pendingClear_ = op.clear;
       op.resets = true;
       Record(std::move(op));
       return;
     }
-    DrawHeld();
     SDL_Texture* t = Sent(*target);
     SDL_SetRenderTarget(renderer_, t);
     Color32 c(color);
@@ -109,16 +108,10 @@ class SdlBackend final : public RenderBackend {
     SDL_SetRenderTarget(renderer_, screen_);
   }
 
-  void Upload(const Texture& texture) override {
-    DrawHeld();
-    Sent(texture);
-  }
+  void Upload(const Texture& texture) override { Sent(texture); }
 
   void Submit(const DrawList& list, RenderTexture* target) override {
     if (++submits_ % 64 == 0) DropDeadMirrors();
-    // A draw into a texture may change what a held screen list shows; so may a texture a held
-    // list uses that changed since.
-    if (target || ChangesHeld(list)) DrawHeld();
     SDL_Texture* into = target ? Sent(*target) : screen_;
     // Mirror every texture first: uploads must not interleave with a target switch.
     for (const DrawItem& item : list.items()) {
@@ -131,31 +124,29 @@ class SdlBackend final : public RenderBackend {
     ScreenOp op;
     op.print = Fingerprint(list);
     if (Matches(op)) return;
+    op.resets = Draw(list, nullptr, into);
     op.list = list;
-    ToSdlSpace(op.list.vertices(), nullptr);
-    op.resets = CoverOf(op.list, nullptr).has_value();
-    Hold(std::move(op));
+    Record(std::move(op));
   }
 
-  // The last item of `list` that sets every pixel of the target: what lies under it is never seen.
-  // Reads the list's vertices as ToSdlSpace left them.
-  std::optional<std::size_t> CoverOf(const DrawList& list, const RenderTexture* target) const {
-    const auto& items = list.items();
-    for (std::size_t k = items.size(); k-- > 0;) {
-      if (Covers(items[k], list.indices(), target)) return k;
-    }
-    return std::nullopt;
-  }
-
-  // Draws into `into` (the target's mirror, or the screen).
-  void Draw(const DrawList& list, RenderTexture* target, SDL_Texture* into) {
+  // Draws into `into` (the target's mirror, or the screen); true when an opaque cover of the
+  // whole target made what was there before irrelevant.
+  bool Draw(const DrawList& list, RenderTexture* target, SDL_Texture* into) {
+    bool covered = false;
     SDL_SetRenderTarget(renderer_, into);
     std::optional<SDL_Rect> clipRect;
     ToSdlSpace(list.vertices(), target);
     const auto& items = list.items();
-    const std::optional<std::size_t> cover = CoverOf(list, target);
-    const std::size_t start = cover.value_or(0);
-    if (cover && !target) pendingClear_.reset();
+    // What lies under an opaque cover of the whole target is never seen.
+    std::size_t start = 0;
+    for (std::size_t k = items.size(); k-- > 0;) {
+      if (Covers(items[k], list.indices(), target)) {
+        start = k;
+        covered = true;
+        if (!target) pendingClear_.reset();
+        break;
+      }
+    }
     if (!target && !items.empty()) FlushClear();
     std::optional<ClipRect> currentClip;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -220,13 +211,13 @@ class SdlBackend final : public RenderBackend {
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (target) ReadBack(*target);
     SDL_SetRenderTarget(renderer_, screen_);
+    return covered;
   }
 
   void Present() override {
     ++frames_;
     if (!WholeMatch()) {
       Diverge();
-      DrawHeld();
       shown_ = std::move(drawn_);
     }
     drawn_.clear();
@@ -248,7 +239,6 @@ class SdlBackend final : public RenderBackend {
 
   std::shared_ptr<Texture> ReadScreen() override {
     if (!WholeMatch()) Diverge();
-    DrawHeld();
     FlushClear();
     SDL_SetRenderTarget(renderer_, screen_);
     auto tex = std::make_shared<Texture>(width_, height_, TextureFormat::RGBA32);
@@ -435,57 +425,16 @@ class SdlBackend final : public RenderBackend {
     for (std::size_t k = 0; k < matched_; ++k) {
       ScreenOp& op = shown_[k];
       if (op.clear) {
-        HoldClear(*op.clear);
-        Record(std::move(op));
+        pendingClear_ = op.clear;
       } else {
         for (const DrawItem& item : op.list.items()) {
           if (item.texture) MirrorOf(*item.texture);
         }
-        Hold(std::move(op));
+        Draw(op.list, nullptr, screen_);
       }
+      Record(std::move(op));
     }
     matched_ = 0;
-  }
-
-  // ------------------------------------------------------------------ screen lists held back
-  // A frame's screen lists are drawn when the frame is shown (or the screen read, or anything
-  // else drawn): one that covers the whole screen makes those held before it, and the clear,
-  // never drawn. A layer drawn over the whole screen (a window over the scene) so costs nothing.
-  void Hold(ScreenOp op) {
-    if (op.resets) {
-      held_.clear();
-      pendingClear_.reset();
-    }
-    Record(std::move(op));
-    held_.push_back(drawn_.size() - 1);
-  }
-
-  void HoldClear(Color32 colour) {
-    held_.clear();
-    pendingClear_ = colour;
-  }
-
-  void DrawHeld() {
-    if (held_.empty()) return;
-    const std::vector<std::size_t> held = std::move(held_);
-    held_.clear();
-    for (std::size_t k : held) Draw(drawn_[k].list, nullptr, screen_);
-  }
-
-  // Whether `list` uses a texture that a held list uses too and that changed since it was mirrored.
-  bool ChangesHeld(const DrawList& list) const {
-    if (held_.empty()) return false;
-    for (const DrawItem& item : list.items()) {
-      if (!item.texture) continue;
-      auto it = mirrors_.find(item.texture->id());
-      if (it == mirrors_.end() || it->second.version == item.texture->version()) continue;
-      for (std::size_t k : held_) {
-        for (const DrawItem& h : drawn_[k].list.items()) {
-          if (h.texture && h.texture->id() == item.texture->id()) return true;
-        }
-      }
-    }
-    return false;
   }
 
   bool WholeMatch() const { return matching_ && matched_ == shown_.size(); }
@@ -494,7 +443,6 @@ class SdlBackend final : public RenderBackend {
     // A caller that never presents gets no comparison, rather than a record without end.
     constexpr std::size_t kMostOps = 256;
     if (drawn_.size() >= kMostOps) {
-      DrawHeld();
       drawn_.clear();
       unrecorded_ = true;
     }
@@ -1156,8 +1104,7 @@ class SdlBackend final : public RenderBackend {
   std::vector<int> pendingIndices_;  // triangles of the batch not yet drawn
   std::optional<Color32> pendingClear_;  // the screen's clear, not yet drawn
   std::vector<ScreenOp> shown_;          // what made the screen as it is
-  std::vector<ScreenOp> drawn_;          // this frame's operations so far
-  std::vector<std::size_t> held_;        // those of drawn_ not drawn yet, in order
+  std::vector<ScreenOp> drawn_;          // this frame's operations drawn so far
   bool matching_ = false;                // this frame has so far equalled the shown one
   bool unrecorded_ = false;              // this frame's record was dropped
   std::size_t matched_ = 0;

@@ -272,48 +272,6 @@ TEST(HeadlessBackend, AFrameLikeTheLastIsNotDrawnAgain) {
   EXPECT_TRUE(Near(at(24, 4), {0, 0, 0, 255}, 2));
 }
 
-// Screen lists wait for the frame's end: what a later list covers whole is never drawn, and
-// each list still shows its textures as they were when it was submitted.
-TEST(HeadlessBackend, ScreenListsUnderAWholeCoverAreNotDrawnAndShowTheirTexturesAsSubmitted) {
-  auto backend = CreateHeadlessBackend(32, 32);
-  auto at = [&](int x, int yDown) { return backend->ReadScreen()->GetPixel32(x, 31 - yDown); };
-  auto tex = Solid(4, 4, {0, 255, 0, 255});
-  backend->Clear(nullptr, Color(0, 0, 0, 1));
-  DrawList under;
-  Quad(under, tex, 0, 0, 16, 16);
-  backend->Submit(under, nullptr);
-  DrawList cover;
-  Quad(cover, nullptr, 0, 0, 32, 32, {255, 0, 0, 255});
-  Quad(cover, tex, 16, 16, 32, 32);
-  backend->Submit(cover, nullptr);
-  backend->ResetStats();
-  backend->Present();
-  EXPECT_EQ(backend->stats().drawCalls, 2u) << "only the cover and what lies on it";
-  EXPECT_TRUE(Near(at(4, 4), {255, 0, 0, 255}, 2));
-  EXPECT_TRUE(Near(at(20, 20), {0, 255, 0, 255}, 2));
-
-  // A texture changed between two lists, and a render texture drawn into after a list showed it.
-  auto rt = std::make_shared<RenderTexture>(8, 8);
-  backend->Clear(rt.get(), Color(1, 1, 0, 1));
-  backend->Clear(nullptr, Color(0, 0, 0, 1));
-  DrawList first;
-  Quad(first, tex, 0, 0, 16, 16);
-  Quad(first, rt, 16, 0, 32, 16);
-  backend->Submit(first, nullptr);
-  tex->Fill({0, 0, 255, 255});
-  tex->Apply();
-  backend->Clear(rt.get(), Color(1, 0, 1, 1));
-  DrawList second;
-  Quad(second, tex, 0, 16, 16, 32);
-  Quad(second, rt, 16, 16, 32, 32);
-  backend->Submit(second, nullptr);
-  backend->Present();
-  EXPECT_TRUE(Near(at(4, 4), {0, 255, 0, 255}, 2)) << "the texture before its change";
-  EXPECT_TRUE(Near(at(20, 4), {255, 255, 0, 255}, 2)) << "the render texture before it was drawn into";
-  EXPECT_TRUE(Near(at(4, 20), {0, 0, 255, 255}, 2));
-  EXPECT_TRUE(Near(at(20, 20), {255, 0, 255, 255}, 2));
-}
-
 TEST(HeadlessBackend, BadSizeIsAClearError) {
   EXPECT_THROW(CreateHeadlessBackend(0, 10), RenderError);
 }
