@@ -11,9 +11,11 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
+#include "bench/common/WriteCounter.h"
 #include "framework/kernel/Game.h"
 #include "framework/res/Preferences.h"
 #include "framework/util/Json.h"
@@ -35,22 +37,27 @@ struct Content {
   game::TableCheck check;
 
   Content() {
-    const fs::path root(DRAWGAME_CONTENT_DIR);
-    for (const auto& entry : fs::recursive_directory_iterator(root / "Assets")) {
-      if (!entry.is_regular_file()) continue;
-      const std::string key = fs::relative(entry.path(), root).generic_string();
-      keys.insert(key);
-      if (entry.path().extension() == ".json") {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        texts.emplace(key, s.str());
+    // The package is packed from the hand-made content and what the generator writes from the
+    // descriptions (the tables among it).
+    for (const fs::path& root : {fs::path(DRAWGAME_CONTENT_DIR), fs::path(DRAWGAME_GENERATED_CONTENT)}) {
+      for (const auto& entry : fs::recursive_directory_iterator(root / "Assets")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string key = fs::relative(entry.path(), root).generic_string();
+        keys.insert(key);
+        if (entry.path().extension() == ".json") {
+          std::ifstream in(entry.path(), std::ios::binary);
+          std::stringstream s;
+          s << in.rdbuf();
+          texts.emplace(key, s.str());
+        }
       }
     }
     for (std::string_view key : {game::ImageDataFactory::Path, game::ImageLevelDataFactory::Path, game::FillColorDataFactory::Path,
                                  game::FillColorLevelDataFactory::Path, game::BrushDataFactory::Path, game::SkinDataFactory::Path,
                                  game::HeadConfigFactory::Path, game::HeadNameConfigFactory::Path}) {
-      tables.emplace(std::string(key), texts.at(std::string(key)));
+      const auto text = texts.find(key);
+      if (text == texts.end()) throw std::runtime_error("game_data_bench: the table " + std::string(key) + " is not in the content");
+      tables.emplace(std::string(key), text->second);
     }
     check.assetExists = [this](std::string_view key) { return keys.find(key) != keys.end(); };
     check.readText = [this](std::string_view key) -> std::optional<std::string> {
@@ -129,6 +136,7 @@ void BM_PlayerStateChange(benchmark::State& state) {
   static Store store;
   static game::UserManager& user = fw::Game::AddSingleton<game::UserManager>();
   int level = 1;
+  bench::WriteCounter writes(state);
   for (auto _ : state) {
     user.GameLevel().SetValue(level);
     level ^= 3;  // 1, 2, 1, ...: every set is a change
@@ -141,6 +149,7 @@ void BM_BarePreferenceSet(benchmark::State& state) {
   auto prefs = fw::Preferences::GetGlobalPreferences();
   int level = 1;
   prefs->SetInt("GameLevelBare", 0);  // the key is listed once, as in play
+  bench::WriteCounter writes(state);
   for (auto _ : state) {
     prefs->SetInt("GameLevelBare", level);
     level ^= 3;

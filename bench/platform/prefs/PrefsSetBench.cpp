@@ -6,9 +6,10 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
+#include "bench/common/BareSqlite.h"
+#include "bench/common/WriteCounter.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace {
@@ -34,32 +35,20 @@ std::string Value(int i) {
 void BM_PlayerPrefsSetString(benchmark::State& state) {
   host::PlayerPrefs::SetStorePath((Dir() / "store.sqlite").string());
   int i = 0;
+  bench::WriteCounter writes(state);
   for (auto _ : state) host::PlayerPrefs::SetString("_GLOBAL_.GameLevel", Value(i++));
   host::PlayerPrefs::Close();
 }
 BENCHMARK(BM_PlayerPrefsSetString);
 
 void BM_BareSqliteUpsert(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_open((Dir() / "bare.sqlite").c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(
-      db, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-      -1, &stmt, nullptr);
+  bench::BareSqlite db((Dir() / "bare.sqlite").string());
   int i = 0;
+  bench::WriteCounter writes(state);
   for (auto _ : state) {
-    std::string v = Value(i++);
-    sqlite3_bind_text(stmt, 1, "_GLOBAL_.GameLevel", -1, SQLITE_STATIC);
-    sqlite3_bind_text(stmt, 2, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-    sqlite3_step(stmt);
-    sqlite3_reset(stmt);
+    const std::string v = Value(i++);
+    db.Upsert("_GLOBAL_.GameLevel", v);
   }
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
 }
 BENCHMARK(BM_BareSqliteUpsert);
 
