@@ -6,110 +6,97 @@
 
 namespace host {
 
-std::size_t CoverageStamper::KeyHash::operator()(const Key& k) const {
-  auto mix = [](std::size_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull; };
-  auto bits = [](float f) {
-    std::uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-  };
-  std::size_t h = 0xcbf29ce484222325ull;
-  for (std::uint64_t v : {k.sourceId, k.sourceVersion, std::uint64_t{bits(k.width)} << 32 | bits(k.height),
-                          std::uint64_t{bits(k.fx)} << 32 | bits(k.fy),
-                          std::uint64_t{bits(k.rotate)} << 32 | static_cast<std::uint32_t>(k.strength)}) {
-    h = mix(h, v);
-  }
-  return h ^ h >> 29;
-}
-
-CoverageStamper::Shape& CoverageStamper::Find(const Rect& rect, const Texture& source, float rotateDeg, int strength) {
-  const Key key{source.id(), source.version(), rect.width, rect.height, rect.x - std::floor(rect.x),
-                rect.y - std::floor(rect.y), rotateDeg, strength};
-  ++clock_;
-  if (auto it = index_.find(key); it != index_.end()) {
-    Shape& s = shapes_[it->second];
-    s.lastUse = clock_;
-    return s;
-  }
-  Shape* s = nullptr;
-  if (shapes_.size() < kMostShapes && bytes_ < kMostBytes) {
-    s = &shapes_.emplace_back();
-  } else {
-    s = &Evict();
-  }
-  s->key = key;
-  s->lastUse = clock_;
-  bytes_ -= s->Bytes();
-  Build(*s, source);
-  bytes_ += s->Bytes();
-  index_[key] = static_cast<std::size_t>(s - shapes_.data());
-  ++builds_;
-  return *s;
-}
-
-// The least recently used shape, out of the index; its buffers are kept for the next build.
-CoverageStamper::Shape& CoverageStamper::Evict() {
-  Shape* oldest = &shapes_[0];
-  for (Shape& s : shapes_) {
-    if (s.lastUse < oldest->lastUse) oldest = &s;
-  }
-  index_.erase(oldest->key);
-  return *oldest;
-}
-
-void CoverageStamper::Build(Shape& s, const Texture& source) {
-  const Key& k = s.key;
-  s.w = static_cast<int>(std::ceil(k.fx + k.width));
-  s.h = static_cast<int>(std::ceil(k.fy + k.height));
-  s.alpha.assign(static_cast<std::size_t>(s.w) * s.h, 0);
-  s.runs.assign(s.h, Run{});
-  const float rad = k.rotate * Mathf::Deg2Rad;
-  const float cs = std::cos(rad), sn = std::sin(rad);
-  const float invW = 1.0f / k.width, invH = 1.0f / k.height;
-  const int sw = source.width(), sh = source.height();
-  const int bpp = source.BytesPerPixel();
-  const int alphaOffset = source.format() == TextureFormat::RGBA32 ? 3 : 0;
-  const std::uint8_t* src = source.Data();
-  // The shape's pixel (i, j) samples the source at the centre turned about the rect's middle;
-  // the column's share of that turn is the same on every row.
-  columnCos_.resize(s.w);
-  columnSin_.resize(s.w);
-  for (int i = 0; i < s.w; ++i) {
-    const float lx = (i + 0.5f - k.fx) * invW - 0.5f;
-    columnCos_[i] = lx * cs;
-    columnSin_[i] = lx * sn;
-  }
-  const float fsw = static_cast<float>(sw), fsh = static_cast<float>(sh);
-  for (int j = 0; j < s.h; ++j) {
-    std::uint8_t* row = s.alpha.data() + static_cast<std::size_t>(j) * s.w;
-    const float ly = 0.5f - (j + 0.5f - k.fy) * invH;
-    const float rowSin = ly * sn, rowCos = ly * cs;
-    int lo = s.w, hi = 0;
-    for (int i = 0; i < s.w; ++i) {
-      const float su = ((columnCos_[i] - rowSin) + 0.5f) * fsw;
-      const float sv = ((columnSin_[i] + rowCos) + 0.5f) * fsh;
-      if (!(su >= 0.0f && su < fsw && sv >= 0.0f && sv < fsh)) continue;
-      const int iu = std::min(static_cast<int>(su), sw - 1), iv = std::min(static_cast<int>(sv), sh - 1);
-      int a = src[(static_cast<std::size_t>(iv) * sw + iu) * bpp + alphaOffset];
-      if (k.strength != 255) a = a * k.strength / 255;
-      if (a == 0) continue;
-      row[i] = static_cast<std::uint8_t>(a);
-      lo = std::min(lo, i);
-      hi = i + 1;
-    }
-    Run& r = s.runs[j];
-    if (lo >= hi) continue;
-    r.lo = lo, r.hi = hi;
-    // The first run of full coverage; for the convex stamps this is the whole middle.
-    int f = lo;
-    while (f < hi && row[f] != 255) ++f;
-    int g = f;
-    while (g < hi && row[g] == 255) ++g;
-    r.fullLo = f, r.fullHi = g;
-  }
-}
-
 namespace {
+
+using Point = CoverageStamper::Point;
+
+// Sample points are worked out in float; the outlines keep this much room in texels, far more
+// than the rounding of a sample ever moves it.
+constexpr double kRoom = 0.01;
+// An inner outline is thinned to at most this many corners, so that its sides are long enough to
+// be moved in; more corners leave less of the full middle to sample.
+constexpr std::size_t kInnerCorners = 48;
+
+double Cross(const Point& o, const Point& a, const Point& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// Counter-clockwise convex hull (monotone chain), without collinear points.
+std::vector<Point> Hull(std::vector<Point> p) {
+  std::sort(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  p.erase(std::unique(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }), p.end());
+  if (p.size() < 3) return p;
+  std::vector<Point> h(2 * p.size());
+  std::size_t k = 0;
+  for (const Point& q : p) {
+    while (k >= 2 && Cross(h[k - 2], h[k - 1], q) <= 0) --k;
+    h[k++] = q;
+  }
+  for (std::size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && Cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  h.resize(k - 1);
+  return h;
+}
+
+// A counter-clockwise convex polygon with every side moved out by `grow` plus `byBox` times the
+// reach of a unit box along the side's normal (negative: in). Empty when a side would vanish.
+std::vector<Point> Offset(const std::vector<Point>& poly, double grow, double byBox) {
+  const std::size_t n = poly.size();
+  struct Line {
+    double nx, ny, c;
+  };
+  std::vector<Line> lines;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point& a = poly[i];
+    const Point& b = poly[(i + 1) % n];
+    const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+    const double nx = ey / len, ny = -ex / len;
+    lines.push_back({nx, ny, nx * a.x + ny * a.y + grow + byBox * (std::abs(nx) + std::abs(ny))});
+  }
+  std::vector<Point> out;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Line& l = lines[(i + n - 1) % n];
+    const Line& m = lines[i];
+    const double det = l.nx * m.ny - l.ny * m.nx;
+    if (std::abs(det) < 1e-12) return {};
+    out.push_back({(l.c * m.ny - l.ny * m.c) / det, (l.nx * m.c - l.c * m.nx) / det});
+  }
+  // Moving sides in can turn a short one inside out: the result must still be convex the same way.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (Cross(out[i], out[(i + 1) % n], out[(i + 2) % n]) <= 0) return {};
+  }
+  return out;
+}
+
+// Up to `most` of a convex polygon's corners, evenly spread: their polygon lies inside it.
+std::vector<Point> Thin(const std::vector<Point>& poly, std::size_t most) {
+  if (poly.size() <= most) return poly;
+  std::vector<Point> out;
+  for (std::size_t k = 0; k < most; ++k) out.push_back(poly[k * poly.size() / most]);
+  return out;
+}
+
+// For each row y = 0 .. rows-1, the span [lo, hi] of x a convex polygon covers; lo > hi where it
+// covers nothing. One walk over the sides: each side fills the rows it crosses.
+void RowSpans(const std::vector<Point>& poly, int rows, std::vector<double>& lo, std::vector<double>& hi) {
+  lo.assign(rows, 1e300);
+  hi.assign(rows, -1e300);
+  const std::size_t n = poly.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    Point a = poly[k], b = poly[(k + 1) % n];
+    if (a.y > b.y) std::swap(a, b);
+    const int from = std::max(0, static_cast<int>(std::max(-1e9, std::ceil(a.y))));
+    const int to = std::min(rows - 1, static_cast<int>(std::min(1e9, std::floor(b.y))));
+    const bool level = b.y == a.y;
+    const double slope = level ? 0.0 : (b.x - a.x) / (b.y - a.y);
+    for (int y = from; y <= to; ++y) {
+      const double x0 = level ? std::min(a.x, b.x) : a.x + (y - a.y) * slope;
+      const double x1 = level ? std::max(a.x, b.x) : x0;
+      lo[y] = std::min(lo[y], x0);
+      hi[y] = std::max(hi[y], x1);
+    }
+  }
+}
 
 // The span [lo, hi) of a row whose pixels a stamp changed; empty while lo >= hi.
 struct Changed {
@@ -124,12 +111,31 @@ struct Changed {
   }
 };
 
-// Alpha over: d + a (255 - d) / 255, rounded (a of 0 and 255 come out right by themselves).
-inline void BlendRow(std::uint8_t* d, const std::uint8_t* a, int from, int to, Changed& changed) {
+// Whether the eight bytes at `d` are all 255.
+inline bool Full8(const std::uint8_t* d) {
+  std::uint64_t w;
+  std::memcpy(&w, d, 8);
+  return w == ~std::uint64_t{0};
+}
+
+// Full coverage over [from, to): only what is not full yet is written, so a stroke over paint
+// already there changes nothing downstream.
+inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
+  while (to - from >= 8 && Full8(d + from)) from += 8;
+  while (from < to && d[from] == 255) ++from;
+  while (to - from >= 8 && Full8(d + to - 8)) to -= 8;
+  while (to > from && d[to - 1] == 255) --to;
+  if (from >= to) return;
+  std::memset(d + from, 255, static_cast<std::size_t>(to - from));
+  changed.Add(from, to);
+}
+
+// Alpha over a constant over [from, to): d + a (255 - d) / 255, rounded.
+inline void BlendConstant(std::uint8_t* d, unsigned a, int from, int to, Changed& changed) {
   int lo = to, hi = from;
   for (int i = from; i < to; ++i) {
     const unsigned dv = d[i];
-    const auto v = static_cast<std::uint8_t>(dv + (a[i] * (255u - dv) + 127u) / 255u);
+    const auto v = static_cast<std::uint8_t>(dv + (a * (255u - dv) + 127u) / 255u);
     if (v == dv) continue;
     d[i] = v;
     lo = std::min(lo, i);
@@ -138,24 +144,90 @@ inline void BlendRow(std::uint8_t* d, const std::uint8_t* a, int from, int to, C
   changed.Add(lo, hi);
 }
 
-// Full coverage over [from, to): only what is not full yet is written, so a stroke over paint
-// already there changes nothing downstream.
-inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
-  auto full8 = [d](int at) {
-    std::uint64_t w;
-    std::memcpy(&w, d + at, 8);
-    return w == ~std::uint64_t{0};
-  };
-  while (to - from >= 8 && full8(from)) from += 8;
-  while (from < to && d[from] == 255) ++from;
-  while (to - from >= 8 && full8(to - 8)) to -= 8;
-  while (to > from && d[to - 1] == 255) --to;
-  if (from >= to) return;
-  std::memset(d + from, 255, static_cast<std::size_t>(to - from));
-  changed.Add(from, to);
+}  // namespace
+
+void CoverageStamper::Build(Source& s, const Texture& source) {
+  s.w = source.width();
+  s.h = source.height();
+  const int bpp = source.BytesPerPixel();
+  const int alphaOffset = source.format() == TextureFormat::RGBA32 ? 3 : 0;
+  const std::uint8_t* src = source.Data();
+  s.alpha.resize(static_cast<std::size_t>(s.w) * s.h);
+  for (std::size_t t = 0; t < s.alpha.size(); ++t) s.alpha[t] = src[t * bpp + alphaOffset];
+  auto a = [&s](int x, int y) { return s.alpha[static_cast<std::size_t>(y) * s.w + x]; };
+
+  // Outer: the hull of the corners of the first and last non-empty texel of each row.
+  // Inner: the hull of the centres of the first and last full texel of each row, trusted only if
+  // every texel centre inside it is full; shrunk by half a texel box, so that a sample inside it
+  // lies within half a texel of such a centre, which is its own texel's.
+  std::vector<Point> corners, centres;
+  for (int y = 0; y < s.h; ++y) {
+    int first = -1, last = -1, firstFull = -1, lastFull = -1;
+    for (int x = 0; x < s.w; ++x) {
+      if (a(x, y) != 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+      if (a(x, y) == 255) {
+        if (firstFull < 0) firstFull = x;
+        lastFull = x;
+      }
+    }
+    if (first >= 0) {
+      for (double cx : {static_cast<double>(first), last + 1.0}) {
+        corners.push_back({cx, static_cast<double>(y)});
+        corners.push_back({cx, y + 1.0});
+      }
+    }
+    if (firstFull >= 0) {
+      centres.push_back({firstFull + 0.5, y + 0.5});
+      centres.push_back({lastFull + 0.5, y + 0.5});
+    }
+  }
+  s.outer = Offset(Hull(corners), kRoom, 0.0);
+  if (s.outer.size() < 3 && !corners.empty()) {  // no outline to trust: the whole texture
+    s.outer = {{-kRoom, -kRoom}, {s.w + kRoom, -kRoom}, {s.w + kRoom, s.h + kRoom}, {-kRoom, s.h + kRoom}};
+  }
+  s.inner.clear();
+  const std::vector<Point> hull = Hull(centres);
+  bool convex = hull.size() >= 3;
+  for (int y = 0; convex && y < s.h; ++y) {
+    for (int x = 0; convex && x < s.w; ++x) {
+      if (a(x, y) == 255) continue;
+      const Point c{x + 0.5, y + 0.5};
+      bool inside = true;
+      for (std::size_t i = 0; inside && i < hull.size(); ++i) inside = Cross(hull[i], hull[(i + 1) % hull.size()], c) > -1e-9;
+      convex = !inside;
+    }
+  }
+  // Moving the sides in can make a short one vanish: fewer, longer sides then.
+  for (std::size_t most = kInnerCorners; convex && s.inner.empty() && most >= 4; most /= 2) {
+    s.inner = Offset(Thin(hull, most), -kRoom, -0.5);
+  }
 }
 
-}  // namespace
+const CoverageStamper::Source& CoverageStamper::Find(const Texture& source) {
+  ++clock_;
+  for (Source& s : sources_) {
+    if (s.id == source.id() && s.version == source.version()) {
+      s.lastUse = clock_;
+      return s;
+    }
+  }
+  Source* s = nullptr;
+  if (sources_.size() < kMostSources) {
+    s = &sources_.emplace_back();
+  } else {
+    s = &*std::min_element(sources_.begin(), sources_.end(),
+                           [](const Source& x, const Source& y) { return x.lastUse < y.lastUse; });
+  }
+  s->id = source.id();
+  s->version = source.version();
+  s->lastUse = clock_;
+  Build(*s, source);
+  ++builds_;
+  return *s;
+}
 
 void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Texture& source, float rotateDeg,
                             int strength) {
@@ -163,26 +235,106 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     throw RenderError("coverage stamps need a single-channel target, not \"" + target.name + "\"");
   }
   if (!(rect.width > 0.0f && rect.height > 0.0f) || strength <= 0) return;
+  strength = std::min(strength, 255);
   const int W = target.width(), H = target.height();
   const int ox = static_cast<int>(std::floor(rect.x)), oy = static_cast<int>(std::floor(rect.y));
-  // Nothing of the rect can land on the target: skip without building a shape.
+  // Nothing of the rect can land on the target.
   if (ox >= W || oy >= H || rect.x + rect.width <= 0.0f || rect.y + rect.height <= 0.0f) return;
-  Shape& s = Find(rect, source, rotateDeg, std::min(strength, 255));
+  const Source& s = Find(source);
+  if (s.outer.size() < 3) return;  // nothing to stamp
+
+  const float fx = rect.x - std::floor(rect.x), fy = rect.y - std::floor(rect.y);
+  const int w = static_cast<int>(std::ceil(fx + rect.width)), h = static_cast<int>(std::ceil(fy + rect.height));
+  const float rad = rotateDeg * Mathf::Deg2Rad;
+  const float cs = std::cos(rad), sn = std::sin(rad);
+  const float invW = 1.0f / rect.width, invH = 1.0f / rect.height;
+  const float fsw = static_cast<float>(s.w), fsh = static_cast<float>(s.h);
+  // A pixel samples the source at its centre turned about the rect's middle; the column's share
+  // of that turn is the same on every row.
+  columnCos_.resize(w);
+  columnSin_.resize(w);
+  for (int i = 0; i < w; ++i) {
+    const float lx = (i + 0.5f - fx) * invW - 0.5f;
+    columnCos_[i] = lx * cs;
+    columnSin_[i] = lx * sn;
+  }
+  // The outlines in the stamp's pixels: pixel (i, j) samples the source at
+  // su = sw (cs lx - sn ly + 1/2), sv = sh (sn lx + cs ly + 1/2), with lx and ly its centre's
+  // place in the rect, so a texel point maps back through the inverse turn.
+  auto toPixels = [&](const std::vector<Point>& poly) -> const std::vector<Point>& {
+    outline_.clear();
+    for (const Point& p : poly) {
+      const double u = p.x / fsw - 0.5, v = p.y / fsh - 0.5;
+      const double lx = cs * u + sn * v, ly = -sn * u + cs * v;
+      outline_.push_back({(lx + 0.5) * rect.width + fx - 0.5, (0.5 - ly) * rect.height + fy - 0.5});
+    }
+    return outline_;
+  };
+  RowSpans(toPixels(s.outer), h, outerLo_, outerHi_);
+  const bool hasInner = !s.inner.empty();
+  if (hasInner) RowSpans(toPixels(s.inner), h, innerLo_, innerHi_);
+  const unsigned full = static_cast<unsigned>(strength);
+
   std::uint8_t* dst = target.MutableData();
   int x0 = W, x1 = 0, y0 = H, y1 = 0;  // changed box, rows from the top
-  for (int j = 0; j < s.h; ++j) {
+  for (int j = 0; j < h; ++j) {
     const int py = oy + j;
     if (py < 0 || py >= H) continue;
-    const Run& r = s.runs[j];
-    const int lo = std::max(r.lo, -ox), hi = std::min(r.hi, W - ox);
+    const float ly = 0.5f - (j + 0.5f - fy) * invH;
+    const float rowSin = ly * sn, rowCos = ly * cs;
+    // Pixels of the row on the target, then those the outer outline lets through.
+    const int first = std::max(0, -ox), last = std::min(w, W - ox) - 1;
+    if (outerLo_[j] > outerHi_[j]) continue;
+    // The outline's room covers the rounding of a sample, so the span's pixels are all there are.
+    const int lo = std::max(first, static_cast<int>(std::max(-1e9, std::ceil(outerLo_[j]))));
+    const int hi = std::min(last, static_cast<int>(std::min(1e9, std::floor(outerHi_[j])))) + 1;  // exclusive
     if (lo >= hi) continue;
+    int flo = hi, fhi = hi;  // the fully covered pixels [flo, fhi)
+    if (hasInner && innerLo_[j] <= innerHi_[j]) {
+      flo = std::clamp(static_cast<int>(std::max(-1e9, std::ceil(innerLo_[j]))), lo, hi);
+      fhi = std::clamp(static_cast<int>(std::min(1e9, std::floor(innerHi_[j]))) + 1, flo, hi);
+    }
     std::uint8_t* drow = dst + static_cast<std::size_t>(H - 1 - py) * W + ox;
-    const std::uint8_t* arow = s.alpha.data() + static_cast<std::size_t>(j) * s.w;
-    const int fLo = std::clamp(r.fullLo, lo, hi), fHi = std::clamp(r.fullHi, fLo, hi);
     Changed changed;
-    BlendRow(drow, arow, lo, fLo, changed);
-    FillRow(drow, fLo, fHi, changed);
-    BlendRow(drow, arow, fHi, hi, changed);
+    int clo = hi, chi = lo;
+    // The rim: each pixel samples and blends, without branches (a rim's pixels alternate between
+    // cases no predictor guesses); a pixel outside the source takes nothing. Eight pixels already
+    // fully covered are passed over at once: a stamp growing over its own paint changes only
+    // its new ring.
+    auto sample = [&](int from, int to) {
+      for (int i = from; i < to;) {
+        if (to - i >= 8 && Full8(drow + i)) {
+          i += 8;
+          continue;
+        }
+        for (const int end = std::min(to, i + 8); i < end; ++i) {
+          const float su = ((columnCos_[i] - rowSin) + 0.5f) * fsw;
+          const float sv = ((columnSin_[i] + rowCos) + 0.5f) * fsh;
+          const bool inside = (su >= 0.0f) & (su < fsw) & (sv >= 0.0f) & (sv < fsh);
+          // Clamped before the conversion, which is undefined for a sample far outside.
+          const int iu = static_cast<int>(std::min(fsw - 1.0f, std::max(0.0f, su)));
+          const int iv = static_cast<int>(std::min(fsh - 1.0f, std::max(0.0f, sv)));
+          unsigned a = inside ? s.alpha[static_cast<std::size_t>(iv) * s.w + iu] : 0u;
+          if (full != 255) a = a * full / 255;
+          const unsigned dv = drow[i];
+          const unsigned v = dv + (a * (255u - dv) + 127u) / 255u;
+          drow[i] = static_cast<std::uint8_t>(v);
+          const bool moved = v != dv;
+          clo = moved && i < clo ? i : clo;
+          chi = moved ? i + 1 : chi;
+        }
+      }
+    };
+    sample(lo, flo);
+    if (flo < fhi) {
+      if (full == 255) {
+        FillRow(drow, flo, fhi, changed);
+      } else {
+        BlendConstant(drow, full, flo, fhi, changed);
+      }
+    }
+    sample(fhi, hi);
+    changed.Add(clo, chi);
     if (changed.lo >= changed.hi) continue;
     x0 = std::min(x0, ox + changed.lo), x1 = std::max(x1, ox + changed.hi);
     y0 = std::min(y0, py), y1 = std::max(y1, py + 1);

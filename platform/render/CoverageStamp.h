@@ -1,17 +1,19 @@
 #pragma once
 
-// Stamping marks into a single-channel coverage texture (the paint canvas). A stamp shape (one
-// source texture at one size, sub-pixel offset, rotation and strength) is resampled once into a
-// mask of row runs; every later stamp of that shape blends the runs, with the fully covered
-// middle of each row written as a memset. The generic per-pixel stamp of MaterialRule samples
-// the source for every pixel of every stamp, which costs most of a painting frame.
+// Stamping marks into a single-channel coverage texture (the paint canvas). Each row of a stamp
+// is worked out directly: for every source texture the stamper keeps two convex outlines, one
+// holding every texel that is not empty and one inside the fully covered texels. A stamp row meets
+// each outline in one span, so the pixels outside the first are skipped, those inside the second
+// are written as one memset, and only the soft rim between them samples the source pixel by pixel.
+// Real play stamps a new size, turn and sub-pixel place nearly every time (the pen turns along its
+// path and its fade re-stamps grow with the frame time), so nothing is kept per shape: a cache of
+// rasterised shapes was rebuilt on almost every stamp.
 //
-// Lifetime: a stamper owns its cached masks and keeps no reference to a source texture; a cache
-// entry is told apart by the source's id and version, so a changed or dead texture never
-// matches. Buffers are kept and reused, so once warm a stamp allocates nothing.
+// Lifetime: a stamper keeps, per source texture, only outlines told apart by the texture's id and
+// version, so a changed or dead texture never matches; it holds no reference to a texture. Once
+// warm a stamp allocates nothing.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -21,55 +23,43 @@ namespace host {
 
 class CoverageStamper {
  public:
-  // What is kept: a painting stroke stamps a round and an elongated shape at a dozen growing
-  // sizes, turned along the pen's path, so a few hundred shapes come round again and again.
-  static constexpr std::size_t kMostShapes = 512;
-  static constexpr std::size_t kMostBytes = 8u << 20;
-
   // Draws `source`'s alpha (R8 sources: red), scaled by `strength` (0-255), rotated clockwise by
   // `rotateDeg` about the rect's centre, into the single-channel `target` over `rect` (pixels, x
-  // from the left, y from the top edge). Coverage accumulates as alpha over:
-  // d + a (255 - d) / 255. Marks the box of the pixels whose value changed on the target
-  // (nothing, when the stamp lands on full coverage). RenderError for an RGBA
-  // target.
+  // from the left, y from the top edge). A pixel takes the source texel under its centre.
+  // Coverage accumulates as alpha over: d + a (255 - d) / 255. Marks the box of the pixels whose
+  // value changed on the target (nothing, when the stamp lands on full coverage). RenderError for
+  // an RGBA target.
   void Stamp(RenderTexture& target, const Rect& rect, const Texture& source, float rotateDeg, int strength = 255);
 
-  // Cache misses since construction (a test and benchmark probe).
+  // Source outlines built since construction (a test and benchmark probe).
   std::uint64_t builds() const { return builds_; }
 
+  // A point of an outline (texel units of the source, x right, y up; or pixels of a stamp).
+  struct Point {
+    double x = 0, y = 0;
+  };
+
  private:
-  struct Run {
-    std::int32_t lo = 0, hi = 0;          // pixels [lo, hi) of the row may be non-zero
-    std::int32_t fullLo = 0, fullHi = 0;  // [fullLo, fullHi) are all 255
-  };
-  struct Key {
-    std::uint64_t sourceId = 0, sourceVersion = 0;
-    float width = 0, height = 0, fx = 0, fy = 0, rotate = 0;
-    int strength = -1;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const;
-  };
-  struct Shape {
-    Key key;
+  struct Source {
+    std::uint64_t id = 0, version = 0;
     std::uint64_t lastUse = 0;
-    int w = 0, h = 0;  // mask size in pixels, anchored at the rect's floored corner
+    int w = 0, h = 0;
     std::vector<std::uint8_t> alpha;
-    std::vector<Run> runs;
-    std::size_t Bytes() const { return alpha.size() + runs.size() * sizeof(Run); }
+    // Convex polygons in texel units of the source (x right, y up).
+    std::vector<Point> outer;  // every non-empty texel lies inside
+    std::vector<Point> inner;  // a sample inside lands on a full texel; empty: no such outline
   };
+  static constexpr std::size_t kMostSources = 8;
 
-  Shape& Find(const Rect& rect, const Texture& source, float rotateDeg, int strength);
-  Shape& Evict();
-  void Build(Shape& s, const Texture& source);
+  const Source& Find(const Texture& source);
+  static void Build(Source& s, const Texture& source);
 
-  std::vector<Shape> shapes_;
-  std::unordered_map<Key, std::size_t, KeyHash> index_;
-  std::size_t bytes_ = 0;
+  std::vector<Source> sources_;
   std::uint64_t clock_ = 0;
   std::uint64_t builds_ = 0;
-  std::vector<float> columnCos_, columnSin_;  // Build's per-column terms, kept for reuse
+  std::vector<float> columnCos_, columnSin_;  // per-column terms of the turn, kept for reuse
+  std::vector<Point> outline_;                // an outline in pixels of the stamp, kept for reuse
+  std::vector<double> outerLo_, outerHi_, innerLo_, innerHi_;  // per row of the stamp
 };
 
 }  // namespace host

@@ -47,7 +47,11 @@ class BenchLevel : public line_test::LineLevelTest {
       const float step = std::min(len, 0.15f), k = PixelsPerPenUnit();
       MoveTo({pointer.x + dx / len * step * k, pointer.y + dy / len * step * k});
     }
-    Frame();
+    const host::RenderTexturePtr& canvas = painter->Canvas()->PaintRt();
+    const std::uint64_t before = canvas->version();
+    JitteredFrame();
+    const host::PixelRect changed = canvas->version() == before ? host::PixelRect{} : canvas->ChangedSince(before);
+    paintedPixels += static_cast<std::uint64_t>(changed.width) * static_cast<std::uint64_t>(std::max(0, changed.height));
   }
   // Finishes the picture; the snapshot camera then renders into its 256 texture again.
   bool Finish() {
@@ -61,8 +65,21 @@ class BenchLevel : public line_test::LineLevelTest {
     return Finished()->SaveSnapShot();
   }
 
+  // Frame times as a device gives them: 0.8-1.2 x 1/60 s, the same sequence for every measure, so
+  // the pen's fade re-stamps grow by a different step each frame, as in play.
+  void Jitter() {
+    jitter = jitter * 1664525u + 1013904223u;
+    setup.dt = (0.8f + 0.4f * static_cast<float>(jitter >> 8) / static_cast<float>(1u << 24)) / 60.0f;
+  }
+  void JitteredFrame() {
+    Jitter();
+    Frame();
+  }
+
   std::vector<host::Vector3> points;
   std::size_t next = 0;
+  std::uint32_t jitter = 1;
+  std::uint64_t paintedPixels = 0;  // canvas pixels in the boxes painting changed
   std::shared_ptr<host::Texture> snapshotTex;
 };
 
@@ -75,13 +92,35 @@ BenchLevel& Level() {
   return *level;
 }
 
+// What a measured frame did: draw calls from the back end, and canvas pixels painting changed.
+class Work {
+ public:
+  Work(benchmark::State& state, BenchLevel& level) : state_(state), level_(level), painted_(level.paintedPixels) {
+    level_.render->backend().ResetStats();
+  }
+  ~Work() {
+    const auto& stats = level_.render->backend().stats();
+    state_.counters["draw_calls"] = benchmark::Counter(static_cast<double>(stats.drawCalls), benchmark::Counter::kAvgIterations);
+    state_.counters["painted_px"] =
+        benchmark::Counter(static_cast<double>(level_.paintedPixels - painted_), benchmark::Counter::kAvgIterations);
+  }
+  Work(const Work&) = delete;
+  Work& operator=(const Work&) = delete;
+
+ private:
+  benchmark::State& state_;
+  BenchLevel& level_;
+  std::uint64_t painted_;
+};
+
 void BM_LineFrameIdle(benchmark::State& state) {
   BenchLevel& l = Level();
   if (l.pressed) {
     l.Release();
     l.Frame();
   }
-  for (auto _ : state) l.Frame();
+  Work work(state, l);
+  for (auto _ : state) l.JitteredFrame();
 }
 
 void BM_LineFramePainting(benchmark::State& state) {
@@ -90,7 +129,10 @@ void BM_LineFramePainting(benchmark::State& state) {
     l.Press(l.ScreenMiddle());
     l.Frame();
   }
-  for (auto _ : state) l.PaintFrame();
+  {
+    Work work(state, l);
+    for (auto _ : state) l.PaintFrame();
+  }
   l.Release();
   l.Frame();
 }
@@ -106,6 +148,7 @@ void BM_LineFramePaintingNewGround(benchmark::State& state) {
   const host::RenderTexturePtr& canvas = l.painter->Canvas()->PaintRt();
   const std::size_t bytes = static_cast<std::size_t>(canvas->width()) * canvas->height() * canvas->BytesPerPixel();
   std::size_t last = l.next;
+  Work work(state, l);
   for (auto _ : state) {
     if (l.next == 0 && last != 0) {
       state.PauseTiming();

@@ -3,12 +3,13 @@
 //    generic per-pixel stamp, and the floor: memset of the same rows (items = covered pixels);
 //  - a coverage stamp on the cell grid of a full-frame region against a brute-force scan of all
 //    its samples;
-//  - the worst painting frame of a line region (one wide stamp, six growing fade re-stamps,
-//    coverage, composite and upload of the changed rectangle) against compositing and uploading
-//    the whole canvas once;
+//  - the worst painting frame of a line region (new ground every frame: one wide stamp turned
+//    along the path, six fade re-stamps growing with a jittered frame time, coverage, composite
+//    and upload of the changed rectangle) against compositing and uploading the whole canvas once;
 //  - heap allocations per stamp and per frame (allocs/iter).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -22,17 +23,17 @@ namespace {
 
 using namespace host;
 
-// The shapes of the canvas template's stamps: a soft disc and a capsule along the up axis.
+// The shapes of the canvas template's stamps, drawn as the content generator draws them: a disc
+// and a capsule along the up axis, each with a solid core and a soft rim a quarter of its radius.
 std::shared_ptr<Texture> Stamp(int n, bool capsule) {
   auto t = std::make_shared<Texture>(n, n, TextureFormat::Alpha8);
+  const float c = n / 2.0f;
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
-      float cx = x + 0.5f - n / 2.0f, cy = y + 0.5f - n / 2.0f, r = n / 2.0f;
-      if (capsule) {
-        r = n / 4.0f;
-        cy = std::max(0.0f, std::abs(cy) - (n / 2.0f - r));
-      }
-      t->SetPixel32(x, y, {0, 0, 0, Color32::ToByte(Mathf::Clamp01(r - std::sqrt(cx * cx + cy * cy)))});
+      const float dx = std::abs(x + 0.5f - c) / (capsule ? c / 2 : c);
+      const float dy = capsule ? std::max(0.0f, std::abs(y + 0.5f - c) - c / 2) / (c / 2) : std::abs(y + 0.5f - c) / c;
+      const float a = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) / 0.25f, 0.0f, 1.0f);
+      t->SetPixel32(x, y, {0, 0, 0, static_cast<std::uint8_t>(std::lround(a * 255))});
     }
   }
   t->Apply();
@@ -162,34 +163,61 @@ struct CanvasRig {
   }
 };
 
-// One wide stamp along a rightward stroke, the six re-stamps growing on that frame (the worst
-// case: every entry of the list due at once), the coverage stamp, then composite and upload.
+// The worst painting frame as play makes it: the pen moves on over new ground along a winding
+// path, turned along its way, and lays one wide stamp; six earlier stamps grow by their fade step on
+// the same frame (every entry of the list due at once), their sizes following a frame time jittered
+// 0.8-1.2 x 1/60 s; then the coverage stamp, composite and upload. The canvas is wiped (untimed)
+// before the path comes back over its own paint.
 void BM_PaintingFrame_Worst(benchmark::State& state) {
   CanvasRig rig;
-  int i = 0;
-  std::uint64_t bytes = 0;
+  struct Fade {
+    float x, y, rotate, scale;
+  };
+  constexpr float kPen = 70.0f;
+  std::vector<Fade> fades;
+  std::uint32_t seed = 1;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  float x = 80, y = 80, heading = 0;
+  int frame = 0;
   rig.backend->ResetStats();
-  const long before = 0;
   for (auto _ : state) {
-    const float x = static_cast<float>(100 + (i * 7) % 300), y = static_cast<float>(100 + (i * 11) % 300);
-    rig.pen.SetFloat("_Rotate", 90.0f);
-    Graphics::DrawTexture(*rig.canvas, Rect(x - 70, y - 70, 140, 140), *rig.cylinder, rig.pen);
-    for (int k = 0; k < 6; ++k) {
-      const float s = 70.0f * (1.0f + (k % 3 + 1) / 6.0f) * (k < 3 ? 1.0f : 2.0f);
-      Graphics::DrawTexture(*rig.canvas, Rect(x - 30 * k - s / 2, y - s / 2, s, s), k < 3 ? *rig.circle : *rig.cylinder,
-                            rig.pen);
+    const float dt = (0.8f + 0.4f * next()) / 60.0f;
+    // A serpentine over the canvas, 24 px a frame, wobbling as a finger does.
+    heading += (next() - 0.5f) * 0.6f;
+    const float dir = (frame / 14) % 2 == 0 ? 1.0f : -1.0f;
+    const float stepX = dir * 24.0f * std::cos(heading * 0.3f), stepY = 24.0f * std::sin(heading * 0.3f) + ((frame % 14) == 13 ? 60.0f : 0.0f);
+    x = std::clamp(x + stepX, 70.0f, 442.0f);
+    y = std::clamp(y + stepY, 70.0f, 442.0f);
+    const float rotate = std::atan2(stepX, stepY) * 57.29578f;
+    rig.pen.SetFloat("_Rotate", rotate);
+    Graphics::DrawTexture(*rig.canvas, Rect(x - kPen, y - kPen, 2 * kPen, 2 * kPen), *rig.cylinder, rig.pen);
+    fades.push_back({x, y, rotate, 1.0f});
+    if (fades.size() > 6) fades.erase(fades.begin());
+    for (Fade& f : fades) {
+      f.scale = std::min(f.scale + dt * 10.0f, 1.5f);
+      const float size = f.scale * kPen;
+      rig.pen.SetFloat("_Rotate", f.rotate);
+      Graphics::DrawTexture(*rig.canvas, Rect(f.x - size / 2, f.y - size / 2, size, size), *rig.circle, rig.pen);
     }
     rig.progress.ClickDrawCanvas({x - 256, 256 - y}, 105);
-    if (rig.progress.clearCount() * 5 > rig.progress.totalCount() * 4) {
+    rig.Show();
+    if (++frame % 140 == 0) {
       state.PauseTiming();
+      std::memset(rig.canvas->MutableData(), 0, 512 * 512);
+      rig.canvas->MarkChanged({0, 0, 512, 512});
+      rig.Show();
       rig.progress.SetDataByTexture(rig.mask->GetPixels32(), 512, 512, 70, {10, 355}, 'a');
+      x = 80, y = 80;
       state.ResumeTiming();
     }
-    rig.Show();
-    ++i;
   }
-  bytes = rig.backend->stats().uploadedBytes;
-  (void)before;
+  // The wipes' own uploads are not the frames' work.
+  const double wipes = static_cast<double>(frame / 140) * 512 * 512 * 4;
+  const double bytes = static_cast<double>(rig.backend->stats().uploadedBytes) - wipes;
+  state.counters["upload_bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
   // Allocations per frame, counted over frames whose coverage needs no region reset.
   rig.progress.SetDataByTexture(rig.mask->GetPixels32(), 512, 512, 70, {10, 355}, 'a');
   const long probe = bench_common::Allocations();
@@ -199,7 +227,6 @@ void BM_PaintingFrame_Worst(benchmark::State& state) {
     rig.Show();
   }
   state.counters["allocs/frame"] = static_cast<double>(bench_common::Allocations() - probe) / 20.0;
-  state.counters["upload_bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PaintingFrame_Worst)->Unit(benchmark::kMicrosecond);
 
