@@ -37,7 +37,10 @@ bool TryOpen(const char* driver) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // The game's sounds are 16-bit mono at 22050 Hz: a device in that format keeps each loaded clip
+  // at its own size, where 44.1 kHz stereo made the music four times larger (and its conversion
+  // briefly sixteen). 512 frames keep the latency of 1024 at 44.1 kHz.
+  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 512) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
