@@ -54,6 +54,20 @@ std::uint32_t TintedArgb(const std::uint8_t* row, int x, TextureFormat format, C
   return mod(a, tint.a) << 24 | mod(r, tint.r) << 16 | mod(g, tint.g) << 8 | mod(b, tint.b);
 }
 
+// SDL takes a texture's filter from this hint as it makes the texture.
+SDL_Texture* MakeSdlTexture(SDL_Renderer* renderer, int access, int width, int height, bool smooth) {
+  const char* before = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+  const std::string saved = before != nullptr ? before : "";
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, smooth ? "linear" : "nearest", SDL_HINT_OVERRIDE);
+  SDL_Texture* made = SDL_CreateTexture(renderer, kSdlFormat, access, width, height);
+  if (before != nullptr) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, saved.c_str(), SDL_HINT_OVERRIDE);
+  } else {
+    SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+  }
+  return made;
+}
+
 class SdlBackend final : public RenderBackend {
  public:
   // A window draws into `screen` (a target texture of the logical size), so screenshots and
@@ -98,6 +112,7 @@ class SdlBackend final : public RenderBackend {
       Record(std::move(op));
       return;
     }
+    BeforeChange(*target);
     SDL_Texture* t = Sent(*target);
     SDL_SetRenderTarget(renderer_, t);
     Color32 c(color);
@@ -118,12 +133,20 @@ class SdlBackend final : public RenderBackend {
       if (item.texture) MirrorOf(*item.texture);
     }
     if (target) {
+      BeforeChange(*target);
       Draw(list, target, into);
       return;
     }
     ScreenOp op;
     op.print = Fingerprint(list);
-    if (Matches(op)) return;
+    if (Matches(op)) {
+      // SDL's copy of each texture is what this list is drawn with should the frame differ
+      // later, so it must hold the pixels of now.
+      for (const DrawItem& item : list.items()) {
+        if (item.texture) Send(*item.texture, mirrors_.at(item.texture->id()));
+      }
+      return;
+    }
     op.resets = Draw(list, nullptr, into);
     op.list = list;
     Record(std::move(op));
@@ -193,7 +216,7 @@ class SdlBackend final : public RenderBackend {
             if (software_ && q + 6 <= n && tex && !flat && !first.clip && QuadOf(t + q, corners)) {
               turned = raster::AsTurnedCopy(corners, texW, texH);
             }
-            if (!turned) {
+            if (!turned || !CanTurn(*turned, *mirror)) {
               pendingIndices_.insert(pendingIndices_.end(), t + q, t + std::min(q + 6, n - n % 3));
               continue;
             }
@@ -216,6 +239,9 @@ class SdlBackend final : public RenderBackend {
 
   void Present() override {
     ++frames_;
+    // The window keeps showing a frame until something covers it: an unchanged frame is not
+    // shown again unless the window system asks for its pixels.
+    const bool unchanged = WholeMatch() && !pendingClear_ && !unrecorded_;
     if (!WholeMatch()) {
       Diverge();
       shown_ = std::move(drawn_);
@@ -224,6 +250,8 @@ class SdlBackend final : public RenderBackend {
     StartFrame();
     FlushClear();
     if (screen_) {
+      if (unchanged && !exposed_) return;
+      exposed_ = false;
       // The window shows the screen texture scaled to fit (letterboxed by the logical size).
       SDL_SetRenderTarget(renderer_, nullptr);
       ChooseScreenScaling();
@@ -265,7 +293,11 @@ class SdlBackend final : public RenderBackend {
           case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
           // A minimised window is the desktop's form of an app sent to the background.
           case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
-          case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
+          case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false), exposed_ = true; break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_MAXIMIZED: exposed_ = true; break;
           default: break;
         }
       }
@@ -278,6 +310,7 @@ class SdlBackend final : public RenderBackend {
   struct Mirror {
     std::weak_ptr<const void> owner;
     SDL_Texture* sdl = nullptr;
+    bool smooth = false;  // made to filter linearly
     std::uint64_t version = 0;
     // What was uploaded, so copies of it can skip blending or become fills; unknown (false)
     // once SDL draws into it.
@@ -330,6 +363,9 @@ class SdlBackend final : public RenderBackend {
     scalingChosen_ = true;
     enlarged_ = enlarged;
     SDL_RenderSetIntegerScale(renderer_, enlarged ? SDL_TRUE : SDL_FALSE);
+    // This binds the screen texture behind the GL renderers' cached binding, which stays right
+    // only because the screen's copy is the next thing drawn (nothing is queued before it).
+    SDL_RenderFlush(renderer_);
     SDL_SetTextureScaleMode(screen_, enlarged ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
 
@@ -418,23 +454,37 @@ class SdlBackend final : public RenderBackend {
     return false;
   }
 
-  // Draws the operations that matched, now that the frame differs.
+  // Draws the operations that matched, now that the frame differs, with the textures as they
+  // were when they matched: SDL's copies, which no change has reached since.
   void Diverge() {
     if (!matching_) return;
     matching_ = false;
+    drawingMatched_ = true;
     for (std::size_t k = 0; k < matched_; ++k) {
       ScreenOp& op = shown_[k];
       if (op.clear) {
         pendingClear_ = op.clear;
       } else {
-        for (const DrawItem& item : op.list.items()) {
-          if (item.texture) MirrorOf(*item.texture);
-        }
         Draw(op.list, nullptr, screen_);
       }
       Record(std::move(op));
     }
+    drawingMatched_ = false;
     matched_ = 0;
+  }
+
+  // Called before `texture` changes (its pixels, or SDL drawing into it): a matched list not
+  // yet drawn that shows it is drawn first.
+  void BeforeChange(const Texture& texture) {
+    if (!matching_ || matched_ == 0) return;
+    for (std::size_t k = 0; k < matched_; ++k) {
+      for (const DrawItem& item : shown_[k].list.items()) {
+        if (item.texture && item.texture->id() == texture.id()) {
+          Diverge();
+          return;
+        }
+      }
+    }
   }
 
   bool WholeMatch() const { return matching_ && matched_ == shown_.size(); }
@@ -497,14 +547,35 @@ class SdlBackend final : public RenderBackend {
   // SDL's turned copy rotates through scratch surfaces every time, and blends a tinted one
   // through its slow generic blitter: the turned, tinted pixels are made here once for each
   // angle and copied as a rectangle. The centre is held to whole pixels, as SDL's own is.
-  void DrawTurned(const raster::TurnedCopy& r, Mirror& mirror, const Texture& texture, BlendMode blend) {
-    const SDL_Rect src{r.srcX, r.srcY, r.srcWidth, r.srcHeight};
-    const int w = std::max(1, static_cast<int>(std::lround(r.width))), h = std::max(1, static_cast<int>(std::lround(r.height)));
+  struct TurnKey {
+    SDL_Rect src;
+    int width, height;
+    double degrees;
+  };
+  static TurnKey KeyOf(const raster::TurnedCopy& r) {
     // Angles a float's rounding apart are one angle (a twentieth of a degree moves no pixel).
-    const double degrees = std::round(r.degrees * 20.0) / 20.0;
-    auto it = std::find_if(mirror.turns.begin(), mirror.turns.end(), [&](const Mirror::Turn& c) {
-      return c.width == w && c.height == h && c.degrees == degrees && c.tint == r.color && SameRect(c.src, src);
+    return {SDL_Rect{r.srcX, r.srcY, r.srcWidth, r.srcHeight}, std::max(1, static_cast<int>(std::lround(r.width))),
+            std::max(1, static_cast<int>(std::lround(r.height))), std::round(r.degrees * 20.0) / 20.0};
+  }
+  std::vector<Mirror::Turn>::iterator FindTurn(Mirror& mirror, const TurnKey& k, Color32 tint) {
+    return std::find_if(mirror.turns.begin(), mirror.turns.end(), [&](const Mirror::Turn& c) {
+      return c.width == k.width && c.height == k.height && c.degrees == k.degrees && c.tint == tint &&
+             SameRect(c.src, k.src);
     });
+  }
+  // A turn is made from our pixels, which are newer than a matched list being drawn late.
+  bool CanTurn(const raster::TurnedCopy& r, Mirror& mirror) {
+    if (!drawingMatched_) return true;
+    auto it = FindTurn(mirror, KeyOf(r), r.color);
+    return it != mirror.turns.end() && it->content == mirror.content;
+  }
+
+  void DrawTurned(const raster::TurnedCopy& r, Mirror& mirror, const Texture& texture, BlendMode blend) {
+    const TurnKey key = KeyOf(r);
+    const SDL_Rect src = key.src;
+    const int w = key.width, h = key.height;
+    const double degrees = key.degrees;
+    auto it = FindTurn(mirror, key, r.color);
     if (it == mirror.turns.end()) {
       const double rad = degrees * 3.14159265358979323846 / 180.0;
       const double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
@@ -697,12 +768,23 @@ class SdlBackend final : public RenderBackend {
 
   // ------------------------------------------------------------------ mirrors of our textures
   SDL_Texture* MirrorOf(const Texture& texture) {
+    // SDL's software triangles sample nearest; its copies then do too, so a picture does not
+    // change its look with the way it is drawn.
+    const bool smooth = !software_ && texture.filterMode != FilterMode::Point;
     auto it = mirrors_.find(texture.id());
+    if (it != mirrors_.end() && it->second.smooth != smooth) {
+      // The filter is fixed when SDL makes the texture: SDL_SetTextureScaleMode binds the texture
+      // behind the GL renderers' cached binding, so a later copy can draw another texture.
+      BeforeChange(texture);
+      Destroy(it->second);
+      mirrors_.erase(it);
+      it = mirrors_.end();
+    }
     if (it == mirrors_.end()) {
+      BeforeChange(texture);
       bool target = dynamic_cast<const RenderTexture*>(&texture) != nullptr;
-      SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat,
-                                           target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
-                                           texture.width(), texture.height());
+      SDL_Texture* sdl = MakeTexture(target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, texture.width(),
+                                     texture.height(), smooth);
       if (!sdl) {
         throw RenderError(fmt::format("texture \"{}\" ({}x{}) cannot be mirrored: {}", texture.name, texture.width(),
                                       texture.height(), SDL_GetError()));
@@ -710,20 +792,22 @@ class SdlBackend final : public RenderBackend {
       Mirror made;
       made.owner = texture.LivenessToken();
       made.sdl = sdl;
+      made.smooth = smooth;
       it = mirrors_.emplace(texture.id(), std::move(made)).first;
       texture.TakeUploadRect();
       Note(texture, it->second, {0, 0, texture.width(), texture.height()});
       it->second.version = texture.version();
     } else if (it->second.version != texture.version()) {
+      BeforeChange(texture);
       PixelRect r = texture.TakeUploadRect();
       if (!r.Empty()) Note(texture, it->second, r);
       it->second.version = texture.version();
     }
-    // SDL's software triangles sample nearest; its copies then do too, so a picture does not
-    // change its look with the way it is drawn.
-    const bool smooth = !software_ && texture.filterMode != FilterMode::Point;
-    SDL_SetTextureScaleMode(it->second.sdl, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return it->second.sdl;
+  }
+
+  SDL_Texture* MakeTexture(int access, int width, int height, bool smooth) {
+    return MakeSdlTexture(renderer_, access, width, height, smooth);
   }
 
   // The texture's mirror with every change given to SDL.
@@ -929,7 +1013,7 @@ class SdlBackend final : public RenderBackend {
     const std::size_t need = static_cast<std::size_t>(width) * height * 4;
     while (copyBytes_ + need > kCopyBudget && DropOldestCopy()) {
     }
-    SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    SDL_Texture* sdl = MakeTexture(SDL_TEXTUREACCESS_STREAMING, width, height, false);
     if (sdl) copyBytes_ += need;
     return sdl;
   }
@@ -976,6 +1060,7 @@ class SdlBackend final : public RenderBackend {
     auto it = std::find_if(mirror.variants.begin(), mirror.variants.end(), [&](const Mirror::Variant& c) {
       return c.width == width && c.height == height && SameRect(c.src, src) && c.tint == tint;
     });
+    if (drawingMatched_ && (it == mirror.variants.end() || it->content != mirror.content)) return nullptr;
     if (it == mirror.variants.end()) {
       // A fading copy asks for a new tint every frame: it takes over the texture of one of its
       // size this frame has not used, rather than making one.
@@ -1093,6 +1178,7 @@ class SdlBackend final : public RenderBackend {
   SDL_Texture* screen_;
   int width_, height_;
   bool quit_ = false;
+  bool exposed_ = true;  // the window must be shown again, changed or not
   bool scalingChosen_ = false;
   bool enlarged_ = false;
   std::uint64_t submits_ = 0;
@@ -1109,6 +1195,7 @@ class SdlBackend final : public RenderBackend {
   bool unrecorded_ = false;              // this frame's record was dropped
   std::size_t matched_ = 0;
   bool software_ = false;                  // SDL's software renderer
+  bool drawingMatched_ = false;            // Diverge draws: copies of our pixels would be too new
   std::vector<std::uint8_t> scratchPixels_;
   BackendStats stats_;
 };
@@ -1116,11 +1203,22 @@ class SdlBackend final : public RenderBackend {
 }  // namespace
 
 // ------------------------------------------------------------------ back-end construction
-float WindowScale(int width, int height, int usableWidth, int usableHeight) {
-  // Room is left for the desktop's window frame.
-  const float fit = std::min(usableWidth * 0.95f / width, usableHeight * 0.9f / height);
-  if (fit >= 1.0f || !(fit > 0.0f)) return 1.0f;
-  return 1.0f / std::ceil(1.0f / fit);
+WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight) {
+  // Room is left for the desktop's window frame and title bar.
+  constexpr int kFrameWidth = 16, kFrameHeight = 48;
+  if (usableWidth <= 0 || usableHeight <= 0) return {width, height};
+  auto fits = [&](int num, int den) {
+    const int w = (width * num + den / 2) / den, h = (height * num + den / 2) / den;
+    return w + kFrameWidth <= usableWidth && h + kFrameHeight <= usableHeight;
+  };
+  auto scaled = [&](int num, int den) { return WindowSize{(width * num + den / 2) / den, (height * num + den / 2) / den}; };
+  constexpr int kFractions[][2] = {{1, 1}, {3, 4}, {2, 3}, {1, 2}};
+  for (const auto& f : kFractions) {
+    if (fits(f[0], f[1])) return scaled(f[0], f[1]);
+  }
+  int den = 3;
+  while (den < 16 && !fits(1, den)) ++den;
+  return scaled(1, den);
 }
 
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
@@ -1156,9 +1254,9 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
   int winW = options.width, winH = options.height;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    const float scale = WindowScale(winW, winH, usable.w, usable.h);
-    winW = std::max(1, static_cast<int>(winW * scale));
-    winH = std::max(1, static_cast<int>(winH * scale));
+    const WindowSize fit = FitWindow(winW, winH, usable.w, usable.h);
+    winW = std::max(1, fit.width);
+    winH = std::max(1, fit.height);
   }
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
                                         winH, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
@@ -1178,8 +1276,7 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
   }
   // Mouse coordinates come back in logical pixels of the requested size.
   SDL_RenderSetLogicalSize(renderer, options.width, options.height);
-  SDL_Texture* screen =
-      SDL_CreateTexture(renderer, kSdlFormat, SDL_TEXTUREACCESS_TARGET, options.width, options.height);
+  SDL_Texture* screen = MakeSdlTexture(renderer, SDL_TEXTUREACCESS_TARGET, options.width, options.height, false);
   if (!screen) {
     std::string err = SDL_GetError();
     SDL_DestroyRenderer(renderer);
