@@ -16,6 +16,8 @@ struct BackendStats {
   std::uint64_t uploadedBytes = 0;  // texture bytes uploaded since the last ResetStats
   std::uint64_t uploads = 0;
   std::uint64_t drawCalls = 0;  // geometry calls issued
+  std::uint64_t copiedBytes = 0;  // written into the software renderer's scaled and turned copies
+  std::uint64_t shown = 0;        // frames a window put on the screen (an unchanged one is not)
 };
 
 // Owned by the application; textures it mirrors may die at any time (mirrors are dropped).

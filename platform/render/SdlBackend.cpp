@@ -259,6 +259,7 @@ class SdlBackend final : public RenderBackend {
       SDL_RenderClear(renderer_);
       SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
       SDL_RenderPresent(renderer_);
+      ++stats_.shown;
       SDL_SetRenderTarget(renderer_, screen_);
       return;
     }
@@ -597,6 +598,7 @@ class SdlBackend final : public RenderBackend {
     it->usedIn = frames_;
     if (it->content != mirror.content) {
       Turn(*it, texture);
+      stats_.copiedBytes += static_cast<std::uint64_t>(it->boxWidth) * it->boxHeight * 4;
       it->content = mirror.content;
     }
     SDL_SetTextureBlendMode(it->sdl, ToSdl(blend));
@@ -1000,12 +1002,22 @@ class SdlBackend final : public RenderBackend {
     }
   }
 
-  // A texture for one more copy in a cache of at most `most`, the oldest dropped to make room.
+  // A texture for one more copy in a cache of `most`: the least recently used one that this
+  // frame has not drawn makes room. One this frame draws is kept: taking its place would remake
+  // a copy at every draw (a texture drawn at five sizes), so the cache grows, to a hard limit.
   template <typename Copy>
   SDL_Texture* RoomFor(std::vector<Copy>& cache, std::size_t most, int width, int height) {
     if (cache.size() >= most) {
-      DropCopy(cache.front());
-      cache.erase(cache.begin());
+      auto idle = cache.end();
+      for (auto c = cache.begin(); c != cache.end(); ++c) {
+        if (c->usedIn != frames_ && (idle == cache.end() || c->usedAt < idle->usedAt)) idle = c;
+      }
+      if (idle != cache.end()) {
+        DropCopy(*idle);
+        cache.erase(idle);
+      } else if (cache.size() >= 4 * most) {
+        return nullptr;
+      }
     }
     // All copies together stay within a budget: the least recently used ones go first, never
     // one this frame still draws.
@@ -1075,7 +1087,7 @@ class SdlBackend final : public RenderBackend {
         it->src = src;
         it->tint = tint;
         if (fade) {
-          Refill(*it, source, mirror.visible);
+          stats_.copiedBytes += Refill(*it, source, mirror.visible);
         } else {
           it->content = 0;
         }
@@ -1092,7 +1104,8 @@ class SdlBackend final : public RenderBackend {
     it->usedIn = frames_;
     if (it->content != mirror.content) {
       const bool oneBehind = it->content != 0 && it->content + 1 == mirror.content;
-      Refill(*it, source, oneBehind ? mirror.lastChange : PixelRect{0, 0, source.width(), source.height()});
+      stats_.copiedBytes +=
+          Refill(*it, source, oneBehind ? mirror.lastChange : PixelRect{0, 0, source.width(), source.height()});
       it->content = mirror.content;
     }
     return it->sdl;
@@ -1124,17 +1137,18 @@ class SdlBackend final : public RenderBackend {
   }
 
   // Redoes the variant's pixels that sample `changed` (the texture's rows, bottom first).
-  static void Refill(const Mirror::Variant& v, const Texture& source, const PixelRect& changed) {
+  // Returns the bytes it wrote.
+  static std::uint64_t Refill(const Mirror::Variant& v, const Texture& source, const PixelRect& changed) {
     const int texH = source.height();
     auto sample = [](int d, int from, int size, int out) {
       return from + static_cast<int>((2 * static_cast<std::int64_t>(d) + 1) * size / (2 * static_cast<std::int64_t>(out)));
     };
     const SDL_Rect rect = PixelsSampling(changed, v.src, v.width, v.height, texH);
-    if (rect.w <= 0 || rect.h <= 0) return;
+    if (rect.w <= 0 || rect.h <= 0) return 0;
     const int x0 = rect.x, x1 = rect.x + rect.w, y0 = rect.y, y1 = rect.y + rect.h;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(v.sdl, &rect, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(v.sdl, &rect, &pixels, &pitch) != 0) return 0;
     const bool white = v.tint == Color32{255, 255, 255, 255};
     const bool fading = !white && v.tint.r == 255 && v.tint.g == 255 && v.tint.b == 255;  // alpha alone
     const int channels = source.format() == TextureFormat::RGBA32 ? 4 : 1;
@@ -1170,6 +1184,7 @@ class SdlBackend final : public RenderBackend {
       for (int x = x0; x < x1; ++x) out[x - x0] = TintedArgb(row, columns[x - x0], source.format(), v.tint);
     }
     SDL_UnlockTexture(v.sdl);
+    return static_cast<std::uint64_t>(rect.w) * rect.h * 4;
   }
 
   SDL_Window* window_;
