@@ -100,6 +100,14 @@ class SdlBackend final : public RenderBackend {
   std::size_t MirrorCount() const override { return mirrors_.size(); }
 
   void Clear(RenderTexture* target, Color color) override {
+    if (!target && screen_) {
+      if (Holds()) {
+        held_.push_back({Color32(color), {}, {}});
+      } else {
+        pendingClear_ = Color32(color);
+      }
+      return;
+    }
     if (!target) {
       ScreenOp op;
       op.clear = Color32(color);
@@ -137,6 +145,22 @@ class SdlBackend final : public RenderBackend {
       Draw(list, target, into);
       return;
     }
+    if (screen_) {
+      if (!Holds()) {
+        Draw(list, nullptr, into);
+        return;
+      }
+      HeldOp held{std::nullopt, list, {}};
+      held.contents.reserve(list.items().size());
+      for (const DrawItem& item : list.items()) {
+        Mirror* m = item.texture ? &mirrors_.at(item.texture->id()) : nullptr;
+        held.contents.push_back(m ? m->content : 0);
+        // SDL's copy is what the held list is drawn with, so it must hold the pixels of now.
+        if (m) Send(*item.texture, *m);
+      }
+      held_.push_back(std::move(held));
+      return;
+    }
     ScreenOp op;
     op.print = Fingerprint(list);
     if (Matches(op)) {
@@ -172,7 +196,7 @@ class SdlBackend final : public RenderBackend {
     }
     if (!target && !items.empty()) FlushClear();
     std::optional<ClipRect> currentClip;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SetClip(target, std::nullopt);
     for (std::size_t i = start; i < items.size();) {
       const DrawItem& first = items[i];
       std::size_t j = i + 1;
@@ -188,7 +212,7 @@ class SdlBackend final : public RenderBackend {
         } else {
           clipRect.reset();
         }
-        SDL_RenderSetClipRect(renderer_, clipRect ? &*clipRect : nullptr);
+        SetClip(target, clipRect);
       }
       Mirror* mirror = first.texture ? &mirrors_.at(first.texture->id()) : nullptr;
       SDL_Texture* tex = mirror ? mirror->sdl : nullptr;
@@ -238,10 +262,11 @@ class SdlBackend final : public RenderBackend {
   }
 
   void Present() override {
+    if (screen_) {
+      PresentWindow();
+      return;
+    }
     ++frames_;
-    // The window keeps showing a frame until something covers it: an unchanged frame is not
-    // shown again unless the window system asks for its pixels.
-    const bool unchanged = WholeMatch() && !pendingClear_ && !unrecorded_;
     if (!WholeMatch()) {
       Diverge();
       shown_ = std::move(drawn_);
@@ -249,24 +274,36 @@ class SdlBackend final : public RenderBackend {
     drawn_.clear();
     StartFrame();
     FlushClear();
-    if (screen_) {
-      if (unchanged && !exposed_) return;
-      exposed_ = false;
-      // The window shows the screen texture scaled to fit (letterboxed by the logical size).
-      SDL_SetRenderTarget(renderer_, nullptr);
-      ChooseScreenScaling();
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-      SDL_RenderPresent(renderer_);
-      ++stats_.shown;
-      SDL_SetRenderTarget(renderer_, screen_);
-      return;
-    }
     SDL_RenderPresent(renderer_);
   }
 
+  void PresentWindow() {
+    ++frames_;
+    bool drew = true;
+    if (heldBroken_) {
+      FlushClear();
+      heldBroken_ = false;
+      onScreenKnown_ = false;
+    } else {
+      drew = FlushHeld();
+    }
+    // The window keeps showing a frame until something covers it: an unchanged frame is not
+    // shown again unless the window system asks for its pixels.
+    if (!drew && !exposed_) return;
+    exposed_ = false;
+    // The window shows the screen texture scaled to fit (letterboxed by the logical size).
+    SDL_SetRenderTarget(renderer_, nullptr);
+    ChooseScreenScaling();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    ++stats_.shown;
+    SDL_SetRenderTarget(renderer_, screen_);
+  }
+
   std::shared_ptr<Texture> ReadScreen() override {
+    if (screen_ && !held_.empty()) BreakHeld();
     if (!WholeMatch()) Diverge();
     FlushClear();
     SDL_SetRenderTarget(renderer_, screen_);
@@ -425,6 +462,157 @@ class SdlBackend final : public RenderBackend {
     return std::nullopt;
   }
 
+  // ------------------------------------------------------------------ the window's frames
+  // The window holds a frame's screen operations until it is shown, then draws them only where
+  // they differ from the frame on the screen: its screen texture keeps the rest. A change of a
+  // held list's texture (or a read of the screen) draws the held ones at once, and the rest of
+  // that frame is drawn as it comes.
+  struct HeldOp {
+    std::optional<Color32> clear;
+    DrawList list;
+    std::vector<std::uint64_t> contents;  // each item's texture content when it was submitted
+  };
+
+  bool Holds() const { return screen_ != nullptr && !heldBroken_; }
+
+  static bool Uses(const std::vector<HeldOp>& ops, const Texture& texture) {
+    for (const HeldOp& op : ops) {
+      for (const DrawItem& item : op.list.items()) {
+        if (item.texture && item.texture->id() == texture.id()) return true;
+      }
+    }
+    return false;
+  }
+
+  void BreakHeld() {
+    FlushHeld();
+    heldBroken_ = true;
+  }
+
+  // Draws the held operations where they differ from the screen; false when nothing differs.
+  bool FlushHeld() {
+    std::optional<SDL_Rect> region;
+    if (onScreenKnown_) {
+      region = ChangedRegion();
+      if (region && (region->w <= 0 || region->h <= 0)) {
+        onScreen_ = std::move(held_);
+        held_.clear();
+        return false;
+      }
+    }
+    region_ = region;
+    for (const HeldOp& op : held_) {
+      if (op.clear) {
+        SDL_SetRenderTarget(renderer_, screen_);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, op.clear->r, op.clear->g, op.clear->b, op.clear->a);
+        if (region_) {
+          SDL_RenderFillRect(renderer_, &*region_);
+        } else {
+          SDL_RenderClear(renderer_);
+        }
+      } else {
+        Draw(op.list, nullptr, screen_);
+      }
+    }
+    region_.reset();
+    onScreen_ = std::move(held_);
+    held_.clear();
+    onScreenKnown_ = true;
+    return true;
+  }
+
+  static bool SameItem(const DrawList& a, std::size_t i, std::uint64_t contentA, const DrawList& b, std::size_t j,
+                       std::uint64_t contentB) {
+    const DrawItem &x = a.items()[i], &y = b.items()[j];
+    if ((x.texture ? x.texture->id() : 0) != (y.texture ? y.texture->id() : 0) || contentA != contentB ||
+        x.blend != y.blend || x.clip != y.clip || x.indexCount != y.indexCount) {
+      return false;
+    }
+    for (std::uint32_t n = 0; n < x.indexCount; ++n) {
+      const Vertex& v = a.vertices()[a.indices()[x.firstIndex + n]];
+      const Vertex& w = b.vertices()[b.indices()[y.firstIndex + n]];
+      if (std::memcmp(&v, &w, sizeof(Vertex)) != 0) return false;
+    }
+    return true;
+  }
+
+  // The screen pixels an item can touch.
+  SDL_Rect ItemBounds(const DrawList& list, std::size_t i) const {
+    const DrawItem& item = list.items()[i];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (std::uint32_t n = 0; n < item.indexCount; ++n) {
+      const Vertex& v = list.vertices()[list.indices()[item.firstIndex + n]];
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    }
+    if (x0 > x1) return {0, 0, 0, 0};
+    // A pixel's edge either side, for rounding.
+    auto lo = [](float f, int most) { return std::clamp(static_cast<int>(std::floor(f)) - 1, 0, most); };
+    auto hi = [](float f, int most) { return std::clamp(static_cast<int>(std::ceil(f)) + 1, 0, most); };
+    SDL_Rect r{lo(x0, width_), lo(y0, height_), 0, 0};
+    r.w = hi(x1, width_) - r.x, r.h = hi(y1, height_) - r.y;
+    if (item.clip) r = Intersect(r, SDL_Rect{item.clip->x, item.clip->y, item.clip->width, item.clip->height});
+    return r;
+  }
+
+  static SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+  }
+
+  // Where the held frame differs from the one on the screen: empty when nowhere, none when the
+  // difference is too large or too unlike it to bound.
+  std::optional<SDL_Rect> ChangedRegion() const {
+    if (held_.size() != onScreen_.size()) return std::nullopt;
+    SDL_Rect region{0, 0, 0, 0};
+    for (std::size_t k = 0; k < held_.size(); ++k) {
+      const HeldOp &now = held_[k], &before = onScreen_[k];
+      if (now.clear.has_value() != before.clear.has_value()) return std::nullopt;
+      if (now.clear) {
+        if (!(*now.clear == *before.clear)) return std::nullopt;
+        continue;
+      }
+      if (now.list.items().size() != before.list.items().size()) return std::nullopt;
+      for (std::size_t i = 0; i < now.list.items().size(); ++i) {
+        if (SameItem(now.list, i, now.contents[i], before.list, i, before.contents[i])) continue;
+        region = Union(region, Union(ItemBounds(now.list, i), ItemBounds(before.list, i)));
+      }
+    }
+    if (region.w <= 0 || region.h <= 0) return SDL_Rect{0, 0, 0, 0};
+    if (software_) {
+      // SDL's software renderer starts a scaled copy cut by the clip at whole texels, which
+      // shifts its picture: a small one the region cuts is taken in whole (large ones go as
+      // unscaled copies of a scaled copy, which cut exactly).
+      for (int pass = 0; pass < 3; ++pass) {
+        bool grew = false;
+        for (const HeldOp& op : held_) {
+          for (std::size_t i = 0; i < op.list.items().size(); ++i) {
+            if (!op.list.items()[i].texture) continue;
+            const SDL_Rect b = ItemBounds(op.list, i);
+            const SDL_Rect cut = Intersect(b, region);
+            if (cut.w <= 0 || cut.h <= 0 || SameRect(cut, b) || b.w * b.h >= kVariantArea) continue;
+            region = Union(region, b);
+            grew = true;
+          }
+        }
+        if (!grew) break;
+      }
+    }
+    // Past half the screen, bounding it saves little.
+    if (static_cast<std::int64_t>(region.w) * region.h * 2 > static_cast<std::int64_t>(width_) * height_) return std::nullopt;
+    return region;
+  }
+
+  // The clip SDL draws with: the item's, within the region a window frame redraws.
+  void SetClip(const RenderTexture* target, const std::optional<SDL_Rect>& clip) {
+    std::optional<SDL_Rect> c = clip;
+    if (!target && region_) c = c ? Intersect(*c, *region_) : *region_;
+    SDL_RenderSetClipRect(renderer_, c ? &*c : nullptr);
+  }
+
   // ------------------------------------------------------------------ frames equal to the last
   // A frame that draws the same as the one on the screen (same lists, same texture contents)
   // is not drawn again, if that one began afresh (a clear or a full cover): the screen already
@@ -477,6 +665,7 @@ class SdlBackend final : public RenderBackend {
   // Called before `texture` changes (its pixels, or SDL drawing into it): a matched list not
   // yet drawn that shows it is drawn first.
   void BeforeChange(const Texture& texture) {
+    if (Holds() && Uses(held_, texture)) BreakHeld();
     if (!matching_ || matched_ == 0) return;
     for (std::size_t k = 0; k < matched_; ++k) {
       for (const DrawItem& item : shown_[k].list.items()) {
@@ -654,7 +843,6 @@ class SdlBackend final : public RenderBackend {
       SDL_Texture* from = nullptr;
       Color32 tint = r.color;
       // Worth it for large copies only; small ones would crowd the variants out.
-      constexpr int kVariantArea = 64 * 64;
       const bool tinted = !(tint == Color32{255, 255, 255, 255});
       SDL_Rect to = dst;
       if (software_ && dst.w * dst.h >= kVariantArea && (src.w != dst.w || src.h != dst.h || tinted)) {
@@ -1192,6 +1380,8 @@ class SdlBackend final : public RenderBackend {
   SDL_Renderer* renderer_;
   SDL_Texture* screen_;
   int width_, height_;
+  // Scaled copies at least this large (in pixels) are drawn from a copy of that size.
+  static constexpr int kVariantArea = 64 * 64;
   bool quit_ = false;
   bool exposed_ = true;  // the window must be shown again, changed or not
   bool scalingChosen_ = false;
@@ -1211,6 +1401,11 @@ class SdlBackend final : public RenderBackend {
   std::size_t matched_ = 0;
   bool software_ = false;                  // SDL's software renderer
   bool drawingMatched_ = false;            // Diverge draws: copies of our pixels would be too new
+  std::vector<HeldOp> held_;               // the window's frame, not yet drawn
+  std::vector<HeldOp> onScreen_;           // what its screen texture shows
+  bool onScreenKnown_ = false;             // onScreen_ made the screen texture as it is
+  bool heldBroken_ = false;                // this frame is drawn as it comes
+  std::optional<SDL_Rect> region_;         // where Draw may change the screen; none: anywhere
   std::vector<std::uint8_t> scratchPixels_;
   BackendStats stats_;
 };
@@ -1280,9 +1475,20 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw RenderError(fmt::format("window \"{}\" cannot be opened: {}", options.title, err));
   }
+  // SDL's software renderer would otherwise show its window surface through an OpenGL texture
+  // (on X11), which under a software GL costs more than all its drawing; X's own image put is
+  // what software drawing needs. A choice made in the environment stands.
+  auto plainFramebuffer = [] {
+    if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  };
+  const char* rendererAsked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (rendererAsked != nullptr && SDL_strcasecmp(rendererAsked, "software") == 0) plainFramebuffer();
   Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    plainFramebuffer();
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer) {
     std::string err = SDL_GetError();
     SDL_DestroyWindow(window);

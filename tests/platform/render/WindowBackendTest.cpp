@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -185,49 +186,61 @@ std::optional<std::vector<Color32>> ReadWindowFromServer(const std::string& disp
   return out;
 }
 
-// A still scene of several textures, redrawn unchanged frame after frame (the case a back end
-// saves work on): what the X server shows of the window must be the headless frame each time,
-// also after idle frames in which nothing is drawn.
-int StillSceneShowsAsHeadless(const std::string& display) {
+// A scene of several textures redrawn frame after frame, still, then with one sprite moving
+// over a scaled background and the others, then still again (the cases a back end saves work
+// on: nothing drawn, or only what changed): what the X server shows of the window must be the
+// headless frame each time.
+int SceneShowsAsHeadless(const std::string& display) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  constexpr int W = 96, H = 64;
+  constexpr int W = 96, H = 64, kFrames = 14;
   try {
-    DrawList list;
     std::vector<std::shared_ptr<Texture>> textures;
     const Color32 white{255, 255, 255, 255};
-    for (int i = 0; i < 3; ++i) {
-      auto t = std::make_shared<Texture>(16, 16);
-      for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-          t->SetPixel32(x, y, {static_cast<std::uint8_t>(80 * i + 40), static_cast<std::uint8_t>(x * 16),
-                               static_cast<std::uint8_t>(y * 16), 255});
+    auto pattern = [](int size, int shade) {
+      auto t = std::make_shared<Texture>(size, size);
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          t->SetPixel32(x, y, {static_cast<std::uint8_t>(shade), static_cast<std::uint8_t>(x * 256 / size),
+                               static_cast<std::uint8_t>(y * 256 / size), 255});
         }
       }
+      // A software renderer samples nearest where a GPU would filter.
       t->filterMode = FilterMode::Point;
       t->Apply();
-      textures.push_back(t);
-      const float x0 = 8.0f + 28 * i, y0 = 8.0f + 12 * i;
-      Vertex v[4] = {{x0, y0, white, 0, 1}, {x0 + 16, y0, white, 1, 1}, {x0 + 16, y0 + 16, white, 1, 0},
-                     {x0, y0 + 16, white, 0, 0}};
-      list.AddQuad({0, i}, t, v);
-    }
-    list.Sort();
-    auto frame = [&](RenderBackend& b) {
+      return t;
+    };
+    auto background = pattern(8, 200);
+    for (int i = 0; i < 3; ++i) textures.push_back(pattern(16, 80 * i + 40));
+    auto quad = [&](DrawList& list, int order, const std::shared_ptr<Texture>& t, float x0, float y0, float w, float h) {
+      Vertex v[4] = {{x0, y0, white, 0, 1}, {x0 + w, y0, white, 1, 1}, {x0 + w, y0 + h, white, 1, 0},
+                     {x0, y0 + h, white, 0, 0}};
+      list.AddQuad({0, order}, t, v);
+    };
+    // Frames 4 to 9 move the last sprite 3 pixels a frame.
+    auto frame = [&](RenderBackend& b, int f) {
+      DrawList list;
+      quad(list, 0, background, 0, 0, W, H);
+      quad(list, 1, textures[0], 8, 8, 16, 16);
+      quad(list, 2, textures[1], 36, 20, 32, 32);  // scaled twice
+      const float moved = 3.0f * static_cast<float>(std::clamp(f, 4, 9) - 4);
+      quad(list, 3, textures[2], 50 + moved, 30, 16, 16);
+      list.Sort();
       b.Clear(nullptr, Color(0.9f, 0.85f, 0.7f, 1));
       b.Submit(list, nullptr);
     };
     auto headless = CreateHeadlessBackend(W, H);
-    frame(*headless);
-    const auto expected = headless->ReadScreen();
     WindowOptions o;
-    o.title = "still scene";
+    o.title = "scene";
     o.width = W;
     o.height = H;
     o.vsync = false;
     auto window = CreateWindowBackend(o);
-    for (int f = 0; f < 8; ++f) {
-      frame(*window);
+    for (int f = 0; f < kFrames; ++f) {
+      frame(*headless, f);
+      const auto expected = headless->ReadScreen();
+      headless->Present();
+      frame(*window, f);
       window->Present();
       window->PumpEvents();
       // The server may take a moment to show a present; a wrong picture stays wrong.
@@ -277,7 +290,7 @@ TEST(WindowBackend, DrawsWhatTheHeadlessBackEndDraws) {
   EXPECT_EQ(InChild(WindowMatchesHeadless, x.display()), 0);
 }
 
-TEST(WindowBackend, TheServerShowsAStillSceneAsTheHeadlessFrameWithEachRenderer) {
+TEST(WindowBackend, TheServerShowsEachFrameAsTheHeadlessOneWithEachRenderer) {
   Xvfb x;
   if (!x.found()) GTEST_SKIP() << "Xvfb is not installed; the window back end needs a display";
   ASSERT_TRUE(x.running()) << "Xvfb did not start";
@@ -286,7 +299,7 @@ TEST(WindowBackend, TheServerShowsAStillSceneAsTheHeadlessFrameWithEachRenderer)
     const int code = InChild(
         [driver](const std::string& display) {
           if (*driver != '\0') setenv("SDL_RENDER_DRIVER", driver, 1);
-          return StillSceneShowsAsHeadless(display);
+          return SceneShowsAsHeadless(display);
         },
         x.display());
     // 30 a pixel differs (printed), 40 the window was not found on the server, 20 an error.
