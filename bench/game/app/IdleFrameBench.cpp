@@ -65,7 +65,7 @@ bool ArtboardReady() {
 }
 
 void BM_IdleArtboardFrame_WindowSoftware(benchmark::State& state) {
-  Display display;
+  static Display display;
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -102,7 +102,8 @@ void BM_IdleArtboardFrame_WindowSoftware(benchmark::State& state) {
   app.Close();
   fs::remove_all(data);
 }
-BENCHMARK(BM_IdleArtboardFrame_WindowSoftware)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// One launch, ten seconds of frames at 60 a second.
+BENCHMARK(BM_IdleArtboardFrame_WindowSoftware)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 
