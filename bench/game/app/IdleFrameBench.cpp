@@ -3,53 +3,31 @@
 // presents it made. Needs an X display: DISPLAY, else an Xvfb this program starts.
 // Run: build/bench/game/app/game_idle_bench
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "framework/kernel/Root.h"
 #include "game/app/CurrentScenesComponent.h"
 #include "game/app/Scenes.h"
+#include "tests/common/VirtualDisplay.h"
 #include "tests/game/app/AppSession.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// An Xvfb of our own when no display is given, large enough for the window at full size.
-struct Display {
-  pid_t pid = -1;
-  Display() {
-    if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') return;
-    const std::string name = ":" + std::to_string(150 + getpid() % 300);
-    std::vector<std::string> args = {"Xvfb", name, "-screen", "0", "800x1400x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid, "Xvfb", &quiet, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&quiet);
-    for (int i = 0; i < 100 && pid > 0 && !fs::exists("/tmp/.X11-unix/X" + name.substr(1)); ++i) usleep(50000);
-    setenv("DISPLAY", name.c_str(), 1);
-  }
-  ~Display() {
-    if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);
-  }
-};
+// An Xvfb of our own when no display is given.
+std::unique_ptr<testing_support::VirtualDisplay> OwnDisplay() {
+  if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') return nullptr;
+  return std::make_unique<testing_support::VirtualDisplay>(testing_support::FindOnPath("Xvfb"), 150);
+}
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -65,7 +43,7 @@ bool ArtboardReady() {
 }
 
 void BM_IdleArtboardFrame_WindowSoftware(benchmark::State& state) {
-  static Display display;
+  static const auto display = OwnDisplay();
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
