@@ -90,8 +90,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 std::string NearestName(std::string_view word, const std::vector<std::string_view>& candidates) {
   std::string w = Lower(word), best;
-  // Near: one edit in a short word, two in a longer one.
-  std::size_t bestDistance = std::max<std::size_t>(1, std::min<std::size_t>(2, word.size() / 3)) + 1;
+  // Near: one edit in a word of up to three letters, two in a longer one.
+  std::size_t bestDistance = (word.size() <= 3 ? 1 : 2) + 1;
   for (std::string_view c : candidates) {
     std::size_t d = EditDistance(w, Lower(c));
     if (d < bestDistance) best = std::string(c), bestDistance = d;

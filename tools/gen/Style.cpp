@@ -26,7 +26,7 @@ Rgba Palette::Color(const Desc& d) const {
   std::string why = "\"" + s + "\" is not a colour of the palette's \"colors\"";
   if (ui.contains(s)) why += " (it is under \"ui\", whose colours only the generated windows use; only \"colors\" count here)";
   std::string near = NearestName(s, names);
-  if (!near.empty()) why += "; did you mean \"" + near + "\"?";
+  why += near.empty() ? std::string(".") : "; did you mean \"" + near + "\"?";
   d.Fail(why + " Use one of " + ListOf(names) + " or \"#RRGGBB\" (" + file + ").");
 }
 

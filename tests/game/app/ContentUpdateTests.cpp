@@ -56,7 +56,7 @@ fs::path PublishNewerPackage(const fs::path& work) {
   const fs::path site = work / "site";
   const fs::path folder = site / "CDN/Android/v1.0";
   const std::string command = std::string("\"") + DRAWGAME_CONTENTBUILDER + "\" --content \"" + DRAWGAME_CONTENT_DIR +
-                              "\" --content \"" + gen.string() + "\" --out \"" + folder.string() + "\" > /dev/null";
+                              "\" --generated \"" + gen.string() + "\" --out \"" + folder.string() + "\" > /dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return site;
 }
