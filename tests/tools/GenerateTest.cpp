@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "tests/common/TempDir.h"
 #include "tools/gen/Desc.h"
 #include "tools/gen/Generator.h"
 
@@ -17,13 +18,7 @@ namespace fs = std::filesystem;
 // and palette. Each case breaks one thing in it.
 class Generation : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dg_gen_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    Reset();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { Reset(); }
   void Reset() {
     fs::remove_all(content());
     fs::create_directories(content() / "levels");
@@ -60,7 +55,7 @@ class Generation : public ::testing::Test {
                           (dir_ / "package").string() + "\" > \"" + (dir_ / "pack.log").string() + "\" 2>&1";
     return std::system(command.c_str());
   }
-  fs::path dir_;
+  const fs::path& dir_ = testing_support::TestDir();
 };
 
 TEST_F(Generation, RefusesEachMistakeNamingFileMemberAndTheFix) {

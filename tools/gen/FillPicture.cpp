@@ -76,7 +76,7 @@ FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Out
     Image& img = coded[static_cast<std::size_t>(code.image)];
     auto v = static_cast<std::uint8_t>(20 * code.value + 10);
     Rgba color = palette.Color(sd["color"]);
-    fo.stepColors.push_back(color);
+    fo.areaColors.push_back(color);
     Image stepMask(kArt, kArt);
     for (int y = 0; y < kArt; ++y) {
       for (int x = 0; x < kArt; ++x) {
@@ -185,7 +185,7 @@ FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Out
   for (double f : finish) fin.emplace_back(f);
   rec.emplace_back("PaintFinishProgress", std::move(fin));
   fo.record = std::move(rec);
-  fo.stepMasks = std::move(masks);
+  fo.areaMasks = std::move(masks);
   return fo;
 }
 

@@ -21,8 +21,8 @@ struct FillOutput {
   bool draft = false;     // built and checked, but not shipped or listed in the order
   fw::JsonValue record;  // the FillColorData record
   Image icon;            // 256 x 256
-  std::vector<Image> stepMasks;  // artboard masks, for the contact sheet's outlines
-  std::vector<Rgba> stepColors;
+  std::vector<Image> areaMasks;  // artboard masks, for the contact sheet's outlines
+  std::vector<Rgba> areaColors;
   std::vector<TextUse> texts;
   std::vector<std::string> warnings;
 };

@@ -254,30 +254,33 @@ GenerateResult Generate(const std::string& contentDir, const std::string& outDir
   RunJobs(jobs);
 
   std::vector<TextUse> texts = items.texts;
-  fw::JsonValue::Object images;
-  std::map<int, std::string> levelIds, levelDrafts;
-  {
-    std::vector<int> ids;
-    for (const LevelOutput& lo : levels) ids.push_back(lo.id);
-    CheckUniqueIds(levelFiles, ids);
-  }
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    LevelOutput& lo = levels[i];
-    texts.insert(texts.end(), lo.texts.begin(), lo.texts.end());
-    result.warnings.insert(result.warnings.end(), lo.warnings.begin(), lo.warnings.end());
-    std::string label = std::to_string(lo.id) + " " + lo.name + " (" + std::to_string(lo.strokes) + "/" +
-                        std::to_string(lo.regions) + ")";
-    if (lo.draft) {
-      levelDrafts[lo.id] = levelFiles[i];
-      label += " draft";
-    } else {
-      levelIds[lo.id] = levelFiles[i];
-      images.emplace_back(std::to_string(lo.id), std::move(lo.record));
+  fw::JsonValue::Object images, fills;
+  std::map<int, std::string> levelIds, levelDrafts, fillIds, fillDrafts;
+  auto gather = [&](auto& outputs, const std::vector<std::string>& files, fw::JsonValue::Object& table,
+                    std::map<int, std::string>& ids, std::map<int, std::string>& drafts, auto label) {
+    std::vector<int> all;
+    for (const auto& o : outputs) all.push_back(o.id);
+    CheckUniqueIds(files, all);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      auto& o = outputs[i];
+      texts.insert(texts.end(), o.texts.begin(), o.texts.end());
+      result.warnings.insert(result.warnings.end(), o.warnings.begin(), o.warnings.end());
+      std::string text = label(o);
+      if (o.draft) {
+        drafts[o.id] = files[i];
+        text += " draft";
+      } else {
+        ids[o.id] = files[i];
+        table.emplace_back(std::to_string(o.id), std::move(o.record));
+      }
+      sheet.push_back({text, std::move(o.icon), std::move(o.areaMasks), std::move(o.areaColors)});
     }
-    sheet.push_back({label, std::move(lo.icon), std::move(lo.regionMasks), std::move(lo.regionColors)});
-  }
+    result.drafts += static_cast<int>(drafts.size());
+  };
+  gather(levels, levelFiles, images, levelIds, levelDrafts, [](const LevelOutput& lo) {
+    return std::to_string(lo.id) + " " + lo.name + " (" + std::to_string(lo.strokes) + "/" + std::to_string(lo.regions) + ")";
+  });
   result.lineLevels = static_cast<int>(images.size());
-  result.drafts = static_cast<int>(levelDrafts.size());
   {
     std::string file = contentDir + "/levels/order.json";
     fw::JsonValue doc = Desc::ReadFile(file);
@@ -291,29 +294,10 @@ GenerateResult Generate(const std::string& contentDir, const std::string& outDir
   }
   out.Text(config + "CustomConfig/ImageData.json", JsonText(images));
 
-  fw::JsonValue::Object fills;
-  std::map<int, std::string> fillIds, fillDrafts;
-  {
-    std::vector<int> ids;
-    for (const FillOutput& fo : pictures) ids.push_back(fo.id);
-    CheckUniqueIds(fillFiles, ids);
-  }
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    FillOutput& fo = pictures[i];
-    texts.insert(texts.end(), fo.texts.begin(), fo.texts.end());
-    result.warnings.insert(result.warnings.end(), fo.warnings.begin(), fo.warnings.end());
-    std::string label = std::to_string(fo.id) + " " + fo.name + " (" + std::to_string(fo.steps) + ")";
-    if (fo.draft) {
-      fillDrafts[fo.id] = fillFiles[i];
-      label += " draft";
-    } else {
-      fillIds[fo.id] = fillFiles[i];
-      fills.emplace_back(std::to_string(fo.id), std::move(fo.record));
-    }
-    sheet.push_back({label, std::move(fo.icon), std::move(fo.stepMasks), std::move(fo.stepColors)});
-  }
+  gather(pictures, fillFiles, fills, fillIds, fillDrafts, [](const FillOutput& fo) {
+    return std::to_string(fo.id) + " " + fo.name + " (" + std::to_string(fo.steps) + ")";
+  });
   result.fillPictures = static_cast<int>(fills.size());
-  result.drafts += static_cast<int>(fillDrafts.size());
   {
     std::string file = contentDir + "/fill/order.json";
     fw::JsonValue doc = Desc::ReadFile(file);

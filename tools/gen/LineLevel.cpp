@@ -411,7 +411,7 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
     for (std::size_t k = 1; k < 3; ++k) {
       if (palette.Color(cd.At(k)) == right) cd.At(k).Fail("a wrong colour equal to the right one");
     }
-    lo.regionColors.push_back(right);
+    lo.areaColors.push_back(right);
     std::string maskKey = LevelKey(lo.id, "paint_" + n + ".png");
     out.Png(maskKey, masks[i]);
     paintPaths.emplace_back(maskKey);
@@ -448,7 +448,7 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
     lo.warnings.push_back(file + ": regions: " + std::to_string(lo.regions) + " regions, more than the " +
                           std::to_string(kComfortRegions) + " a level comfortably holds");
   }
-  lo.regionMasks = std::move(masks);
+  lo.areaMasks = std::move(masks);
 
   fw::JsonValue::Object rec;
   rec.emplace_back("ID", lo.id);

@@ -40,8 +40,8 @@ struct LevelOutput {
   bool draft = false;     // built and checked, but not shipped or listed in the orders
   fw::JsonValue record;  // the ImageData record
   Image icon;            // 256 x 256
-  std::vector<Image> regionMasks;   // artboard masks, for the contact sheet's outlines
-  std::vector<Rgba> regionColors;   // the right colour of each region
+  std::vector<Image> areaMasks;   // artboard masks, for the contact sheet's outlines
+  std::vector<Rgba> areaColors;   // the right colour of each region
   std::vector<TextUse> texts;
   std::vector<std::string> warnings;
 };
