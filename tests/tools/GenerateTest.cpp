@@ -125,6 +125,10 @@ TEST_F(Generation, ADraftIsCheckedButNotShippedAndTheLimitsWarn) {
   EXPECT_FALSE(fs::exists(out() / "Assets/Res/LoadArt/Game/Level/3"));
   EXPECT_TRUE(fs::exists(out() / "drafts/Assets/Res/LoadArt/Game/Level/3"));
   EXPECT_FALSE(fs::exists(out().string() + ".partial"));
+  // A folder named with a trailing separator is the same folder.
+  Generate(content().string(), out().string() + "/");
+  EXPECT_TRUE(fs::exists(out() / kCompleteMark));
+  EXPECT_FALSE(fs::exists(out() / ".partial"));
 }
 
 // The builder packs a generated folder only when the generation finished and the game's table

@@ -212,7 +212,9 @@ void Publish(const fs::path& partial, const fs::path& out) {
 }  // namespace
 
 GenerateResult Generate(const std::string& contentDir, const std::string& outDir, bool artSheet) {
-  const fs::path finalDir = outDir, partialDir = outDir + ".partial";
+  fs::path finalDir = fs::path(outDir).lexically_normal();
+  if (!finalDir.has_filename()) finalDir = finalDir.parent_path();  // "gen/" names "gen"
+  const fs::path partialDir = finalDir.string() + ".partial";
   std::error_code ec;
   fs::remove_all(partialDir, ec);
   fs::create_directories(partialDir);
