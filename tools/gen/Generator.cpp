@@ -212,6 +212,10 @@ void Publish(const fs::path& partial, const fs::path& out) {
 }  // namespace
 
 GenerateResult Generate(const std::string& contentDir, const std::string& outDir, bool artSheet) {
+  // The fonts are closed however the run ends, a refusal included.
+  struct FontsClosed {
+    ~FontsClosed() { CloseFonts(); }
+  } fontsClosed;
   fs::path finalDir = fs::path(outDir).lexically_normal();
   if (!finalDir.has_filename()) finalDir = finalDir.parent_path();  // "gen/" names "gen"
   const fs::path partialDir = finalDir.string() + ".partial";
@@ -345,7 +349,6 @@ GenerateResult Generate(const std::string& contentDir, const std::string& outDir
     }
   }
   SavePng(ContactSheet(sheet, palette), (fs::path(work) / "contact_sheet.png").string());
-  CloseFonts();
 
   // The game's own table checks over what was written, before anything is published.
   std::vector<std::string> problems = ValidateContent({contentDir, work});
