@@ -1,19 +1,25 @@
 // contentbuilder: packs <content>/Assets/Res into the package folder the game reads in offline
 // mode (and a content server serves in host mode). --content may be given more than once (the
-// hand-made content and the generated content go into one package).
+// hand-made content and the generated content go into one package). A --generated folder is
+// packed only when it carries the generator's completion mark, and nothing is packed unless the
+// game's table checks pass over everything the package would hold, so a half-written or broken
+// generation never reaches a player.
 //
-//   contentbuilder --content <folder> [--content <folder>...] --out <package folder>
-//                  [--package <name>] [--version <v>] [--plain]
+//   contentbuilder --content <folder> [--content <folder>...] [--generated <folder>...]
+//                  --out <package folder> [--package <name>] [--version <v>] [--plain]
 // Bundles are scrambled with the framework's bundle scrambling unless --plain is given.
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/assets/PackageBuilder.h"
 #include "tools/BundleScrambler.h"
+#include "tools/gen/Generator.h"
+#include "tools/gen/Validate.h"
 
 namespace {
 
@@ -21,7 +27,7 @@ using content_tools::BundleScrambler;
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "contentbuilder: %s\nusage: contentbuilder --content <folder> --out <package folder> "
+               "contentbuilder: %s\nusage: contentbuilder --content <folder> [--generated <folder>] --out <package folder> "
                "[--package <name>] [--version <v>] [--plain]\n",
                why);
   return 2;
@@ -30,7 +36,7 @@ int Usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> contents;
+  std::vector<std::string> contents, generated;
   std::string out;
   host::BuildOptions options;
   bool plain = false;
@@ -42,10 +48,11 @@ int main(int argc, char** argv) {
       return true;
     };
     bool ok = true;
-    if (arg == "--content") {
+    if (arg == "--content" || arg == "--generated") {
       std::string c;
       ok = value(c);
       contents.push_back(c);
+      if (arg == "--generated") generated.push_back(c);
     } else if (arg == "--out")
       ok = value(out);
     else if (arg == "--package")
@@ -61,6 +68,21 @@ int main(int argc, char** argv) {
   if (contents.empty() || out.empty()) return Usage("--content and --out are required");
   BundleScrambler scrambler;
   if (!plain) options.Encryption = &scrambler;
+  for (const std::string& g : generated) {
+    if (!std::filesystem::exists(std::filesystem::path(g) / content_tools::kCompleteMark)) {
+      std::fprintf(stderr,
+                   "contentbuilder: %s has no %s: the generation that wrote it did not finish; nothing was packed. "
+                   "Run the build (or contentgen) again and pack once it succeeds.\n",
+                   g.c_str(), content_tools::kCompleteMark);
+      return 1;
+    }
+  }
+  std::vector<std::string> problems = content_tools::ValidateContent(contents);
+  if (!problems.empty()) {
+    for (const std::string& p : problems) std::fprintf(stderr, "contentbuilder: %s\n", p.c_str());
+    std::fprintf(stderr, "contentbuilder: the game's table checks refuse this content; nothing was packed\n");
+    return 1;
+  }
   try {
     host::PackageManifest m = host::BuildPackage(contents, out, options);
     std::size_t assets = 0;

@@ -1,6 +1,7 @@
 // contentgen: turns the descriptions under <content> (levels, colour-fill pictures, items, the
 // palette) into the generated half of the package under <out>/Assets/Res, the tables that list
-// it and <out>/contact_sheet.png, then runs the game data's checks over what it wrote.
+// it and <out>/contact_sheet.png, and runs the game data's checks over what it wrote. <out> is
+// replaced only by a complete, checked folder that carries the completion mark.
 //
 //   contentgen --content <folder> --out <folder> [--stamp <file>] [--art-sheet 1]
 
@@ -12,7 +13,6 @@
 #include <string_view>
 
 #include "tools/gen/Generator.h"
-#include "tools/gen/Validate.h"
 
 int main(int argc, char** argv) {
   std::string content, out, stamp;
@@ -39,9 +39,8 @@ int main(int argc, char** argv) {
   auto t0 = std::chrono::steady_clock::now();
   try {
     content_tools::GenerateResult r = content_tools::Generate(content, out, artSheet);
-    std::vector<std::string> problems = content_tools::ValidateContent({content, out});
-    for (const std::string& p : problems) std::fprintf(stderr, "contentgen: %s\n", p.c_str());
-    if (!problems.empty()) return 1;
+    for (const std::string& w : r.warnings) std::fprintf(stderr, "contentgen: warning: %s\n", w.c_str());
+    if (r.drafts > 0) std::printf("contentgen: %d drafts checked, not shipped\n", r.drafts);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("contentgen: %d line levels, %d colour-fill pictures, %zu files in %.2f s -> %s\n", r.lineLevels,
                 r.fillPictures, r.keys.size(), s, out.c_str());

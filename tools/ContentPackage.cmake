@@ -1,6 +1,7 @@
 # The build step that packs <content_dir>/Assets/Res into <package_dir> with the `contentbuilder`
 # target. Callers set content_dir and package_dir before including this file; extra_content_dirs
-# (more folders packed into the same package) and extra_package_depends are optional.
+# (more folders packed into the same package), generated_content_dirs (folders the generator
+# wrote, packed only with its completion mark) and extra_package_depends are optional.
 #
 # The step depends on the list of content files as well as on the files: a file renamed or
 # removed changes no file's time, so the sorted list is kept in a stamp file that is rewritten
@@ -13,6 +14,9 @@ string(REPLACE ";" "\n" content_list_text "${content_files}")
 set(extra_content_args "")
 foreach(dir IN LISTS extra_content_dirs)
   list(APPEND extra_content_args --content ${dir})
+endforeach()
+foreach(dir IN LISTS generated_content_dirs)
+  list(APPEND extra_content_args --generated ${dir})
 endforeach()
 set(content_list_old "")
 if(EXISTS ${content_list_stamp})

@@ -1,7 +1,8 @@
 # Renaming or removing a content file rebuilds the package, whose manifest then names the files
 # that exist. Packs a two-file content folder with the real builder and packing step.
-#   cmake -DSOURCE=<repo> -DBUILDER=<contentbuilder> -DWORK=<scratch folder> -DGENERATOR=<g>
-#         -DMAKE_PROGRAM=<p> -P ContentPackageRebuild.cmake
+#   cmake -DSOURCE=<repo> -DBUILDER=<contentbuilder> -DGENERATED=<generated content> -DWORK=<scratch
+#         folder> -DGENERATOR=<g> -DMAKE_PROGRAM=<p> -P ContentPackageRebuild.cmake
+# The shipped content goes in too, since the builder packs only what passes the game's checks.
 file(REMOVE_RECURSE ${WORK})
 set(content ${WORK}/content/Assets/Res)
 file(WRITE ${content}/Config/Old.json "{}")
@@ -13,6 +14,8 @@ add_executable(contentbuilder IMPORTED)
 set_target_properties(contentbuilder PROPERTIES IMPORTED_LOCATION \"${BUILDER}\")
 set(content_dir \"${WORK}/content\")
 set(package_dir \"${WORK}/out\")
+set(extra_content_dirs \"${SOURCE}/content\")
+set(generated_content_dirs \"${GENERATED}\")
 include(\"${SOURCE}/tools/ContentPackage.cmake\")
 ")
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "tools/gen/LineLevel.h"
 
@@ -37,6 +38,7 @@ TEST_F(Descriptions, RefusesWhatCannotBecomeAValidLevelNamingFileAndMember) {
     const char* why;
     std::string text;
     std::string member;
+    std::string says = "";  // a part of the message that tells the author the fix
   };
   const std::vector<Case> cases = {
       {"stroke of one point", R"({"id": 7, "name": "X", "strokes": [{"points": [[10, 10]]}], "regions": []})",
@@ -74,7 +76,35 @@ TEST_F(Descriptions, RefusesWhatCannotBecomeAValidLevelNamingFileAndMember) {
           "regions": [{"stroke": 3, "colors": ["red", "blue", "green"]}]})",
        "regions[0].stroke"},
       {"point off the artboard", R"({"id": 7, "name": "X", "strokes": [{"points": [[10, 10], [600, 10]]}], "regions": []})",
-       "strokes[0]"},
+       "strokes[0].points[1]", "[600, 10]"},
+      {"misspelt stroke member",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200], "treshold": 0.5}], "regions": []})",
+       "strokes[0].treshold", "did you mean \"threshold\""},
+      {"misspelt level member",
+       R"({"id": 7, "name": "X", "desc": "Y", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"stroke": 0, "colors": ["red", "blue", "green"]}]})",
+       "desc", "did you mean \"dec\""},
+      {"region on an open stroke",
+       R"({"id": 7, "name": "X", "strokes": [{"points": [[100, 100], [300, 100], [300, 300]]}],
+          "regions": [{"stroke": 0, "colors": ["red", "blue", "green"]}]})",
+       "regions[0].stroke", "is open"},
+      {"region wholly covered by a later one",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"rect": [150, 150, 100, 100], "colors": ["red", "blue", "green"]},
+                      {"stroke": 0, "colors": ["red", "blue", "green"]}]})",
+       "regions[0]", "wholly covered by later regions (1)"},
+      {"colour of the ui group",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"stroke": 0, "colors": ["gold", "blue", "green"]}]})",
+       "regions[0].colors[0]", "only \"colors\" count"},
+      {"misspelt colour",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"stroke": 0, "colors": ["red", "bleu", "green"]}]})",
+       "regions[0].colors[1]", "did you mean \"blue\"? Use one of black, blue"},
+      {"unknown fill pattern",
+       R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200]}],
+          "regions": [{"stroke": 0, "pattern": "stripe", "colors": ["red", "blue", "green"]}]})",
+       "regions[0].pattern", "did you mean \"stripes\""},
       {"threshold out of range",
        R"({"id": 7, "name": "X", "strokes": [{"rect": [100, 100, 200, 200], "threshold": 1.5}], "regions": []})",
        "strokes[0].threshold"},
@@ -88,8 +118,22 @@ TEST_F(Descriptions, RefusesWhatCannotBecomeAValidLevelNamingFileAndMember) {
     } catch (const DescError& e) {
       std::string what = e.what();
       EXPECT_NE(what.find(file + ": " + c.member + ":"), std::string::npos) << c.why << ": " << what;
+      EXPECT_NE(what.find(c.says), std::string::npos) << c.why << ": " << what;
     }
   }
+}
+
+// Whole numbers and fractions are both numbers, in a description and in what the generator
+// writes: a vertical stroke at x = 0 and a path whose length comes out whole.
+TEST(Numbers, AreReadWhicheverFormTheTextGivesThem) {
+  for (const char* text : {"3", "3.0", "3e0", "-0", "18446744073709551615"}) {
+    std::optional<double> n = NumberOf(fw::JsonReader(text).ReadValue());
+    ASSERT_TRUE(n.has_value()) << text;
+    EXPECT_DOUBLE_EQ(*n, std::stod(text)) << text;
+  }
+  EXPECT_FALSE(NumberOf(fw::JsonReader("\"3\"").ReadValue()).has_value());
+  fw::JsonValue written = fw::JsonReader(JsonText(fw::JsonValue::Object{{"p", Vec(0, 1)}, {"d", 3.0}})).ReadValue();
+  EXPECT_EQ(NumberOf(*written.Find("d")), 3.0);
 }
 
 TEST_F(Descriptions, AGoodLevelMakesItsRecordWithPathsOfItsOwnFolder) {

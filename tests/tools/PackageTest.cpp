@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -153,14 +154,16 @@ TEST_F(BuiltContent, ShippedStrokePathsStartOnTheirStrokesAndMeasureTheirTravel)
     for (std::size_t i = 0; i < paths.size(); ++i) {
       fw::JsonValue cfg = fw::JsonReader(Text(std::get<std::string>(paths[i].Get()))).ReadValue();
       std::vector<Vec2> path;
+      // A whole value is written without a fraction ({0, 1}, 3) and reads back as an integer.
+      auto number = [&](const fw::JsonValue& v) { return NumberOf(v).value_or(std::nan("")); };
       for (const auto& p : std::get<fw::JsonValue::Array>(cfg.Find("Path")->Get())) {
         const auto& a = std::get<fw::JsonValue::Array>(p.Get());
-        path.push_back({std::get<double>(a[0].Get()), std::get<double>(a[1].Get())});
+        path.push_back({number(a[0]), number(a[1])});
       }
-      double total = std::get<double>(cfg.Find("TotalDistance")->Get());
+      double total = number(*cfg.Find("TotalDistance"));
       EXPECT_NEAR(PolylineLength(path), total, 1e-4) << id << " stroke " << i;
       const auto& t = std::get<fw::JsonValue::Array>(cfg.Find("DotPosition")->Get());
-      double tx = std::get<double>(t[0].Get()), ty = std::get<double>(t[1].Get());
+      double tx = number(t[0]), ty = number(t[1]);
       host::NodeTemplate dot = fw::PrefabLoader::Parse(Text(std::get<std::string>(dots[i].Get())), "dot");
       std::string sprite = dot.components.at(0).fields.Find("sprite")->AsString();
       auto h = package_->LoadAssetSync(sprite);

@@ -6,6 +6,8 @@
 #include "game/data/ImageData.h"
 #include "game/data/SkinConfig.h"
 #include "tests/game/data/GameDataFixture.h"
+#include "tools/gen/Desc.h"
+#include "tools/gen/Limits.h"
 
 namespace {
 
@@ -27,9 +29,9 @@ TEST_F(ShippedContent, LoadWholeThroughTheGamesConfigurationLayerInBothGroups) {
   for (const auto& [id, picture] : images->GetAll()) {
     ids.insert(id);
     EXPECT_EQ(picture.RandomPaintColors.size(), picture.PaintColors.size()) << id;
-    EXPECT_GE(picture.DotLinePaths.size(), 2u) << id;
-    EXPECT_LE(picture.DotLinePaths.size(), 8u) << id;
-    EXPECT_LE(picture.PaintPaths.size(), 6u) << id;
+    EXPECT_GE(picture.DotLinePaths.size(), 1u) << id;
+    EXPECT_GE(picture.PaintPaths.size(), 1u) << id;
+    EXPECT_LE(picture.PaintPaths.size(), static_cast<std::size_t>(content_tools::kMaxRegions)) << id;
   }
   EXPECT_GE(ids.size(), 20u);
   std::vector<int> a = game::ImageLevelDataFactory::Instance()->LevelList;
@@ -46,13 +48,13 @@ TEST_F(ShippedContent, LoadWholeThroughTheGamesConfigurationLayerInBothGroups) {
   int sets = 0;
   for (const auto& [id, picture] : fills->GetAll()) {
     kinds.insert(picture.UnlockType);
-    EXPECT_GE(picture.StepImgSettings.size(), 4u) << id;
-    EXPECT_LE(picture.StepImgSettings.size(), 12u) << id;
+    EXPECT_GE(picture.StepImgSettings.size(), 1u) << id;
+    EXPECT_LE(picture.StepImgSettings.size(), static_cast<std::size_t>(content_tools::kMaxSteps)) << id;
     if (picture.UnlockType == game::FillColorUnlockType::Royal) ++sets;
   }
   EXPECT_GE(fills->GetAll().size(), 6u);
   EXPECT_EQ(kinds.size(), 4u);
-  EXPECT_EQ(sets, 2);
+  EXPECT_GE(sets, 1);
 
   EXPECT_GE(game::BrushDataFactory::Instance()->GetAll().size(), 6u);
   EXPECT_EQ(game::BrushDataFactory::Instance()->Get(1)->UnlockType, game::UnlockType::Free);
@@ -60,10 +62,16 @@ TEST_F(ShippedContent, LoadWholeThroughTheGamesConfigurationLayerInBothGroups) {
   EXPECT_GE(game::SkinDataFactory::Instance()->GetAll().size(), 4u);
   EXPECT_EQ(game::SkinDataFactory::Instance()->Get(1)->UnlockType, game::UnlockType::Free);
   EXPECT_EQ(game::SkinDataFactory::Instance()->Get(2)->UnlockType, game::UnlockType::Ad);
-  EXPECT_EQ(game::HeadConfigFactory::Instance()->GetAll().size(), 8u);
-  EXPECT_EQ(game::HeadNameConfigFactory::Instance()->GetAll().size(), 8u);
-  for (int id = 1; id <= 8; ++id) {
+  // Heads and names are numbered 1..n, n as many as the descriptions hold.
+  const std::string heads = std::string(DRAWGAME_CONTENT_DIR) + "/items/heads.json";
+  fw::JsonValue doc = content_tools::Desc::ReadFile(heads);
+  const content_tools::Desc items(&doc, heads, "");
+  EXPECT_EQ(game::HeadConfigFactory::Instance()->GetAll().size(), items["heads"].Size());
+  EXPECT_EQ(game::HeadNameConfigFactory::Instance()->GetAll().size(), items["names"].Size());
+  for (int id = 1; id <= static_cast<int>(items["heads"].Size()); ++id) {
     EXPECT_NE(game::HeadConfigFactory::Instance()->Get(id), nullptr) << id;
+  }
+  for (int id = 1; id <= static_cast<int>(items["names"].Size()); ++id) {
     EXPECT_NE(game::HeadNameConfigFactory::Instance()->Get(id), nullptr) << id;
   }
 }

@@ -1,5 +1,7 @@
 #include "tools/gen/Desc.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -47,13 +49,91 @@ std::size_t Desc::Size() const {
   return std::get<fw::JsonValue::Array>(v_->Get()).size();
 }
 
+std::optional<double> NumberOf(const fw::JsonValue& v) {
+  if (auto* d = std::get_if<double>(&v.Get())) return *d;
+  if (auto* i = std::get_if<std::int64_t>(&v.Get())) return static_cast<double>(*i);
+  if (auto* u = std::get_if<std::uint64_t>(&v.Get())) return static_cast<double>(*u);
+  return std::nullopt;
+}
+
 double Desc::Number() const {
   if (v_) {
-    if (auto* d = std::get_if<double>(&v_->Get())) return *d;
-    if (auto* i = std::get_if<std::int64_t>(&v_->Get())) return static_cast<double>(*i);
-    if (auto* u = std::get_if<std::uint64_t>(&v_->Get())) return static_cast<double>(*u);
+    if (std::optional<double> d = NumberOf(*v_)) return *d;
   }
   Fail("expected a number");
+}
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diag = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::string NearestName(std::string_view word, const std::vector<std::string_view>& candidates) {
+  std::string w = Lower(word), best;
+  // Near: one edit in a word of up to three letters, two in a longer one.
+  std::size_t bestDistance = (word.size() <= 3 ? 1 : 2) + 1;
+  for (std::string_view c : candidates) {
+    std::size_t d = EditDistance(w, Lower(c));
+    if (d < bestDistance) best = std::string(c), bestDistance = d;
+  }
+  return best;
+}
+
+std::string ListOf(const std::vector<std::string_view>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+std::vector<std::string_view> WithShape(std::initializer_list<std::string_view> more) {
+  std::vector<std::string_view> all(more);
+  for (std::string_view m : {"points", "curve", "closed", "from", "circle", "ellipse", "arc", "rect", "star", "flower"}) {
+    all.push_back(m);
+  }
+  return all;
+}
+
+void Desc::Members(const std::vector<std::string_view>& known) const {
+  const auto* o = v_ ? std::get_if<fw::JsonValue::Object>(&v_->Get()) : nullptr;
+  if (o == nullptr) Fail("expected an object");
+  for (const auto& [key, value] : *o) {
+    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+    std::string near = NearestName(key, known);
+    Desc(&value, file_, path_.empty() ? key : path_ + "." + key)
+        .Fail("unknown member" + (near.empty() ? std::string() : "; did you mean \"" + near + "\"?") +
+              " The members here are " + ListOf(known) + ".");
+  }
+}
+
+std::string Desc::OneOf(const std::string& what, const std::vector<std::string_view>& all) const {
+  std::string s = String();
+  if (std::find(all.begin(), all.end(), s) != all.end()) return s;
+  std::string near = NearestName(s, all);
+  Fail("\"" + s + "\" is no " + what + "; use " + ListOf(all) +
+       (near.empty() ? std::string() : " (did you mean \"" + near + "\"?)"));
 }
 
 double Desc::Number(const std::string& key, double fallback) const { return Has(key) ? (*this)[key].Number() : fallback; }

@@ -4,8 +4,11 @@
 // from, so every refusal names both ("content/levels/house.json: strokes[1].points: ...").
 // Geometry helpers turn the short shape forms into polylines in artboard pixels.
 
+#include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/util/Json.h"
@@ -24,6 +27,11 @@ class Desc {
   static fw::JsonValue ReadFile(const std::string& file);
 
   [[noreturn]] void Fail(const std::string& why) const;
+  // Refuses a member of this object that is not one of `known` (a misspelt member would
+  // otherwise be read as absent and its default used), naming the near known one.
+  void Members(const std::vector<std::string_view>& known) const;
+  // The text when it is one of `allowed`; else refused with the allowed ones and the near one.
+  std::string OneOf(const std::string& what, const std::vector<std::string_view>& allowed) const;
   bool Has(const std::string& key) const;
   Desc operator[](const std::string& key) const;  // fails when absent
   Desc At(std::size_t i) const;
@@ -51,6 +59,23 @@ class Desc {
 // "from" degrees, 90 = top, going clockwise on screen), "arc" [cx, cy, r, from, to] (open),
 // "rect" [x, y, w, h] (closed, from the top-left corner clockwise), "star" and "flower"
 // [cx, cy, outer r, inner r, points] (closed, first tip at "from").
+// A text the game will draw, with where it was written, for the font check.
+struct TextUse {
+  std::string where;  // "<file>: <member>"
+  std::string text;
+};
+
+// A number whichever form the text gave it (1, 1.0, 1e0); nullopt when it is no number.
+std::optional<double> NumberOf(const fw::JsonValue& v);
+// The candidate nearest to `word` (spelling or letter case), or empty when none is near.
+std::string NearestName(std::string_view word, const std::vector<std::string_view>& candidates);
+// "a, b or c".
+std::string ListOf(const std::vector<std::string_view>& names);
+
+// The members every shape may carry.
+// Shape members plus the given ones.
+std::vector<std::string_view> WithShape(std::initializer_list<std::string_view> more = {});
+
 struct Shape {
   std::vector<Vec2> pts;  // closed shapes repeat their first point at the end
   bool closed = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/gen/Limits.h"
 #include "tools/gen/LineLevel.h"
 
 namespace content_tools {
@@ -17,12 +18,8 @@ std::string FillKey(int id, const std::string& file) {
 }
 
 int UnlockOf(const Desc& d) {
-  std::string s = d.String();
-  if (s == "Free") return 0;
-  if (s == "Level") return 1;
-  if (s == "Royal") return 2;
-  if (s == "Ad") return 3;
-  d.Fail("unlock is one of Free, Level, Royal, Ad");
+  std::string s = d.OneOf("unlock", {"Free", "Level", "Royal", "Ad"});
+  return s == "Free" ? 0 : s == "Level" ? 1 : s == "Royal" ? 2 : 3;
 }
 
 }  // namespace
@@ -35,23 +32,39 @@ StepCode CodeOfStep(int step) {
 FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Output& out) {
   fw::JsonValue doc = Desc::ReadFile(file);
   Desc d(&doc, file, "");
+  d.Members({"id", "name", "draft", "unlock", "unlockLevel", "royal", "steps", "lines"});
   FillOutput fo;
   fo.id = d["id"].Int();
+  if (fo.id <= 0) d["id"].Fail("a picture id must be positive");
   fo.name = d["name"].String();
+  fo.draft = d.Bool("draft", false);
+  fo.texts.push_back({file + ": name", fo.name});
   fo.unlockType = UnlockOf(d["unlock"]);
+  if (fo.unlockType == 1 && d.Int("unlockLevel", 0) <= 0) {
+    d.Fail("a picture with unlock \"Level\" needs \"unlockLevel\": the line level (1 = the first) that opens it");
+  }
+  if (fo.unlockType != 1 && d.Has("unlockLevel")) d["unlockLevel"].Fail("counts only with \"unlock\": \"Level\"");
+  if (fo.unlockType != 2 && d.Has("royal")) d["royal"].Fail("counts only with \"unlock\": \"Royal\"");
   Desc steps = d["steps"];
   std::size_t n = steps.Size();
-  if (n < 1 || n > 255) steps.Fail("a picture has 1 to 255 steps");
+  if (n < 1 || n > static_cast<std::size_t>(kMaxSteps)) steps.Fail("a picture has 1 to " + std::to_string(kMaxSteps) + " steps");
+  if (n > static_cast<std::size_t>(kComfortSteps)) {
+    fo.warnings.push_back(file + ": steps: " + std::to_string(n) + " steps, more than the " + std::to_string(kComfortSteps) +
+                          " a picture comfortably holds");
+  }
   std::vector<std::vector<Vec2>> rings;
   std::vector<Shape> outlines;
   for (std::size_t i = 0; i < n; ++i) {
+    steps.At(i).Members(WithShape({"color", "outline", "start", "threshold"}));
     Shape s = ReadShape(steps.At(i));
-    if (!s.closed) steps.At(i).Fail("a step needs a closed shape");
+    if (!s.closed) steps.At(i).Fail("a step needs a closed shape; add \"closed\": true");
+    CheckOnArtboard(steps.At(i), s);
     rings.push_back(Ring(s));
     if (steps.At(i).Bool("outline", true)) outlines.push_back(s);
   }
   // Hard-edged step masks: a coded pixel must carry exactly its step's value.
   std::vector<Image> masks = RegionMasks(rings);
+  for (std::size_t i = 0; i < n; ++i) CheckNotCovered(steps.At(i), masks, rings, i, "step");
   int images = static_cast<int>((n + kStepsPerImage - 1) / kStepsPerImage);
   std::vector<Image> coded(static_cast<std::size_t>(images), Image(kArt, kArt));
   Image picture(kArt, kArt, palette.Ui("paper"));
@@ -63,6 +76,7 @@ FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Out
     Image& img = coded[static_cast<std::size_t>(code.image)];
     auto v = static_cast<std::uint8_t>(20 * code.value + 10);
     Rgba color = palette.Color(sd["color"]);
+    fo.areaColors.push_back(color);
     Image stepMask(kArt, kArt);
     for (int y = 0; y < kArt; ++y) {
       for (int x = 0; x < kArt; ++x) {
@@ -106,7 +120,12 @@ FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Out
   for (const Shape& s : outlines) StrokePolyline(lineArt, s.pts, 7.0, palette.Ui("line"));
   if (d.Has("lines")) {
     Desc extra = d["lines"];
-    for (std::size_t i = 0; i < extra.Size(); ++i) StrokePolyline(lineArt, ReadShape(extra.At(i)).pts, 7.0, palette.Ui("line"));
+    for (std::size_t i = 0; i < extra.Size(); ++i) {
+      extra.At(i).Members(WithShape());
+      Shape s = ReadShape(extra.At(i));
+      CheckOnArtboard(extra.At(i), s);
+      StrokePolyline(lineArt, s.pts, 7.0, palette.Ui("line"));
+    }
   }
   out.Png(FillKey(fo.id, "line.png"), lineArt);
   TNode lineNode{"line"};
@@ -123,6 +142,7 @@ FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Out
   std::string royalIcon;
   if (fo.unlockType == 2) {
     Desc r = d["royal"];
+    r.Members({"levels", "theme"});
     Desc levels = r["levels"];
     if (levels.Size() < 1) levels.Fail("a collection set needs at least one card level");
     for (std::size_t i = 0; i < levels.Size(); ++i) royal.emplace_back(levels.At(i).Int());
@@ -165,7 +185,7 @@ FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Out
   for (double f : finish) fin.emplace_back(f);
   rec.emplace_back("PaintFinishProgress", std::move(fin));
   fo.record = std::move(rec);
-  if (fo.unlockType == 1 && d.Int("unlockLevel", 0) <= 0) d.Fail("a picture unlocked by level needs unlockLevel");
+  fo.areaMasks = std::move(masks);
   return fo;
 }
 

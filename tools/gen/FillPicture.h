@@ -18,8 +18,13 @@ struct FillOutput {
   int steps = 0;
   int unlockType = 0;
   std::string royalKey;  // theme of a collection set
+  bool draft = false;     // built and checked, but not shipped or listed in the order
   fw::JsonValue record;  // the FillColorData record
   Image icon;            // 256 x 256
+  std::vector<Image> areaMasks;  // artboard masks, for the contact sheet's outlines
+  std::vector<Rgba> areaColors;
+  std::vector<TextUse> texts;
+  std::vector<std::string> warnings;
 };
 FillOutput BuildFillPicture(const std::string& file, const Palette& palette, Output& out);
 

@@ -1,6 +1,7 @@
 #include "tools/gen/Items.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 
@@ -9,11 +10,17 @@ namespace content_tools {
 namespace {
 
 int UnlockOf(const Desc& d) {
-  std::string s = d.String();
-  if (s == "Free") return 0;
-  if (s == "Level") return 1;
-  if (s == "Ad") return 2;
-  d.Fail("unlock is one of Free, Level, Ad");
+  std::string s = d.OneOf("unlock", {"Free", "Level", "Ad"});
+  return s == "Free" ? 0 : s == "Level" ? 1 : 2;
+}
+
+// Ids unique within one file; a repeat names the entry that has the id first.
+void CheckUniqueId(std::map<int, std::size_t>& seen, const Desc& list, std::size_t i, int id) {
+  auto [it, fresh] = seen.emplace(id, i);
+  if (!fresh) {
+    list.At(i)["id"].Fail("id " + std::to_string(id) + " is already used by " + list.path() + "[" +
+                          std::to_string(it->second) + "]; give this one an unused id");
+  }
 }
 
 // A pen lies from its tip at the lower left towards the upper right; parts are given along it
@@ -210,11 +217,24 @@ ItemTables BuildItems(const std::string& folder, const Palette& palette, Output&
   {
     std::string file = folder + "/pens.json";
     fw::JsonValue doc = Desc::ReadFile(file);
-    Desc pens = Desc(&doc, file, "")["pens"];
+    Desc top(&doc, file, "");
+    top.Members({"pens"});
+    Desc pens = top["pens"];
+    std::map<int, std::size_t> seen;
     for (std::size_t i = 0; i < pens.Size(); ++i) {
       Desc p = pens.At(i);
+      p.Members({"id", "name", "style", "unlock", "unlockLevel", "body", "trim"});
       int id = p["id"].Int();
-      std::string n = std::to_string(id), style = p["style"].String();
+      if (id <= 0) p["id"].Fail("a pen id must be positive");
+      CheckUniqueId(seen, pens, i, id);
+      int unlock = UnlockOf(p["unlock"]);
+      if (unlock == 1 && p.Int("unlockLevel", 0) <= 0) {
+        p.Fail("a pen with unlock \"Level\" needs \"unlockLevel\": the number of line levels finished that opens it");
+      }
+      if (unlock != 1 && p.Has("unlockLevel")) p["unlockLevel"].Fail("counts only with \"unlock\": \"Level\"");
+      if (p.Has("name")) t.texts.push_back({file + ": " + p.path() + ".name", p["name"].String()});
+      std::string n = std::to_string(id),
+                  style = p["style"].OneOf("pen style", {"pencil", "crayon", "marker", "fountain", "brush", "wand"});
       Rgba body = palette.Color(p["body"]), trim = palette.Color(p["trim"]);
       Image bodyImg(128, 128), tintImg(128, 128);
       DrawPen(style, body, trim, bodyImg, tintImg, {255, 255, 255, 255});
@@ -241,9 +261,10 @@ ItemTables BuildItems(const std::string& folder, const Palette& palette, Output&
         DrawPen(style, body, trim, a, tint, sample);
         a.Draw(tint, 0, 0);
         out.Png(ui + sub + "/" + n + ".png", a);
+        if (size == 160) t.pictures.emplace_back("pen " + n + " " + p.String("name", style), a);
       }
       fw::JsonValue::Object rec{{"ID", id},
-                                {"UnlockType", UnlockOf(p["unlock"])},
+                                {"UnlockType", unlock},
                                 {"UnlockLevel", p.Int("unlockLevel", 0)},
                                 {"IconPath", ui + "PenIcon/" + n + ".png"},
                                 {"ProgressPath", ui + "PenProgress/" + n + ".png"},
@@ -254,10 +275,18 @@ ItemTables BuildItems(const std::string& folder, const Palette& palette, Output&
   {
     std::string file = folder + "/skins.json";
     fw::JsonValue doc = Desc::ReadFile(file);
-    Desc skins = Desc(&doc, file, "")["skins"];
+    Desc top(&doc, file, "");
+    top.Members({"skins"});
+    Desc skins = top["skins"];
+    std::map<int, std::size_t> seen;
     for (std::size_t i = 0; i < skins.Size(); ++i) {
       Desc s = skins.At(i);
+      s.Members({"id", "name", "unlock", "top", "bottom", "pattern", "accent"});
       int id = s["id"].Int();
+      if (id <= 0) s["id"].Fail("a skin id must be positive");
+      CheckUniqueId(seen, skins, i, id);
+      s["pattern"].OneOf("skin pattern", {"plain", "dots", "leaves", "stars"});
+      if (s.Has("name")) t.texts.push_back({file + ": " + s.path() + ".name", s["name"].String()});
       std::string n = std::to_string(id);
       std::string dir = std::string(kRes) + "LoadArt/Game/Artboard/";
       Image board = Board(s, palette, 360, 640);
@@ -289,6 +318,7 @@ ItemTables BuildItems(const std::string& folder, const Palette& palette, Output&
         }
       }
       out.Png(ui + "SkinIcon/" + n + ".png", icon);
+      t.pictures.emplace_back("skin " + n + " " + s.String("name", ""), icon);
       Image frame = Board(s, palette, 600, 1067).Crop(0, 233, 600, 600);
       EraseSdf(frame, 60, 60, 540, 540, [](double x, double y) {
         double qx = std::abs(x - 300) - 220, qy = std::abs(y - 300) - 220;
@@ -308,21 +338,28 @@ ItemTables BuildItems(const std::string& folder, const Palette& palette, Output&
     std::string file = folder + "/heads.json";
     fw::JsonValue doc = Desc::ReadFile(file);
     Desc root(&doc, file, "");
+    root.Members({"heads", "names"});
     Desc heads = root["heads"];
     for (std::size_t i = 0; i < heads.Size(); ++i) {
       Desc h = heads.At(i);
+      h.Members({"id", "name", "animal", "color"});
       int id = h["id"].Int();
       if (id != static_cast<int>(i) + 1) h["id"].Fail("head ids run 1 to the number of heads, in order");
       Image img(128, 128);
-      DrawHead(h["animal"].String(), palette.Color(h["color"]), img, palette);
+      std::string animal = h["animal"].OneOf("animal", {"cat", "bear", "bunny", "fox", "panda", "frog", "owl", "chick"});
+      DrawHead(animal, palette.Color(h["color"]), img, palette);
       std::string key = ui + "Head/" + std::to_string(id) + ".png";
       out.Png(key, img);
+      t.texts.push_back({file + ": " + h.path() + ".name", h["name"].String()});
+      t.pictures.emplace_back("head " + std::to_string(id) + " " + h["name"].String(), img);
       t.heads.emplace_back(std::to_string(id),
                            fw::JsonValue::Object{{"ID", id}, {"Name", h["name"].String()}, {"IconPath", key}});
     }
     Desc names = root["names"];
     for (std::size_t i = 0; i < names.Size(); ++i) {
       Desc nm = names.At(i);
+      nm.Members({"id", "name"});
+      t.texts.push_back({file + ": " + nm.path() + ".name", nm["name"].String()});
       int id = nm["id"].Int();
       if (id != static_cast<int>(i) + 1) nm["id"].Fail("head-name ids run 1 to the number of names, in order");
       t.headNames.emplace_back(std::to_string(id), fw::JsonValue::Object{{"ID", id}, {"Name", nm["name"].String()}});

@@ -4,6 +4,8 @@
 // from content/items/*.json, with their art, templates and table records.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/util/Json.h"
 #include "tools/gen/Output.h"
@@ -14,6 +16,9 @@ namespace content_tools {
 struct ItemTables {
   fw::JsonValue::Object brushes, skins, heads, headNames;
   std::vector<std::pair<int, Rgba>> skinAccents;  // artboard skin id and its button colour
+  // Labelled pictures of every item, for the contact sheet.
+  std::vector<std::pair<std::string, Image>> pictures;
+  std::vector<TextUse> texts;
 };
 ItemTables BuildItems(const std::string& itemsFolder, const Palette& palette, Output& out);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "tools/gen/Limits.h"
+
 namespace content_tools {
 
 namespace {
@@ -163,6 +165,55 @@ bool NearestSample(const Image& mask, int penSize, char which, int lo, int hi, V
   return best < 1e29;
 }
 
+namespace {
+
+std::string PointText(Vec2 p) {
+  auto n = [](double v) {
+    std::string t = std::to_string(std::round(v * 100) / 100);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (t.ends_with('.')) t.pop_back();
+    return t;
+  };
+  return "[" + n(p.x) + ", " + n(p.y) + "]";
+}
+
+bool OffArtboard(Vec2 p) { return p.x < 0 || p.y < 0 || p.x > kArt || p.y > kArt; }
+
+}  // namespace
+
+void CheckOnArtboard(const Desc& d, const Shape& s) {
+  const char* fix = " lies outside the 512 x 512 artboard; x and y run from 0 to 512";
+  for (const char* given : {"points", "curve"}) {
+    if (!d.Has(given)) continue;
+    Desc pts = d[given];
+    for (std::size_t k = 0; k < pts.Size(); ++k) {
+      Vec2 p = pts.At(k).Point();
+      if (OffArtboard(p)) pts.At(k).Fail("the point " + PointText(p) + fix);
+    }
+  }
+  for (Vec2 p : s.pts) {
+    if (OffArtboard(p)) d.Fail("the shape reaches " + PointText(p) + ", which" + fix);
+  }
+}
+
+void CheckNotCovered(const Desc& d, const std::vector<Image>& masks, const std::vector<std::vector<Vec2>>& rings,
+                     std::size_t i, const std::string& what) {
+  const Image& m = masks[i];
+  for (int y = 0; y < m.height(); ++y) {
+    for (int x = 0; x < m.width(); ++x) {
+      if (m.At(x, y).a > 0) return;
+    }
+  }
+  std::string by;
+  for (std::size_t j = i + 1; j < rings.size(); ++j) {
+    bool overlaps = false;
+    for (Vec2 p : rings[i]) overlaps = overlaps || PointInPolygon(rings[j], p);
+    if (overlaps) by += (by.empty() ? "" : ", ") + std::to_string(j);
+  }
+  d.Fail("the " + what + " is wholly covered by later " + what + "s (" + by +
+         "): each " + what + " keeps only what no later one covers; move it after them or shrink them");
+}
+
 Vec2 PenStart(const Desc& d, const std::vector<Vec2>& ring, const Image& mask, int penSize, char which, int lo, int hi,
               const std::string& what) {
   if (CoverageSamples(mask, penSize, which, lo, hi) == 0) {
@@ -237,10 +288,14 @@ void Frame(const std::vector<Vec2>& pts, double* cx, double* cy, double* size) {
 LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Output& out) {
   fw::JsonValue doc = Desc::ReadFile(file);
   Desc d(&doc, file, "");
+  d.Members({"id", "name", "dec", "draft", "strokes", "regions"});
   LevelOutput lo;
   lo.id = d["id"].Int();
   if (lo.id <= 0) d["id"].Fail("a picture id must be positive");
   lo.name = d["name"].String();
+  lo.draft = d.Bool("draft", false);
+  lo.texts.push_back({file + ": name", lo.name});
+  if (d.Has("dec")) lo.texts.push_back({file + ": dec", d["dec"].String()});
   Rgba lineColor = palette.Ui("line"), dotColor = palette.Ui("dot");
 
   Desc strokes = d["strokes"];
@@ -252,11 +307,11 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
   Image full(kArt, kArt);
   for (std::size_t i = 0; i < strokes.Size(); ++i) {
     Desc sd = strokes.At(i);
+    sd.Members(WithShape({"threshold", "camera"}));
+    if (sd.Has("camera")) sd["camera"].Members({"at", "size"});
     Shape s = ReadShape(sd);
     if (PolylineLength(s.pts) < 1.0) sd.Fail("a stroke needs at least two distinct points");
-    for (Vec2 p : s.pts) {
-      if (p.x < 0 || p.y < 0 || p.x > kArt || p.y > kArt) sd.Fail("a point lies outside the 512 x 512 artboard");
-    }
+    CheckOnArtboard(sd, s);
     shapes.push_back(s);
     StrokeArt art = MakeStroke(s.pts, lineColor, dotColor);
     std::string n = std::to_string(i);
@@ -310,19 +365,32 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
 
   Desc regions = d["regions"];
   if (regions.Size() < 1) regions.Fail("a level needs at least one region");
+  if (regions.Size() > static_cast<std::size_t>(kMaxRegions)) {
+    regions.Fail("a level holds at most " + std::to_string(kMaxRegions) + " regions");
+  }
   std::vector<std::vector<Vec2>> rings;
   for (std::size_t i = 0; i < regions.Size(); ++i) {
     Desc rd = regions.At(i);
+    rd.Members(WithShape({"stroke", "colors", "start", "threshold", "pattern"}));
     if (rd.Has("stroke")) {
       int k = rd["stroke"].Int();
       if (k < 0 || static_cast<std::size_t>(k) >= shapes.size()) rd["stroke"].Fail("no stroke with this index");
+      if (!shapes[static_cast<std::size_t>(k)].closed) {
+        rd["stroke"].Fail("stroke " + std::to_string(k) +
+                          " is open, and a region is painted inside a closed outline; close the stroke (\"closed\": "
+                          "true, or a closed shape) or give the region a shape of its own");
+      }
       rings.push_back(Ring(shapes[static_cast<std::size_t>(k)]));
     } else {
-      rings.push_back(Ring(ReadShape(rd)));
+      Shape s = ReadShape(rd);
+      if (!s.closed) rd.Fail("a region needs a closed shape; add \"closed\": true");
+      CheckOnArtboard(rd, s);
+      rings.push_back(Ring(s));
     }
     if (rings.back().size() < 3) rd.Fail("a region needs a closed shape of at least three points");
   }
   std::vector<Image> masks = RegionMasks(rings);
+  for (std::size_t i = 0; i < rings.size(); ++i) CheckNotCovered(regions.At(i), masks, rings, i, "region");
   fw::JsonValue::Array paintPaths, colors, starts, ranges;
   std::vector<double> paintFinish;
   // Transparent around the drawing, so the icon sits on whatever shows it.
@@ -333,7 +401,7 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
     Vec2 start = PenStart(rd, rings[i], masks[i], kPenSize, 'a', 10, 355, "region");
     Desc cd = rd["colors"];
     if (cd.Size() != 3) cd.Fail("a region offers exactly three colours, the right one first; got " + std::to_string(cd.Size()));
-    std::string pattern = rd.String("pattern", "soft");
+    std::string pattern = rd.Has("pattern") ? rd["pattern"].OneOf("fill pattern", kFillPatterns) : "soft";
     Rgba right{};
     for (std::size_t k = 0; k < 3; ++k) {
       Rgba c = palette.Color(cd.At(k));
@@ -343,6 +411,7 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
     for (std::size_t k = 1; k < 3; ++k) {
       if (palette.Color(cd.At(k)) == right) cd.At(k).Fail("a wrong colour equal to the right one");
     }
+    lo.areaColors.push_back(right);
     std::string maskKey = LevelKey(lo.id, "paint_" + n + ".png");
     out.Png(maskKey, masks[i]);
     paintPaths.emplace_back(maskKey);
@@ -371,6 +440,15 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
   out.Png(std::string(kRes) + "LoadArt/UI/icon/" + std::to_string(lo.id) + ".png", lo.icon);
   lo.strokes = static_cast<int>(strokes.Size());
   lo.regions = static_cast<int>(regions.Size());
+  if (lo.strokes > kComfortStrokes) {
+    lo.warnings.push_back(file + ": strokes: " + std::to_string(lo.strokes) + " strokes, more than the " +
+                          std::to_string(kComfortStrokes) + " a level comfortably holds");
+  }
+  if (lo.regions > kComfortRegions) {
+    lo.warnings.push_back(file + ": regions: " + std::to_string(lo.regions) + " regions, more than the " +
+                          std::to_string(kComfortRegions) + " a level comfortably holds");
+  }
+  lo.areaMasks = std::move(masks);
 
   fw::JsonValue::Object rec;
   rec.emplace_back("ID", lo.id);

@@ -37,17 +37,28 @@ struct LevelOutput {
   int id = 0;
   std::string name;
   int strokes = 0, regions = 0;
+  bool draft = false;     // built and checked, but not shipped or listed in the orders
   fw::JsonValue record;  // the ImageData record
   Image icon;            // 256 x 256
+  std::vector<Image> areaMasks;   // artboard masks, for the contact sheet's outlines
+  std::vector<Rgba> areaColors;   // the right colour of each region
+  std::vector<TextUse> texts;
+  std::vector<std::string> warnings;
 };
 // DescError naming the file and member for a description that cannot make a valid level.
 LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Output& out);
 
 // Shared with the colour-fill pictures.
+// Refuses a shape point off the artboard, naming the given point's index and value.
+void CheckOnArtboard(const Desc& shapeDesc, const Shape& s);
+// Refuses a mask no pixel of which is left by the later ones, naming those that cover it.
+void CheckNotCovered(const Desc& d, const std::vector<Image>& masks, const std::vector<std::vector<Vec2>>& rings,
+                     std::size_t i, const std::string& what);
 // The pen's start in a region or step: the described "start" (inside the range) or the sample
 // nearest the shape's centre; DescError when the mask gives the coverage measure no sample.
 Vec2 PenStart(const Desc& d, const std::vector<Vec2>& ring, const Image& mask, int penSize, char which, int lo, int hi,
               const std::string& what);
+inline const std::vector<std::string_view> kFillPatterns = {"white", "soft", "dots", "stripes", "grain"};
 std::string FillImageKey(const std::string& pattern);
 Image FillPattern(const std::string& pattern);
 TNode RangeNode(const std::string& name, const std::vector<Vec2>& ring);

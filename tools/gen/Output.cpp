@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tools/gen/Desc.h"
+
 namespace content_tools {
 namespace fs = std::filesystem;
 
@@ -52,7 +54,7 @@ void Write(fw::JsonWriter& w, const fw::JsonValue& v) {
     if (o->size() == 1 && o->front().first == kVecMark) {
       const auto& a = std::get<fw::JsonValue::Array>(o->front().second.Get());
       float c[4] = {};
-      for (std::size_t i = 0; i < a.size(); ++i) c[i] = static_cast<float>(std::get<double>(a[i].Get()));
+      for (std::size_t i = 0; i < a.size(); ++i) c[i] = static_cast<float>(NumberOf(a[i]).value_or(0.0));
       w.BraceNumbers(c, static_cast<int>(a.size()));
       return;
     }

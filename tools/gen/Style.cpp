@@ -20,13 +20,20 @@ Rgba Palette::Color(const Desc& d) const {
     }
   }
   auto it = colors.find(s);
-  if (it == colors.end()) d.Fail("\"" + s + "\" is not a colour of the palette");
-  return it->second;
+  if (it != colors.end()) return it->second;
+  std::vector<std::string_view> names;
+  for (const auto& [name, c] : colors) names.push_back(name);
+  std::string why = "\"" + s + "\" is not a colour of the palette's \"colors\"";
+  if (ui.contains(s)) why += " (it is under \"ui\", whose colours only the generated windows use; only \"colors\" count here)";
+  std::string near = NearestName(s, names);
+  why += near.empty() ? std::string(".") : "; did you mean \"" + near + "\"?";
+  d.Fail(why + " Use one of " + ListOf(names) + " or \"#RRGGBB\" (" + file + ").");
 }
 
 Palette LoadPalette(const std::string& file) {
   fw::JsonValue v = Desc::ReadFile(file);
   Desc root(&v, file, "");
+  root.Members({"ui", "colors"});
   Palette p;
   p.file = file;
   for (const char* group : {"ui", "colors"}) {

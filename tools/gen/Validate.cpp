@@ -21,14 +21,38 @@ bool IsAssetKey(const std::string& s) {
          s.find('.', s.rfind('/')) != std::string::npos;
 }
 
-void Collect(const fw::JsonValue& v, std::vector<std::string>& keys) {
+struct KeyUse {
+  std::string key, where;  // where: the template node and component field, or the table member
+};
+
+// `where` follows template nodes by name ("Root/Panel/Button") and components by kind, so a
+// broken reference is found in the file without counting list entries.
+void Collect(const fw::JsonValue& v, const std::string& where, std::vector<KeyUse>& keys) {
   if (const auto* s = std::get_if<std::string>(&v.Get())) {
-    if (IsAssetKey(*s)) keys.push_back(*s);
+    if (IsAssetKey(*s)) keys.push_back({*s, where});
   } else if (const auto* a = std::get_if<fw::JsonValue::Array>(&v.Get())) {
-    for (const auto& e : *a) Collect(e, keys);
+    for (std::size_t i = 0; i < a->size(); ++i) {
+      const fw::JsonValue& e = (*a)[i];
+      const fw::JsonValue* name = e.Find("name");
+      const fw::JsonValue* kind = e.Find("kind");
+      std::string at = where + "[" + std::to_string(i) + "]";
+      if (name != nullptr && std::holds_alternative<std::string>(name->Get())) {
+        at = where.substr(0, where.rfind('.')) + "/" + std::get<std::string>(name->Get());
+      } else if (kind != nullptr && std::holds_alternative<std::string>(kind->Get())) {
+        at = where.substr(0, where.rfind('.')) + " " + std::get<std::string>(kind->Get());
+      }
+      Collect(e, at, keys);
+    }
   } else if (const auto* o = std::get_if<fw::JsonValue::Object>(&v.Get())) {
-    for (const auto& [k, m] : *o) Collect(m, keys);
+    for (const auto& [k, m] : *o) Collect(m, where + "." + k, keys);
   }
+}
+
+// The node path of a template's root starts at its name.
+std::string RootWhere(const fw::JsonValue& v) {
+  const fw::JsonValue* name = v.Find("name");
+  if (name != nullptr && std::holds_alternative<std::string>(name->Get())) return "node " + std::get<std::string>(name->Get());
+  return "";
 }
 
 }  // namespace
@@ -68,10 +92,14 @@ std::vector<std::string> ValidateContent(const std::vector<std::string>& roots) 
                             "Assets/Res/Config/HeadNameConfig.json"}) {
     std::optional<std::string> text = read(table);
     if (!text) {
-      problems.push_back(std::string(table) + ": missing");
+      problems.push_back(std::string(table) + ": missing from every folder packed (" + [&] {
+        std::string all;
+        for (const std::string& r : roots) all += (all.empty() ? "" : ", ") + r;
+        return all;
+      }() + "); was the generated folder left out or half-written?");
       continue;
     }
-    for (const std::string& m : game::ValidateConfigTable(table, *text, check)) problems.push_back(std::string(table) + ": " + m);
+    for (const std::string& m : game::ValidateConfigTable(table, *text, check)) problems.push_back(files.at(table) + ": " + m);
   }
   for (const auto& [key, file] : texts) {
     std::ifstream in(file, std::ios::binary);
@@ -84,13 +112,16 @@ std::vector<std::string> ValidateContent(const std::vector<std::string>& roots) 
       v = r.ReadValue();
       r.ExpectEnd();
     } catch (const fw::JsonError& e) {
-      problems.push_back(key + ": not readable: " + e.what());
+      problems.push_back(file + ": not readable: " + e.what());
       continue;
     }
-    std::vector<std::string> refs;
-    Collect(v, refs);
-    for (const std::string& ref : refs) {
-      if (!present.contains(ref)) problems.push_back(key + ": names " + ref + ", which is not in the package");
+    std::vector<KeyUse> refs;
+    Collect(v, RootWhere(v), refs);
+    for (const KeyUse& ref : refs) {
+      std::string at = ref.where.starts_with(".") ? ref.where.substr(1) : ref.where;
+      if (!present.contains(ref.key)) {
+        problems.push_back(file + ": " + (at.empty() ? "" : at + ": ") + "names " + ref.key + ", which is not in the package");
+      }
     }
   }
   return problems;

@@ -15,7 +15,6 @@ namespace {
 using app_test::AppTest;
 namespace fs = std::filesystem;
 
-constexpr int kNewLevelId = 21;
 constexpr const char* kNewLevelName = "Harbour";
 
 nlohmann::ordered_json ReadJson(const fs::path& path) {
@@ -32,6 +31,12 @@ fs::path PublishNewerPackage(const fs::path& work) {
   fs::create_directories(gen);
   fs::copy(DRAWGAME_GENERATED_CONTENT, gen, fs::copy_options::recursive);
   const fs::path config = gen / "Assets/Res/Config/CustomConfig";
+  // An id no shipped level has, however many ship.
+  auto order = ReadJson(config / "ImageLevelData.json");
+  int newLevelId = 1;
+  for (auto& [group, levels] : order.items()) {
+    for (const auto& id : levels) newLevelId = std::max(newLevelId, id.get<int>() + 1);
+  }
   // The picture table holds the vector form "{x, y}", so it is edited as text: picture 1's entry
   // is copied under the new id with a new name.
   std::stringstream text;
@@ -44,19 +49,18 @@ fs::path PublishNewerPackage(const fs::path& work) {
     if (depth == 0) break;
   }
   std::string picture = images.substr(begin, end + 1 - begin);
-  picture.replace(picture.find("\"ID\": 1"), 7, "\"ID\": " + std::to_string(kNewLevelId));
+  picture.replace(picture.find("\"ID\": 1"), 7, "\"ID\": " + std::to_string(newLevelId));
   const std::size_t name = picture.find("\"Name\": \"") + 9;
   picture.replace(name, picture.find('"', name) - name, kNewLevelName);
-  images.insert(images.rfind('}'), ",\"" + std::to_string(kNewLevelId) + "\": " + picture + "\n");
+  images.insert(images.rfind('}'), ",\"" + std::to_string(newLevelId) + "\": " + picture + "\n");
   std::ofstream(config / "ImageData.json") << images;
-  auto order = ReadJson(config / "ImageLevelData.json");
-  for (auto& [group, levels] : order.items()) levels.insert(levels.begin(), kNewLevelId);
+  for (auto& [group, levels] : order.items()) levels.insert(levels.begin(), newLevelId);
   WriteJson(config / "ImageLevelData.json", order);
 
   const fs::path site = work / "site";
   const fs::path folder = site / "CDN/Android/v1.0";
   const std::string command = std::string("\"") + DRAWGAME_CONTENTBUILDER + "\" --content \"" + DRAWGAME_CONTENT_DIR +
-                              "\" --content \"" + gen.string() + "\" --out \"" + folder.string() + "\" > /dev/null";
+                              "\" --generated \"" + gen.string() + "\" --out \"" + folder.string() + "\" > /dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return site;
 }

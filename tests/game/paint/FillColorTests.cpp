@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "tests/game/paint/FillColorFixture.h"
+#include "tests/game/paint/ShippedCounts.h"
 
 namespace fill_test {
 namespace {
@@ -50,7 +51,7 @@ class FillLevel : public FillColorTest {
  protected:
 };
 // One case per shipped picture, so that ctest plays them side by side.
-constexpr int kShippedPictures = 8;
+const int kShippedPictures = paint_test::GeneratedOrderLength("FillColorLevelData.json");
 
 class FillPlayer : public FillColorTest, public ::testing::WithParamInterface<int> {};
 

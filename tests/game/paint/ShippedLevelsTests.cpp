@@ -1,4 +1,5 @@
 #include "tests/game/paint/LineLevelFixture.h"
+#include "tests/game/paint/ShippedCounts.h"
 
 namespace line_test {
 namespace {
@@ -17,7 +18,7 @@ class ShippedLevel : public LineLevelTest, public ::testing::WithParamInterface<
 
 TEST_P(ShippedLevel, ReachesItsFinishState) {
   const int count = static_cast<int>(game::ImageLevelDataFactory::Instance()->GetAll().size());
-  if (GetParam().level >= count) GTEST_SKIP() << "the order has " << count << " levels";
+  ASSERT_LT(GetParam().level, count) << "the order has " << count << " levels";
   StartLevel(GetParam().level);
   ASSERT_TRUE(TraceAll()) << "picture " << game::ImageLevelDataFactory::Instance()->GetLevel(GetParam().level) << Errors();
   ASSERT_TRUE(PaintAll()) << "picture " << game::ImageLevelDataFactory::Instance()->GetLevel(GetParam().level) << " region "
@@ -33,7 +34,9 @@ TEST_P(ShippedLevel, ReachesItsFinishState) {
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (const char* group : {"A", "B"}) {
-    for (int level = 0; level < 24; ++level) cases.push_back({group, level});
+    for (int level = 0; level < paint_test::GeneratedOrderLength("ImageLevelData.json", group); ++level) {
+      cases.push_back({group, level});
+    }
   }
   return cases;
 }

@@ -62,11 +62,17 @@ TEST_F(SkinWindowTest, EveryItemShowsItsState) {
   user->BrushIds().Add(3);  // owned before its level: ownership wins over the lock
   Window_BrushSkin* w = OpenSkins();
   ASSERT_NE(w, nullptr) << Errors();
-  EXPECT_EQ(w->Vm()->BrushSkinItemVMs.Count(), 6);
-  EXPECT_EQ(w->Vm()->ArtboardSkinItemVMs.Count(), 4);
-  const std::map<int, Look> pens = {{1, {true, false, false, false}}, {2, {false, false, true, false}},
-                                    {3, {false, true, false, false}}, {4, {false, false, true, false}},
-                                    {5, {false, false, false, true}},  {6, {false, false, true, false}}};
+  const auto& brushes = game::BrushDataFactory::Instance()->GetAll();
+  EXPECT_EQ(w->Vm()->BrushSkinItemVMs.Count(), static_cast<int>(brushes.size()));
+  EXPECT_EQ(w->Vm()->ArtboardSkinItemVMs.Count(), static_cast<int>(game::SkinDataFactory::Instance()->GetAll().size()));
+  std::map<int, Look> pens = {{1, {true, false, false, false}}, {2, {false, false, true, false}},
+                              {3, {false, true, false, false}}, {4, {false, false, true, false}},
+                              {5, {false, false, false, true}},  {6, {false, false, true, false}}};
+  // A pen an author adds is locked until its level, else to be had.
+  for (const auto& [id, pen] : brushes) {
+    const bool locked = pen.UnlockType == game::UnlockType::Level && pen.UnlockLevel > 3;
+    pens.emplace(id, Look{false, false, !locked, locked});
+  }
   auto cells = Cells(*w, true);
   ASSERT_EQ(cells.size(), pens.size());
   for (const auto& [id, want] : pens) {
@@ -189,8 +195,9 @@ TEST_F(SkinWindowTest, ReopeningBuildsFreshCells) {
   w = OpenSkins();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(old->IsDisposed());
-  EXPECT_EQ(Cells(*w, true).size(), 6u);
-  EXPECT_EQ(w->Components()->BrushContent()->transform()->childCount(), 6);
+  const std::size_t pens = game::BrushDataFactory::Instance()->GetAll().size();
+  EXPECT_EQ(Cells(*w, true).size(), pens);
+  EXPECT_EQ(w->Components()->BrushContent()->transform()->childCount(), static_cast<int>(pens));
 }
 
 }  // namespace
