@@ -44,6 +44,18 @@ void RecordCheck::Shares(std::string_view member, const std::vector<float>& valu
   }
 }
 
+void RecordCheck::Positive(std::string_view member, const std::vector<float>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!(values[i] > 0.0f) || !std::isfinite(values[i])) {
+      Fail(fmt::format("{}[{}]", member, i), fmt::format("{} is not above 0", values[i]));
+    }
+  }
+}
+
+void RecordCheck::Level(std::string_view member, int level) {
+  if (level < 0) Fail(member, fmt::format("{} is below 0", level));
+}
+
 void RecordCheck::Asset(std::string_view member, const std::string& key, bool optional) {
   if (key.empty()) {
     if (!optional) Fail(member, "no asset key");
