@@ -135,7 +135,7 @@ void Init::Update() {
       auto* config = fw::ConfigComponent::Instance();
       auto progress = config ? config->LoadProgress() : nullptr;
       if (progress && progress->IsDone() && progress->Exception()) {
-        const std::string why = fw::FullErrorText(progress->Exception());
+        const std::string why = fw::ErrorMessage(progress->Exception());
         StartFailed(why.starts_with("the tables cannot be played") ? why : "the game's tables could not be read: " + why);
       } else if (progress && progress->IsDone() && !startedMarked_) {
         // The version in use has started: it is the one to go back to should a later one not.

@@ -22,6 +22,10 @@ TableCheck TableCheck::FromPackage() {
     if (handle->Status() != host::EOperationStatus::Succeed || handle->AssetObject() == nullptr) return std::nullopt;
     return std::string(handle->AssetObject()->Text());
   };
+  check.readProblem = [](std::string_view key) -> std::string {
+    host::ResourcePackage* package = host::AssetSystem::GetDefaultPackage();
+    return package == nullptr ? std::string() : package->LoadAssetSync(std::string(key))->Error();
+  };
   return check;
 }
 

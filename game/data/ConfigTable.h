@@ -33,6 +33,8 @@ struct TableCheck {
   std::function<bool(std::string_view key)> assetExists;
   // The text of a text asset (stroke paths), or none when it cannot be read.
   std::function<std::optional<std::string>(std::string_view key)> readText;
+  // Why readText gave none for `key` (may be empty).
+  std::function<std::string(std::string_view key)> readProblem;
 
   // Backed by the default asset package when one is initialised, else empty.
   static TableCheck FromPackage();

@@ -104,7 +104,8 @@ void CheckImageData(const ImageData& d, RecordCheck& c) {
     const std::string member = fmt::format("PathConfigs[{}]", i);
     auto text = c.Check().readText(d.PathConfigs[i]);
     if (!text) {
-      c.Fail(member, fmt::format("\"{}\" cannot be read", d.PathConfigs[i]));
+      const std::string why = c.Check().readProblem ? c.Check().readProblem(d.PathConfigs[i]) : std::string();
+      c.Fail(member, fmt::format("\"{}\" cannot be read{}", d.PathConfigs[i], why.empty() ? "" : ": " + why));
     } else if (auto problem = CheckAvgLineConfig(*text)) {
       c.Fail(member, fmt::format("\"{}\": {}", d.PathConfigs[i], *problem));
     }

@@ -62,6 +62,14 @@ std::vector<std::string> ValidateConfigTable(std::string_view path, std::string_
 
 std::vector<std::string> PlayableProblems(const TablesInPlay& t) {
   std::vector<std::string> out;
+  // " (refused: <why>)" when the record of `id` was left out by its own check.
+  auto refused = [&](std::string_view table, int id) {
+    const std::string prefix = fmt::format("{} id {} ", table, id);
+    for (const auto& m : t.messages) {
+      if (m.starts_with(prefix)) return " (refused: " + m.substr(prefix.size()) + ")";
+    }
+    return std::string();
+  };
   auto none = [&](std::size_t count, std::string_view table, std::string_view what) {
     if (count == 0) {
       out.push_back(fmt::format("{}: no {} is left to play (the table is empty or every record was refused)", table, what));
@@ -71,14 +79,16 @@ std::vector<std::string> PlayableProblems(const TablesInPlay& t) {
   for (const auto& [name, order] : t.lineOrders) {
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (t.images == nullptr || !t.images->contains(order[i])) {
-        out.push_back(fmt::format("ImageLevelData {} [{}]: picture {} is not in ImageData", name, i, order[i]));
+        out.push_back(fmt::format("ImageLevelData {} [{}]: picture {} is not in ImageData{}", name, i, order[i],
+                                  refused(ImageDataFactory::RecordName, order[i])));
       }
     }
   }
   if (t.fillOrder.empty()) out.push_back("FillColorLevelData: the colour-fill order is empty");
   for (std::size_t i = 0; i < t.fillOrder.size(); ++i) {
     if (t.fills == nullptr || !t.fills->contains(t.fillOrder[i])) {
-      out.push_back(fmt::format("FillColorLevelData [{}]: picture {} is not in FillColorData", i, t.fillOrder[i]));
+      out.push_back(fmt::format("FillColorLevelData [{}]: picture {} is not in FillColorData{}", i, t.fillOrder[i],
+                                refused(FillColorDataFactory::RecordName, t.fillOrder[i])));
     }
   }
   none(t.pens, BrushDataFactory::RecordName, "pen");
@@ -91,7 +101,7 @@ std::vector<std::string> PlayableProblems(const TablesInPlay& t) {
 std::vector<std::string> ValidatePlayableTables(
     const std::function<std::optional<std::string>(std::string_view key)>& readText, const TableCheck& check) {
   TablesInPlay t;
-  std::vector<std::string> ignored;  // each table's own messages are reported by its check
+  std::vector<std::string> ignored;  // each table's own messages are reported by its check too
   auto parse = [&]<class Factory>(Factory*) -> std::optional<typename Factory::Dict> {
     auto text = readText(Factory::Path);
     if (!text) return std::nullopt;
@@ -109,6 +119,7 @@ std::vector<std::string> ValidatePlayableTables(
   auto names = parse(static_cast<HeadNameConfigFactory*>(nullptr));
   std::vector<std::string> out;
   if (!images || !fills || !pens || !skins || !heads || !names) return out;
+  t.messages = ignored;
   t.images = &*images;
   t.fills = &*fills;
   t.pens = pens->size();
@@ -166,9 +177,15 @@ void CheckLoadedContent(int level) {
   auto* order = ImageLevelDataFactory::Instance();
   auto* fills = FillColorDataFactory::Instance();
   auto* fillOrder = FillColorLevelDataFactory::Instance();
-  if (images) t.images = &images->GetAll();
+  if (images) {
+    t.images = &images->GetAll();
+    t.messages = images->Messages();
+  }
   if (order) t.lineOrders.emplace_back("of the player's group", order->GetAll());
-  if (fills) t.fills = &fills->GetAll();
+  if (fills) {
+    t.fills = &fills->GetAll();
+    t.messages.insert(t.messages.end(), fills->Messages().begin(), fills->Messages().end());
+  }
   if (fillOrder) t.fillOrder = fillOrder->GetAll();
   if (auto* pens = BrushDataFactory::Instance()) t.pens = pens->GetAll().size();
   if (auto* skins = SkinDataFactory::Instance()) t.skins = skins->GetAll().size();

@@ -38,6 +38,8 @@ struct TablesInPlay {
   const FillColorDataFactory::Dict* fills = nullptr;
   std::vector<int> fillOrder;
   std::size_t pens = 0, skins = 0, heads = 0, headNames = 0;
+  // The records' own messages, so a picture an order names is said to be refused, and why.
+  std::vector<std::string> messages;
 };
 std::vector<std::string> PlayableProblems(const TablesInPlay& tables);
 

@@ -4,15 +4,19 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <atomic>
 #include <thread>
 
 #include "game/paint/DrawLineState.h"
 #include "game/paint/PaintGameFsm.h"
 #include "tests/game/app/AppFixture.h"
+#include "tests/game/app/PackageKit.h"
 
 namespace {
 
 using app_test::AppTest;
+using app_test::PackContent;
+using app_test::ReadText;
 namespace fs = std::filesystem;
 
 constexpr int kNewLevelId = 21;
@@ -28,36 +32,28 @@ void WriteJson(const fs::path& path, const nlohmann::ordered_json& json) { std::
 // What a team would publish: the shipped content with one more picture, put first in the level
 // order of both groups, packed by the content builder into <server>/CDN/Android/v1.0.
 fs::path PublishNewerPackage(const fs::path& work) {
-  const fs::path gen = work / "gen";
-  fs::create_directories(gen);
-  fs::copy(DRAWGAME_GENERATED_CONTENT, gen, fs::copy_options::recursive);
-  const fs::path config = gen / "Assets/Res/Config/CustomConfig";
-  // The picture table holds the vector form "{x, y}", so it is edited as text: picture 1's entry
-  // is copied under the new id with a new name.
-  std::stringstream text;
-  text << std::ifstream(config / "ImageData.json").rdbuf();
-  std::string images = text.str();
-  const std::size_t begin = images.find('{', images.find("\"1\":"));
-  std::size_t end = begin;
-  for (int depth = 0; end < images.size(); ++end) {
-    depth += images[end] == '{' ? 1 : images[end] == '}' ? -1 : 0;
-    if (depth == 0) break;
-  }
-  std::string picture = images.substr(begin, end + 1 - begin);
-  picture.replace(picture.find("\"ID\": 1"), 7, "\"ID\": " + std::to_string(kNewLevelId));
-  const std::size_t name = picture.find("\"Name\": \"") + 9;
-  picture.replace(name, picture.find('"', name) - name, kNewLevelName);
-  images.insert(images.rfind('}'), ",\"" + std::to_string(kNewLevelId) + "\": " + picture + "\n");
-  std::ofstream(config / "ImageData.json") << images;
-  auto order = ReadJson(config / "ImageLevelData.json");
-  for (auto& [group, levels] : order.items()) levels.insert(levels.begin(), kNewLevelId);
-  WriteJson(config / "ImageLevelData.json", order);
-
   const fs::path site = work / "site";
-  const fs::path folder = site / "CDN/Android/v1.0";
-  const std::string command = std::string("\"") + DRAWGAME_CONTENTBUILDER + "\" --content \"" + DRAWGAME_CONTENT_DIR +
-                              "\" --content \"" + gen.string() + "\" --out \"" + folder.string() + "\" > /dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  PackContent(work, site / "CDN/Android/v1.0", [](const fs::path& res) {
+    const fs::path config = res / "Config/CustomConfig";
+    // The picture table holds the vector form "{x, y}", so it is edited as text: picture 1's
+    // entry is copied under the new id with a new name.
+    std::string images = ReadText(config / "ImageData.json");
+    const std::size_t begin = images.find('{', images.find("\"1\":"));
+    std::size_t end = begin;
+    for (int depth = 0; end < images.size(); ++end) {
+      depth += images[end] == '{' ? 1 : images[end] == '}' ? -1 : 0;
+      if (depth == 0) break;
+    }
+    std::string picture = images.substr(begin, end + 1 - begin);
+    picture.replace(picture.find("\"ID\": 1"), 7, "\"ID\": " + std::to_string(kNewLevelId));
+    const std::size_t name = picture.find("\"Name\": \"") + 9;
+    picture.replace(name, picture.find('"', name) - name, kNewLevelName);
+    images.insert(images.rfind('}'), ",\"" + std::to_string(kNewLevelId) + "\": " + picture + "\n");
+    std::ofstream(config / "ImageData.json") << images;
+    auto order = ReadJson(config / "ImageLevelData.json");
+    for (auto& [group, levels] : order.items()) levels.insert(levels.begin(), kNewLevelId);
+    WriteJson(config / "ImageLevelData.json", order);
+  });
   return site;
 }
 
@@ -79,6 +75,51 @@ class StaticServer {
 
  private:
   httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Serves a folder, but every bundle stops after its first half until Release.
+class StallingServer {
+ public:
+  explicit StallingServer(const fs::path& root) : root_(root) {
+    server_.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+      const fs::path file = root_ / std::string(req.matches[1]);
+      if (!fs::is_regular_file(file)) {
+        res.status = 404;
+        return;
+      }
+      auto body = std::make_shared<std::string>(ReadText(file));
+      if (file.extension() != ".bundle") {
+        res.set_content(*body, "application/octet-stream");
+        return;
+      }
+      res.set_content_provider(body->size(), "application/octet-stream",
+                               [this, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 while (offset >= body->size() / 2 && !released_ && !stopping_) {
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                 }
+                                 if (stopping_) return false;
+                                 const std::size_t end = released_ ? body->size() : body->size() / 2;
+                                 return sink.write(body->data() + offset, std::min(length, end - offset));
+                               });
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~StallingServer() {
+    stopping_ = true;
+    server_.stop();
+    thread_.join();
+  }
+  void Release() { released_ = true; }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  fs::path root_;
+  httplib::Server server_;
+  std::atomic<bool> released_{false}, stopping_{false};
   int port_ = 0;
   std::thread thread_;
 };
@@ -123,6 +164,61 @@ TEST_F(ContentUpdateTest, ANewerPackageOnTheServerIsPlayedFromTheNextLaunchAndKe
   ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
   EXPECT_NE(Driver()->contentUpdateProblem(), "");
   EXPECT_EQ(LevelName(), kNewLevelName);
+}
+
+TEST_F(ContentUpdateTest, AStalledUpdateHoldsTheStartNoLongerThanItsBoundAndIsPlayedFromTheNextStart) {
+  StallingServer server(PublishNewerPackage(base / "publish"));
+  contentServer = server.Address();
+  Launch();
+  // Ten seconds of the (simulated) real clock are 600 frames; the loading bar follows.
+  ASSERT_TRUE(FramesUntil([] { return Main() != nullptr && Main()->ArtboardReady(); }, 2400))
+      << testing::PrintToString(log.Errors());
+  EXPECT_NE(Driver()->contentUpdateProblem().find("longer than 10 s"), std::string::npos)
+      << Driver()->contentUpdateProblem();
+  const std::string installedLevel = LevelName();
+  EXPECT_NE(installedLevel, kNewLevelName);
+
+  // The download goes on behind the game, which keeps its version for the rest of the run.
+  server.Release();
+  auto downloaded = [&] {
+    for (const auto& m : log.Of(fw::LogLevel::Message)) {
+      if (m.find("downloaded; it is played from the next start") != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(FramesUntil(downloaded, 3000)) << testing::PrintToString(log.Warnings());
+  EXPECT_EQ(LevelName(), installedLevel);
+
+  Relaunch();
+  ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
+  EXPECT_EQ(LevelName(), kNewLevelName);
+}
+
+TEST_F(ContentUpdateTest, ADownloadedVersionThatCannotStartIsDroppedForTheVersionBeforeIt) {
+  const fs::path site = base / "publish/site";
+  PackContent(base / "publish", site / "CDN/Android/v1.0", {{"Config/BrushData.json", "{}"}});
+  StaticServer server(site);
+  contentServer = server.Address();
+  Launch();
+  ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
+  EXPECT_NE(Driver()->contentNotice().find("goes back to the installed version"), std::string::npos)
+      << Driver()->contentNotice();
+  std::size_t said = 0;
+  for (const auto& w : log.Warnings()) {
+    if (w.find("cannot start and is dropped") != std::string::npos) {
+      ++said;
+      EXPECT_NE(w.find("BrushData: no pen is left to play"), std::string::npos) << w;
+    }
+  }
+  EXPECT_EQ(said, 1u);
+  EXPECT_NE(LevelName(), "(no level)");
+
+  // Not taken again while the server still offers it, and said no more.
+  Relaunch();
+  ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
+  EXPECT_NE(Driver()->contentUpdateProblem().find("could not start before"), std::string::npos)
+      << Driver()->contentUpdateProblem();
+  EXPECT_EQ(Driver()->contentNotice(), "");
 }
 
 }  // namespace
