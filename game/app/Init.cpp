@@ -272,7 +272,7 @@ void Init::StartFailed(const std::string& what) {
                                dropped, back, what));
   BuildCore();
   StartResources();
-  notice_ = fmt::format("The downloaded content could not start;\nthe game goes back to {0}.", back);
+  notice_ = fmt::format("The downloaded content could not start; the game goes back to {0}.", back);
   if (auto* text = LoadingText.Get()) text->SetText(notice_);
 }
 

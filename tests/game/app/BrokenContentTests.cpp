@@ -84,4 +84,16 @@ TEST_F(AppTest, ContentThatCannotBePlayedIsNamedOnTheLoadingPictureAndATapTriesA
   EXPECT_EQ(Driver()->phase(), game::Init::Phase::Running);
 }
 
+TEST_F(AppTest, TheBuiltGameNamesContentThatCannotBePlayed) {
+  const fs::path install = base / "install";
+  PackContent(base / "work", install / "DefaultPackage", {{"Config/BrushData.json", "{}"}});
+  std::string output;
+  EXPECT_EQ(app_test::RunHeadless(base / "xdg", "DRAWGAME_PACKAGE_DIR=\"" + install.string() + "\"", 90,
+                                  testing_support::ScreenshotPath("drawgame_content_refused.png"), output),
+            0)
+      << output;
+  EXPECT_NE(output.find("start-up stopped: the tables cannot be played: BrushData: no pen is left to play"), std::string::npos)
+      << output;
+}
+
 }  // namespace

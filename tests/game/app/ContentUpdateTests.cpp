@@ -200,6 +200,9 @@ TEST_F(ContentUpdateTest, ADownloadedVersionThatCannotStartIsDroppedForTheVersio
   StaticServer server(site);
   contentServer = server.Address();
   Launch();
+  ASSERT_TRUE(FramesUntil([] { return Driver() && !Driver()->contentNotice().empty(); }));
+  for (int i = 0; i < 30; ++i) Frame();
+  Screenshot("app_content_dropped.png");
   ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
   EXPECT_NE(Driver()->contentNotice().find("goes back to the installed version"), std::string::npos)
       << Driver()->contentNotice();
@@ -219,6 +222,21 @@ TEST_F(ContentUpdateTest, ADownloadedVersionThatCannotStartIsDroppedForTheVersio
   EXPECT_NE(Driver()->contentUpdateProblem().find("could not start before"), std::string::npos)
       << Driver()->contentUpdateProblem();
   EXPECT_EQ(Driver()->contentNotice(), "");
+}
+
+TEST_F(ContentUpdateTest, AHeadlessRunCountsItsFramesFromTheEndOfTheStartsUpdate) {
+  const fs::path site = PublishNewerPackage(base / "publish");
+  // The desktop build asks below CDN/ with an empty platform folder.
+  fs::copy(site / "CDN/Android", site / "CDN", fs::copy_options::recursive);
+  StaticServer server(site);
+  std::string output;
+  // Five frames end long before the download would.
+  ASSERT_EQ(app_test::RunHeadless(base / "xdg", "DRAWGAME_CONTENT_SERVER=" + server.Address(), 5, base / "shot.png", output), 0)
+      << output;
+  const fs::path cache = base / "xdg/drawgame/AssetPackage/DefaultPackage";
+  EXPECT_EQ(app_test::ReadText(cache / "ActiveVersion"), app_test::ReadText(site / "CDN/v1.0/DefaultPackage.version"))
+      << output;
+  for (const auto& entry : fs::directory_iterator(cache)) EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 
 }  // namespace

@@ -44,4 +44,17 @@ inline void PackContent(const fs::path& work, const fs::path& out, const std::ma
   });
 }
 
+// Runs the built game headless for `frames` frames on the data folder `xdg` (as XDG_DATA_HOME)
+// with the settings `env` ("NAME=value ..."), saving the last frame to `shot`; returns the exit
+// status and leaves what it printed in `output`.
+inline int RunHeadless(const fs::path& xdg, const std::string& env, int frames, const fs::path& shot, std::string& output) {
+  const fs::path out = xdg.parent_path() / "drawgame-output.txt";
+  const std::string command = "XDG_DATA_HOME=\"" + xdg.string() + "\" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env +
+                              " \"" + DRAWGAME_EXECUTABLE + "\" --headless --frames " + std::to_string(frames) +
+                              " --screenshot \"" + shot.string() + "\" > \"" + out.string() + "\" 2>&1";
+  const int status = std::system(command.c_str());
+  output = ReadText(out);
+  return status;
+}
+
 }  // namespace app_test
