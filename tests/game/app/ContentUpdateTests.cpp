@@ -147,6 +147,14 @@ TEST_F(ContentUpdateTest, ANewerPackageOnTheServerIsPlayedFromTheNextLaunchAndKe
   Launch();
   ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
   EXPECT_NE(Driver()->contentUpdateProblem(), "");
+  // The log says which content plays.
+  auto saidInUse = [&](const std::string& which) {
+    for (const auto& w : log.Warnings()) {
+      if (w.find("content update skipped, " + which) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(saidInUse("the installed version")) << testing::PrintToString(log.Warnings());
   const std::string installedLevel = LevelName();
   EXPECT_NE(installedLevel, kNewLevelName);
 
@@ -163,6 +171,7 @@ TEST_F(ContentUpdateTest, ANewerPackageOnTheServerIsPlayedFromTheNextLaunchAndKe
   Relaunch();
   ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
   EXPECT_NE(Driver()->contentUpdateProblem(), "");
+  EXPECT_TRUE(saidInUse("the downloaded version")) << testing::PrintToString(log.Warnings());
   EXPECT_EQ(LevelName(), kNewLevelName);
 }
 
