@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "framework/async/Executors.h"
 #include "framework/kernel/Log.h"
@@ -203,7 +205,13 @@ int Run(const Options& options) {
       // Minimised, the app only keeps its events and timers going, at a few frames a second.
       pacer.Wait(host::Application::isPaused() ? 0.1 : host::Application::frameInterval());
     }
-    ++frame;
+    // A headless run counts from the end of the start's (bounded) content update, so its last
+    // frame shows the content that start plays.
+    if (options.headless && game::Init::UpdatingContentAtStart()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      ++frame;
+    }
 #ifdef DRAWGAME_DEVELOPMENT
     PollTerminalConsole();
 #endif

@@ -106,6 +106,15 @@ void ConfigComponent::LoadAsync() {
         }
         promise->UpdateProgress(static_cast<float>(self->allConfig_.size()) / total);
       }
+      if (self->contentCheck_) {
+        try {
+          self->contentCheck_();
+        } catch (const std::exception& e) {
+          Log::Error(std::string("the tables cannot be played: ") + e.what());
+          promise->SetException(std::string("the tables cannot be played: ") + e.what());
+          co_return;
+        }
+      }
       promise->SetResult(std::any());
     }
   };

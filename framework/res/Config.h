@@ -10,6 +10,7 @@
 // Lifetime: ConfigComponent owns the tables it registered and destroys them when it goes; a
 // table's Instance() is valid from its registration to its Destroy.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -123,6 +124,10 @@ class ConfigComponent : public Singleton<ConfigComponent> {
     return static_cast<T*>(LoadOneConfig(typeid(T)).get());
   }
 
+  // Runs after the last table of a LoadAsync has loaded: tables that each read may still not make
+  // a game that can be played together. An exception fails LoadProgress with its message.
+  void SetContentCheck(std::function<void()> check) { contentCheck_ = std::move(check); }
+
   // nullptr before the first LoadAsync.
   std::shared_ptr<IProgressResult<float>> LoadProgress() const { return loadProgress_; }
   // The facade the tables are read through.
@@ -149,6 +154,7 @@ class ConfigComponent : public Singleton<ConfigComponent> {
   std::vector<std::type_index> order_;
   std::shared_ptr<IRes> res_;
   std::shared_ptr<ProgressResult<float>> loadProgress_;
+  std::function<void()> contentCheck_;
 };
 
 }  // namespace fw

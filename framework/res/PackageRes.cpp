@@ -172,7 +172,9 @@ host::Routine PackageRes::CheckDownloadSizeRoutine(std::shared_ptr<PackageRes> k
     version = versionOp->PackageVersion();
     Log::Msg("Found static version : " + version);
   } else {
+    // Without a version there is no manifest to ask for.
     promise->SetException(versionOp->Error());
+    co_return;
   }
   // The asset system may have been restarted while the version was fetched.
   package = RequirePackage();
@@ -186,6 +188,7 @@ host::Routine PackageRes::CheckDownloadSizeRoutine(std::shared_ptr<PackageRes> k
   }
   if (manifestOp->Status() != host::EOperationStatus::Succeed) {
     promise->SetException(manifestOp->Error());
+    co_return;
   }
   package = RequirePackage();
   if (package == nullptr) {

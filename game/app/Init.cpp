@@ -31,6 +31,7 @@
 #include "game/data/GameCollectionManager.h"
 #include "game/data/GamePassProgressRwd.h"
 #include "game/data/ShakeManager.h"
+#include "game/data/TableValidation.h"
 #include "game/data/UserManager.h"
 #include "game/paint/PaintGameFsm.h"
 #include "game/paint/PaintModule.h"
@@ -62,6 +63,7 @@ void Init::RemoveFocusListener(std::uint64_t token) {
 }
 
 void Init::Awake() {
+  ins_ = this;
   host::DontDestroyOnLoad(node());
   host::Application::SetTargetFrameRate(60);
   // The player's store is read once the package is in; opening the file meanwhile, beside the
@@ -96,7 +98,16 @@ void Init::Update() {
       }
       break;
     case Phase::UpdatingContent:
-      if (download_ && download_->IsDone()) {
+      if (host::Time::realtimeSinceStartupAsDouble() > updateDeadline_) {
+        // A stalled server must not hold the player on the loading bar: the content already here
+        // is played, and a download under way goes on for the next start.
+        if (auto* package = host::AssetSystem::GetDefaultPackage()) package->FinishUpdateAtNextStart();
+        const bool downloading = download_ != nullptr;
+        if (downloading) background_ = download_;
+        ContentUpdateEnded(std::make_exception_ptr(std::runtime_error(fmt::format(
+            "it took longer than {0} s{1}", kUpdateWaitSeconds,
+            downloading ? "; the download goes on and is played from the next start" : ""))));
+      } else if (download_ && download_->IsDone()) {
         ContentUpdateEnded(download_->Exception());
       } else if (!download_ && sizeCheck_ && sizeCheck_->IsDone()) {
         if (auto error = sizeCheck_->Exception()) {
@@ -110,7 +121,13 @@ void Init::Update() {
       }
       break;
     case Phase::ResourcesFailed:
-      if (host::Input::GetMouseButtonDown(0)) StartResources();
+    case Phase::TablesFailed:
+      if (host::Input::GetMouseButtonDown(0)) {
+        if (phase_ == Phase::TablesFailed) {
+          BuildCore();  // the start begins again from the package
+        }
+        StartResources();
+      }
       break;
     case Phase::Running: {
       // The login window waits for the tables; a table that cannot be read is said on the
@@ -118,9 +135,15 @@ void Init::Update() {
       auto* config = fw::ConfigComponent::Instance();
       auto progress = config ? config->LoadProgress() : nullptr;
       if (progress && progress->IsDone() && progress->Exception()) {
-        ShowFailure("the game's tables could not be read: " + fw::FullErrorText(progress->Exception()));
-        phase_ = Phase::TablesFailed;
-      } else if (loginMissing_ && progress && progress->IsDone()) {
+        const std::string why = fw::ErrorMessage(progress->Exception());
+        StartFailed(why.starts_with("the tables cannot be played") ? why : "the game's tables could not be read: " + why);
+      } else if (progress && progress->IsDone() && !startedMarked_) {
+        // The version in use has started: it is the one to go back to should a later one not.
+        startedMarked_ = true;
+        if (auto* package = host::AssetSystem::GetDefaultPackage()) package->MarkVersionStarted();
+      }
+      if (phase_ != Phase::Running) break;
+      if (loginMissing_ && progress && progress->IsDone()) {
         // Without its window the login road still ends in the launch scene once the tables are in.
         loginMissing_ = false;
         if (host::Node* picture = LoadingImage.Get()) picture->SetActive(false);
@@ -128,9 +151,25 @@ void Init::Update() {
       }
       break;
     }
-    case Phase::TablesFailed:
-      break;
   }
+  PollBackgroundUpdate();
+}
+
+bool Init::UpdatingContentAtStart() {
+  if (ContentServer.empty()) return false;
+  if (ins_ == nullptr) return true;
+  const Phase p = ins_->phase_;
+  return p == Phase::Waiting || p == Phase::WaitingForResources || p == Phase::UpdatingContent;
+}
+
+void Init::PollBackgroundUpdate() {
+  if (!background_ || !background_->IsDone()) return;
+  if (auto error = background_->Exception()) {
+    fw::Log::Warning("content update: the download that went on after the start failed: " + fw::FullErrorText(error));
+  } else {
+    fw::Log::Msg("content update: downloaded; it is played from the next start");
+  }
+  background_.reset();
 }
 
 void Init::LateUpdate() {
@@ -150,8 +189,12 @@ void Init::OnDestroy() {
 void Init::BuildCore() {
   ins_ = this;
   fw::JsonHelper::Init();
-  fw::KTaskBase::ExceptionHandler.Add([](std::exception_ptr e) { fw::Log::Error(fw::FullErrorText(e)); });
-  fw::Game::Close();
+  static bool handlerAdded = false;
+  if (!handlerAdded) {
+    handlerAdded = true;
+    fw::KTaskBase::ExceptionHandler.Add([](std::exception_ptr e) { fw::Log::Error(fw::FullErrorText(e)); });
+  }
+  TearDownStart();
 
   auto& events = fw::Game::AddSingleton<fw::EventSystem>();
   fw::TypeList types;
@@ -183,13 +226,15 @@ void Init::StartResources() {
   if (rootRes_) rootRes_->Dispose();
   rootRes_ = root.AddComponent<fw::ResComponent>();
   rootRes_->SetHostServerURL(ContentServer);
-  rootRes_->SetFallbackHostServerURL(ContentServer);
+  // No second address: the same one as fallback would only repeat each failing try.
+  rootRes_->SetFallbackHostServerURL({});
   resInit_ = rootRes_->Init();
   phase_ = Phase::WaitingForResources;
 }
 
 void Init::StartContentUpdate() {
   phase_ = Phase::UpdatingContent;
+  updateDeadline_ = host::Time::realtimeSinceStartupAsDouble() + kUpdateWaitSeconds;
   updateProblem_.clear();
   sizeCheck_ = rootRes_->CheckDownloadSize();
   download_.reset();
@@ -199,18 +244,59 @@ void Init::StartContentUpdate() {
 void Init::ContentUpdateEnded(const std::exception_ptr& error) {
   if (error) {
     updateProblem_ = fw::FullErrorText(error);
-    fw::Log::Warning("content update skipped, the installed content is used: " + updateProblem_);
+    fw::Log::Warning("content update skipped, " + ContentInUse() + " is used: " + updateProblem_);
   }
   sizeCheck_.reset();
   download_.reset();
   BuildAfterResources();
 }
 
+std::string Init::ContentInUse() {
+  host::ResourcePackage* package = host::AssetSystem::GetDefaultPackage();
+  if (package == nullptr) return "the content on the device";
+  return fmt::format("the {0} version {1}", package->IsDownloadedVersion() ? "downloaded" : "installed",
+                     package->GetPackageVersion());
+}
+
+void Init::StartFailed(const std::string& what) {
+  host::ResourcePackage* package = host::AssetSystem::GetDefaultPackage();
+  if (package == nullptr || !package->IsDownloadedVersion()) {
+    ShowFailure(what);
+    phase_ = Phase::TablesFailed;
+    TearDownStart();
+    return;
+  }
+  const std::string dropped = package->GetPackageVersion();
+  const std::string back = package->DropActiveVersion(what);
+  fw::Log::Warning(fmt::format("the downloaded version {0} cannot start and is dropped; {1} is played instead: {2}",
+                               dropped, back, what));
+  BuildCore();
+  StartResources();
+  notice_ = fmt::format("The downloaded content could not start; the game goes back to {0}.", back);
+  if (auto* text = LoadingText.Get()) text->SetText(notice_);
+}
+
+void Init::TearDownStart() {
+  fw::Game::Close();
+  // What the last start instantiated from its package goes with it.
+  for (const char* name : {"UIRoot", "UnitRoot"}) {
+    while (host::Node* node = host::Node::FindGlobal(name)) host::DestroyImmediate(node);
+  }
+  rootRes_.reset();
+  resInit_.reset();
+  sizeCheck_.reset();
+  download_.reset();
+  loginMissing_ = false;
+  startedMarked_ = false;
+  // A new start reads its package afresh (a version may have been dropped, or files replaced).
+  host::AssetSystem::Destroy();
+}
+
 void Init::ShowFailure(const std::string& what) {
   failure_ = what;
   fw::Log::Error("start-up stopped: " + what);
   if (auto* text = LoadingText.Get()) {
-    text->SetText("The game could not start:\n" + what + "\n\nTap to try again.");
+    text->SetText("The game could not start:\n" + ShortForScreen(what) + "\n\nTap to try again.");
   }
   if (host::Node* picture = LoadingImage.Get()) {
     picture->SetActive(true);
@@ -219,8 +305,36 @@ void Init::ShowFailure(const std::string& what) {
   phase_ = Phase::ResourcesFailed;
 }
 
+// The start of a failure's text, so the line under it stays on the loading picture; the log has
+// it all.
+std::string Init::ShortForScreen(const std::string& what) {
+  constexpr std::size_t kLines = 6, kChars = 240;
+  std::string out;
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < what.size(); ++i) {
+    if (what[i] == '\n' && ++lines > kLines) break;
+    out += what[i];
+  }
+  if (out.size() > kChars) {
+    out.resize(kChars);
+    // Not inside a UTF-8 sequence.
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+    if (!out.empty() && (static_cast<unsigned char>(out.back()) & 0x80) != 0) out.pop_back();
+  }
+  if (out.size() < what.size()) out += "…";
+  return out;
+}
+
 // Steps from the resource package to the login road.
 void Init::BuildAfterResources() {
+  try {
+    BuildFromPackage();
+  } catch (const std::exception& e) {
+    StartFailed(std::string("the game's content could not be built: ") + e.what());
+  }
+}
+
+void Init::BuildFromPackage() {
   fw::Scene& root = *fw::Root::Instance()->Scene();
   // The UI roots are the first scene's content; they come from the package.
   rootRes_->InstantiateSync("Assets/Res/UI/UIRoot.prefab")->SetName("UIRoot");
@@ -234,6 +348,12 @@ void Init::BuildAfterResources() {
   auto& config = fw::Game::AddSingleton<fw::ConfigComponent>();
   auto& user = fw::Game::AddSingleton<UserManager>();
   user.ABTest().SetValue(ChooseABGroup(user.ABTest().Value(), [] { return host::Random::Range(1, 3); }));
+  // Tables that each read can still leave nothing to play: that is refused here, not on an empty
+  // artboard.
+  config.SetContentCheck([] {
+    auto* player = UserManager::Instance();
+    CheckLoadedContent(player ? player->CurrentGameLevel().Value() : 0);
+  });
   config.LoadAsync();
   user.GameStart();
 
@@ -247,7 +367,7 @@ void Init::BuildAfterResources() {
 #ifdef DRAWGAME_DEVELOPMENT
   if (host::Application::isEditor() || user.IsGM().Value()) {
     host::Services::Console().Create();
-    ConsoleOverlay::Create();
+    if (host::Node::FindGlobal("DebugConsole") == nullptr) ConsoleOverlay::Create();
   }
 #endif
   fw::Game::AddSingleton<CameraMgrComponent>();

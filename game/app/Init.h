@@ -6,9 +6,12 @@
 //
 // Lifetime: made with the first host scene, survives every scene change, lives until quit.
 // Start-up states: waiting 0.1 s, building, waiting for the resource package, updating the content
-// (only with a content server set), building, waiting for the tables, running. A package that
-// cannot be initialised leaves a message on the loading picture and is tried again when the
-// player taps it; a content server that cannot be reached only costs the update.
+// (only with a content server set), building, waiting for the tables, running. A package or tables
+// that cannot be read or played leave a message on the loading picture, and the start is begun
+// again from the package when the player taps it. A downloaded version that cannot start is
+// dropped for the last version that did, and the start begins again with that one. A content
+// server that cannot be reached, or an update that takes longer than kUpdateWaitSeconds, only
+// costs the update (a download under way then finishes in the background, for the next start).
 
 #include <cstdint>
 #include <functional>
@@ -42,8 +45,15 @@ class Init final : public host::Component {
   // used as it is. Set before the first frame. The package files are looked up below
   // <address>/CDN/<platform folder>/<game version>/.
   static inline std::string ContentServer;
+  // How long (real time) the start waits for a content update before it goes on without it.
+  static constexpr double kUpdateWaitSeconds = 10.0;
+  // True while the start may still take a content update (a content server is set and the
+  // content is not in use yet): a headless run counts its frames from the end of that.
+  static bool UpdatingContentAtStart();
   // Why the last content update did not happen; empty when it did or none was asked for.
   const std::string& contentUpdateProblem() const { return updateProblem_; }
+  // Said on the loading picture when a downloaded version was dropped; empty otherwise.
+  const std::string& contentNotice() const { return notice_; }
 
   std::uint64_t AddFocusListener(FocusListener listener);
   void RemoveFocusListener(std::uint64_t token);
@@ -69,9 +79,19 @@ class Init final : public host::Component {
   void StartContentUpdate();
   void ContentUpdateEnded(const std::exception_ptr& error);
   void BuildAfterResources();
+  void BuildFromPackage();
+  static std::string ShortForScreen(const std::string& what);
+  // Which version plays ("the installed version v1").
+  static std::string ContentInUse();
   void OpenLogin();
   static void InstallWindowHooks();
   void ShowFailure(const std::string& what);
+  // A start that cannot go on: a downloaded version is dropped and the start begins again with the
+  // one before it; otherwise the failure is shown and a tap begins again.
+  void StartFailed(const std::string& what);
+  // Ends everything the start built, so that it can begin again from the package.
+  void TearDownStart();
+  void PollBackgroundUpdate();
   void RunResumeTimers(float dt);
 
   static inline Init* ins_ = nullptr;
@@ -83,6 +103,11 @@ class Init final : public host::Component {
   std::shared_ptr<fw::IAsyncResult<std::string>> sizeCheck_;
   std::shared_ptr<fw::IAsyncResult<>> download_;
   std::string updateProblem_;
+  std::string notice_;
+  double updateDeadline_ = 0;
+  // A download the start no longer waits for, kept until it ends.
+  std::shared_ptr<fw::IAsyncResult<>> background_;
+  bool startedMarked_ = false;
   std::string failure_;
   bool canAppOpen_ = false;
   float frameRateAt_ = -1.0f, appOpenAt_ = -1.0f;

@@ -22,6 +22,10 @@ TableCheck TableCheck::FromPackage() {
     if (handle->Status() != host::EOperationStatus::Succeed || handle->AssetObject() == nullptr) return std::nullopt;
     return std::string(handle->AssetObject()->Text());
   };
+  check.readProblem = [](std::string_view key) -> std::string {
+    host::ResourcePackage* package = host::AssetSystem::GetDefaultPackage();
+    return package == nullptr ? std::string() : package->LoadAssetSync(std::string(key))->Error();
+  };
   return check;
 }
 
@@ -42,6 +46,18 @@ void RecordCheck::Shares(std::string_view member, const std::vector<float>& valu
       Fail(fmt::format("{}[{}]", member, i), fmt::format("{} is outside 0 to 1", values[i]));
     }
   }
+}
+
+void RecordCheck::Positive(std::string_view member, const std::vector<float>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!(values[i] > 0.0f) || !std::isfinite(values[i])) {
+      Fail(fmt::format("{}[{}]", member, i), fmt::format("{} is not above 0", values[i]));
+    }
+  }
+}
+
+void RecordCheck::Level(std::string_view member, int level) {
+  if (level < 0) Fail(member, fmt::format("{} is below 0", level));
 }
 
 void RecordCheck::Asset(std::string_view member, const std::string& key, bool optional) {

@@ -33,6 +33,8 @@ struct TableCheck {
   std::function<bool(std::string_view key)> assetExists;
   // The text of a text asset (stroke paths), or none when it cannot be read.
   std::function<std::optional<std::string>(std::string_view key)> readText;
+  // Why readText gave none for `key` (may be empty).
+  std::function<std::string(std::string_view key)> readProblem;
 
   // Backed by the default asset package when one is initialised, else empty.
   static TableCheck FromPackage();
@@ -53,6 +55,10 @@ class RecordCheck {
   void Count(std::string_view member, std::size_t count, std::size_t expected, std::string_view why);
   // Every value within [0, 1].
   void Shares(std::string_view member, const std::vector<float>& values);
+  // Every value above 0 (camera sizes).
+  void Positive(std::string_view member, const std::vector<float>& values);
+  // A level of 0 or above.
+  void Level(std::string_view member, int level);
   // A key inside "Assets/Res/" (no ".." step) that the package holds; an empty key passes when
   // `optional`.
   void Asset(std::string_view member, const std::string& key, bool optional = false);
@@ -103,6 +109,11 @@ void ParseRecords(std::string_view json, std::string_view table, const TableChec
         continue;
       }
       RecordCheck rc(table, std::to_string(id), check, messages);
+      // The game looks records up by key but reads their ID (file names, saves): both must agree.
+      if (record.ID != id) {
+        rc.Fail("ID", fmt::format("{} differs from the record's key {}", record.ID, id));
+        continue;
+      }
       validate(record, rc);
       if (!rc.Ok()) {
         continue;

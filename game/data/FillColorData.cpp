@@ -1,5 +1,6 @@
 #include "game/data/FillColorData.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/Application.h"
@@ -39,9 +40,21 @@ void CheckFillColorData(const FillColorData& d, RecordCheck& c) {
       c.Fail(fmt::format("StepImgSettings[{}].WhichValue", i), fmt::format("'{}' is not 'r', 'g' or 'b'", s.WhichValue));
     }
   }
+  c.Positive("CameraSize", d.CameraSize);
   if (d.UnlockType == FillColorUnlockType::Royal && d.UnlockRoyal.empty()) {
     c.Fail("UnlockRoyal", "a collection picture needs the levels at which its cards are earned");
   }
+  // A card at a level below 1 or twice at one level could never be earned, so the set never ends.
+  for (std::size_t i = 0; i < d.UnlockRoyal.size(); ++i) {
+    const int at = d.UnlockRoyal[i];
+    if (at < 1) {
+      c.Fail(fmt::format("UnlockRoyal[{}]", i), fmt::format("{} is below 1", at));
+    } else if (std::find(d.UnlockRoyal.begin(), d.UnlockRoyal.begin() + static_cast<std::ptrdiff_t>(i), at) !=
+               d.UnlockRoyal.begin() + static_cast<std::ptrdiff_t>(i)) {
+      c.Fail(fmt::format("UnlockRoyal[{}]", i), fmt::format("{} is listed twice", at));
+    }
+  }
+  c.Level("UnlockLevel", d.UnlockLevel);
   c.Asset("SvgPath", d.SvgPath);
   c.Assets("PaintStepColorPath", d.PaintStepColorPath);
   c.Asset("IconPath", d.IconPath);

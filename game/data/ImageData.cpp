@@ -63,6 +63,10 @@ namespace {
 
 void CheckImageData(const ImageData& d, RecordCheck& c) {
   const std::size_t strokes = d.DotLinePaths.size();
+  if (strokes == 0) {
+    // The line part would never hand over to the painting.
+    c.Fail("DotLinePaths", "no stroke; at least one is needed");
+  }
   const std::string byStrokes = fmt::format("one per stroke, {} in DotLinePaths", strokes);
   c.Count("LinePaths", d.LinePaths.size(), strokes, byStrokes);
   c.Count("FadeLinePaths", d.FadeLinePaths.size(), strokes, byStrokes);
@@ -80,6 +84,7 @@ void CheckImageData(const ImageData& d, RecordCheck& c) {
   c.Count("PaintStartPos", d.PaintStartPos.size(), regions, byRegions);
   c.Count("PaintRanges", d.PaintRanges.size(), regions, byRegions);
   c.Count("PaintFinishProgress", d.PaintFinishProgress.size(), regions, byRegions);
+  c.Positive("DrawLineCameraSizes", d.DrawLineCameraSizes);
   c.Shares("LineFinishProgress", d.LineFinishProgress);
   c.Shares("PaintFinishProgress", d.PaintFinishProgress);
   c.Assets("DotLinePaths", d.DotLinePaths);
@@ -99,7 +104,8 @@ void CheckImageData(const ImageData& d, RecordCheck& c) {
     const std::string member = fmt::format("PathConfigs[{}]", i);
     auto text = c.Check().readText(d.PathConfigs[i]);
     if (!text) {
-      c.Fail(member, fmt::format("\"{}\" cannot be read", d.PathConfigs[i]));
+      const std::string why = c.Check().readProblem ? c.Check().readProblem(d.PathConfigs[i]) : std::string();
+      c.Fail(member, fmt::format("\"{}\" cannot be read{}", d.PathConfigs[i], why.empty() ? "" : ": " + why));
     } else if (auto problem = CheckAvgLineConfig(*text)) {
       c.Fail(member, fmt::format("\"{}\": {}", d.PathConfigs[i], *problem));
     }

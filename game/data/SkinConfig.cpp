@@ -12,7 +12,7 @@ void KeepIdsOneToCount(Dict& dict, std::string_view table, std::vector<std::stri
     const int count = static_cast<int>(dict.size());
     for (auto it = dict.begin(); it != dict.end();) {
       const int id = it->first;
-      if (id < 1 || id > count || it->second.ID != id) {
+      if (id < 1 || id > count) {
         messages.push_back(fmt::format("{} id {} ID: ids must run from 1 to the record count ({}) without a gap", table,
                                        id, count));
         it = dict.erase(it);
@@ -30,6 +30,7 @@ BrushDataFactory::Dict BrushDataFactory::Parse(std::string_view json, const Tabl
                                                std::vector<std::string>& messages) {
   Dict out;
   ParseRecords(json, RecordName, check, messages, out, [](const BrushData& d, RecordCheck& c) {
+    c.Level("UnlockLevel", d.UnlockLevel);
     c.Asset("IconPath", d.IconPath);
     c.Asset("ProgressPath", d.ProgressPath);
     c.Asset("GamePath", d.GamePath);

@@ -29,7 +29,9 @@ void Window_Login::OnCreated() {
   progress->Callbackable()->OnProgressCallback([self](const float& p) {
     if (auto* w = self.Get()) w->targetProgress = p * 0.2f;
   });
-  progress->Callbackable()->OnCallback([self](fw::IProgressResult<float>&) {
+  progress->Callbackable()->OnCallback([self](fw::IProgressResult<float>& r) {
+    // Tables that failed leave the road here: the start-up says why on the loading picture.
+    if (r.Exception()) return;
     if (auto* w = self.Get()) w->loadAppOpen = true;
   });
 }

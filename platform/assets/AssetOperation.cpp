@@ -138,7 +138,10 @@ void InitializationOperation::OnUpdate() {
             std::string version(detail::Trimmed(ReadFileBytes(activeFile.string())));
             auto m =
                 std::make_shared<PackageManifest>(detail::ReadManifestFiles(s.cacheDir, s.name, version));
-            if (s.Missing(*m).empty()) s.active = m;
+            if (s.Missing(*m).empty()) {
+              s.active = m;
+              s.activeIsDownloaded = true;
+            }
           } catch (const AssetError& e) {
             Debug::LogWarning("package " + s.name + ": the cached version is not usable: " + e.what());
           }

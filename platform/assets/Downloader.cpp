@@ -35,12 +35,12 @@ class BundleReceiver final : public DownloadReceiver {
       have = 0;
     }
     have_ = static_cast<std::int64_t>(have);
-    file_ = std::fopen(part_.c_str(), "ab");
-    if (file_ == nullptr) throw AssetError("cannot write file " + part_ + ": " + std::strerror(errno));
   }
   ~BundleReceiver() override { Close(); }
 
   std::int64_t ResumeFrom() const { return have_; }
+  // Flushes what arrived so far (the transfer has ended).
+  void CloseFile() { Close(); }
   // Set when what is in the part file can never become the bundle (a try must start over).
   bool Spoiled() const { return spoiled_.load(); }
 
@@ -50,6 +50,7 @@ class BundleReceiver final : public DownloadReceiver {
       throw AssetError("more bytes than the manifest's " + std::to_string(size_) + "; bundle " + name_ +
                        " is rejected");
     }
+    Open("ab");
     if (std::fwrite(data, 1, length, file_) != length) throw AssetError("cannot write file " + part_);
     have_ += static_cast<std::int64_t>(length);
     return true;
@@ -57,12 +58,14 @@ class BundleReceiver final : public DownloadReceiver {
 
   bool Restart() override {
     Close();
-    file_ = std::fopen(part_.c_str(), "wb");
+    std::error_code ec;
+    fs::remove(part_, ec);
     have_ = 0;
-    return file_ != nullptr;
+    return !ec;
   }
 
   void CompleteContent() override {
+    Open("ab");  // an empty bundle receives no bytes
     const bool closed = Close();
     if (!closed) throw AssetError("cannot write file " + part_);
     auto reject = [this](const std::string& why) {
@@ -87,6 +90,13 @@ class BundleReceiver final : public DownloadReceiver {
   }
 
  private:
+  // The part file is made by the first byte, so a try that fails before any (an error status, a
+  // redirect loop) leaves nothing behind.
+  void Open(const char* mode) {
+    if (file_ != nullptr) return;
+    file_ = std::fopen(part_.c_str(), mode);
+    if (file_ == nullptr) throw AssetError("cannot write file " + part_ + ": " + std::strerror(errno));
+  }
   bool Close() {
     if (file_ == nullptr) return true;
     const bool ok = std::fclose(file_) == 0;
@@ -213,9 +223,11 @@ void ResourceDownloaderOperation::OnUpdate() {
     if (!o.ok) {
       o.error = flight.url + ": " + flight.request->Error();
       // Bytes that cannot be the start of the bundle are not resumed from.
-      if (flight.request->Status() == 416 || flight.receiver->Spoiled()) {
-        std::error_code ec;
-        fs::remove((fs::path(state_->cacheDir) / files_[flight.index].fileName).string() + ".part", ec);
+      flight.receiver->CloseFile();
+      const std::string part = (fs::path(state_->cacheDir) / files_[flight.index].fileName).string() + ".part";
+      std::error_code ec;
+      if (flight.request->Status() == 416 || flight.receiver->Spoiled() || fs::file_size(part, ec) == 0) {
+        fs::remove(part, ec);
       }
     }
     outcomes.push_back(std::move(o));

@@ -51,11 +51,18 @@ struct PackageState {
     verified.insert(path);
   }
   std::shared_ptr<LoadedBundle> LoadBundle(const BundleInfo& b);
-  // Host mode: makes `m` the active manifest and records it in the cache.
+  // Host mode: makes `m` the active manifest and records it in the cache; once the start has
+  // moved on without the update (finishUpdateAtNextStart), only records it for the next start,
+  // so a run never mixes two versions.
   void Activate(std::shared_ptr<const PackageManifest> m);
+  bool finishUpdateAtNextStart = false;
+  // Host mode: the active manifest was read from the cache (a downloaded version).
+  bool activeIsDownloaded = false;
+  // Versions dropped because they could not start, with why (the cache's "DroppedVersions").
+  std::map<std::string, std::string> Dropped() const;
   // Bundles of `m` that are not on the device.
   std::vector<const BundleInfo*> Missing(const PackageManifest& m) const;
-  // The host-mode server bases, main first, without empties.
+  // The host-mode server bases, main first, without empties and without the same address twice.
   std::vector<std::string> Servers() const;
 };
 

@@ -9,6 +9,10 @@ namespace host {
 namespace fs = std::filesystem;
 namespace {
 
+constexpr std::size_t kMaxVersionLength = 128;
+// Room for the name and any white space around it.
+constexpr std::size_t kMaxVersionFileBytes = 1024;
+
 HttpOptions Options(int timeoutSeconds) {
   HttpOptions o;
   o.timeout = std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : 60);
@@ -78,6 +82,8 @@ UpdatePackageVersionOperation::UpdatePackageVersionOperation(std::shared_ptr<det
     return;
   }
   HttpOptions options = Options(timeoutSeconds);
+  // A version is a short name: a larger answer is not one, and is not held in memory to find out.
+  options.maxBodyBytes = kMaxVersionFileBytes;
   fetch_ = std::make_shared<Fetch>();
   fetch_->job = detail::RunInBackground([urls, options](detail::BackgroundJob& out) {
     std::string errors;
@@ -106,7 +112,7 @@ void UpdatePackageVersionOperation::OnUpdate() {
     return;
   }
   std::string v = detail::Trimmed(fetch_->job->first);
-  bool plain = !v.empty() && v.size() < 128 && v.find_first_of("/\\\t\n\r ") == std::string::npos &&
+  bool plain = !v.empty() && v.size() < kMaxVersionLength && v.find_first_of("/\\\t\n\r ") == std::string::npos &&
                v != "." && v != "..";
   if (!plain) {
     Fail("package " + state_->name + ": " + fetch_->job->source + " does not hold a version text");
@@ -136,6 +142,11 @@ UpdatePackageManifestOperation::UpdatePackageManifestOperation(std::shared_ptr<d
   if (version_.empty() || version_.find_first_of("/\\\t\n\r ") != std::string::npos || version_ == "..") {
     Fail("package " + s.name + ": cannot update the manifest: the version \"" + version_ +
          "\" is not usable");
+    return;
+  }
+  if (auto dropped = s.Dropped(); dropped.contains(version_)) {
+    Fail("package " + s.name + ": version " + version_ + " could not start before (" + dropped[version_] +
+         "); it is not used");
     return;
   }
   if (s.active && s.active->PackageVersion == version_) {

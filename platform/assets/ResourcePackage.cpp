@@ -82,9 +82,9 @@ std::string PackageState::Locate(const BundleInfo& b) const {
     fs::path p = fs::path(dir) / b.FileName();
     auto size = fs::file_size(p, ec);
     if (ec || static_cast<std::int64_t>(size) != b.Size) continue;
-    // A cached file may have been damaged on the device since it was checked on arrival: its
-    // MD5 is checked once per run, when it is first wanted.
-    if (dir == cacheDir) {
+    // A file may have been damaged on the device since it was checked on arrival (or installed):
+    // its MD5 is checked once per run, when it is first wanted.
+    if (!b.Md5.empty()) {
       std::lock_guard lock(verifiedMutex);
       if (!verified.contains(p.string())) {
         if (Md5FileHex(p.string()) != b.Md5) continue;
@@ -106,19 +106,61 @@ std::vector<const BundleInfo*> PackageState::Missing(const PackageManifest& m) c
 
 std::vector<std::string> PackageState::Servers() const {
   std::vector<std::string> out;
-  if (!params.DefaultHostServer.empty()) out.push_back(params.DefaultHostServer);
-  if (!params.FallbackHostServer.empty()) out.push_back(params.FallbackHostServer);
+  auto same = [](std::string_view a, std::string_view b) {
+    while (!a.empty() && a.back() == '/') a.remove_suffix(1);
+    while (!b.empty() && b.back() == '/') b.remove_suffix(1);
+    return a == b;
+  };
+  for (const std::string* base : {&params.DefaultHostServer, &params.FallbackHostServer}) {
+    if (base->empty()) continue;
+    // A fallback that is the main server again would only repeat each failing try.
+    if (std::any_of(out.begin(), out.end(), [&](const std::string& o) { return same(o, *base); })) continue;
+    out.push_back(*base);
+  }
   return out;
 }
 
+namespace {
+void WriteText(const fs::path& path, std::string_view text) {
+  WriteFileAtomically(path.string(),
+                      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+std::string ReadTextOr(const fs::path& path, std::string fallback) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return fallback;
+  try {
+    auto bytes = ReadFileBytes(path.string());
+    return std::string(bytes.begin(), bytes.end());
+  } catch (const AssetError&) {
+    return fallback;
+  }
+}
+constexpr const char* kActiveVersion = "ActiveVersion";
+constexpr const char* kStartedVersion = "StartedVersion";
+constexpr const char* kDroppedVersions = "DroppedVersions";
+}  // namespace
+
 void PackageState::Activate(std::shared_ptr<const PackageManifest> m) {
+  if (mode == EPlayMode::HostPlayMode) WriteText(fs::path(cacheDir) / kActiveVersion, m->PackageVersion);
+  if (finishUpdateAtNextStart && mode == EPlayMode::HostPlayMode) return;
   active = std::move(m);
+  activeIsDownloaded = mode == EPlayMode::HostPlayMode;
   pending.reset();
-  if (mode != EPlayMode::HostPlayMode) return;
-  const std::string& v = active->PackageVersion;
-  WriteFileAtomically(
-      (fs::path(cacheDir) / "ActiveVersion").string(),
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(v.data()), v.size()));
+}
+
+std::map<std::string, std::string> PackageState::Dropped() const {
+  std::map<std::string, std::string> out;
+  const std::string text = ReadTextOr(fs::path(cacheDir) / kDroppedVersions, {});
+  // One "<version>\t<why>" a line.
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    const std::size_t tab = line.find('\t');
+    if (!line.empty()) out[line.substr(0, tab)] = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+    at = end + 1;
+  }
+  return out;
 }
 
 std::shared_ptr<LoadedBundle> PackageState::LoadBundle(const BundleInfo& b) {
@@ -254,6 +296,46 @@ std::shared_ptr<AssetHandle> ResourcePackage::LoadAssetSync(std::string key, Ass
 
 bool ResourcePackage::CheckLocationValid(std::string_view key) const {
   return AssetKeyProblem(key).empty() && state_->active && state_->active->FindBundleOfAsset(key) != nullptr;
+}
+
+bool ResourcePackage::IsDownloadedVersion() const { return state_->Ready() && state_->activeIsDownloaded; }
+
+void ResourcePackage::FinishUpdateAtNextStart() { state_->finishUpdateAtNextStart = true; }
+
+void ResourcePackage::MarkVersionStarted() {
+  if (!IsDownloadedVersion() || !state_->active) return;
+  detail::WriteText(fs::path(state_->cacheDir) / detail::kStartedVersion, state_->active->PackageVersion);
+}
+
+std::string ResourcePackage::DropActiveVersion(const std::string& why) {
+  detail::PackageState& s = *state_;
+  if (!IsDownloadedVersion() || !s.active) return {};
+  const std::string dropped = s.active->PackageVersion;
+  const fs::path dir = s.cacheDir;
+  std::string list = detail::ReadTextOr(dir / detail::kDroppedVersions, {});
+  std::string reason = why;
+  std::replace_if(reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\t' || c == '\r'; }, ' ');
+  list += dropped + "\t" + reason + "\n";
+  detail::WriteText(dir / detail::kDroppedVersions, list);
+  // Back to the downloaded version that last started, when it is still whole, else to the
+  // installed one (no ActiveVersion).
+  const std::string started = detail::Trimmed(detail::ReadTextOr(dir / detail::kStartedVersion, {}));
+  std::string back;
+  if (!started.empty() && started != dropped) {
+    try {
+      PackageManifest m = detail::ReadManifestFiles(s.cacheDir, s.name, started);
+      if (s.Missing(m).empty()) back = started;
+    } catch (const AssetError&) {
+    }
+  }
+  std::error_code ec;
+  if (back.empty()) {
+    fs::remove(dir / detail::kActiveVersion, ec);
+    std::string installed = detail::Trimmed(detail::ReadTextOr(fs::path(s.installDir) / VersionFileName(s.name), {}));
+    return installed.empty() ? std::string("no version (nothing is installed)") : "the installed version " + installed;
+  }
+  detail::WriteText(dir / detail::kActiveVersion, back);
+  return "the downloaded version " + back;
 }
 
 void ResourcePackage::UnloadUnusedAssets() {

@@ -66,6 +66,20 @@ class ResourcePackage {
   std::shared_ptr<AssetHandle> LoadAssetAsync(std::string key, AssetType expected = AssetType::Unknown);
   // Returns a handle that is already done.
   std::shared_ptr<AssetHandle> LoadAssetSync(std::string key, AssetType expected = AssetType::Unknown);
+  // Host mode. A downloaded version that cannot start is dropped: never played or taken again
+  // (the reason is kept in the cache), and the next initialisation plays the downloaded version
+  // that last started, else the installed one.
+  // True when the active version is a downloaded one.
+  bool IsDownloadedVersion() const;
+  // Records the active downloaded version as one that started (the one to go back to).
+  void MarkVersionStarted();
+  // Drops the active downloaded version for `why`; says which version the next initialisation
+  // plays ("the installed version v1"); empty when the active version is not a downloaded one.
+  std::string DropActiveVersion(const std::string& why);
+  // The start goes on without the update: a download that ends later leaves this run's version
+  // in use and is played from the next initialisation.
+  void FinishUpdateAtNextStart();
+
   // Whether the active manifest holds `key` (false for a refused key).
   bool CheckLocationValid(std::string_view key) const;
   // Drops loaded bundles that no live asset uses.

@@ -3,6 +3,7 @@
 #include "platform/net/Curl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -16,7 +17,27 @@ struct Transfer {
   CURL* easy;
   std::int64_t resumeFrom = 0;
   bool receiverStopped = false;
+  // The current header block names a content encoding: its length is of the encoded bytes.
+  bool encoded = false;
 };
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) return false;
+  }
+  return true;
+}
+
+// A Content-Encoding other than identity: libcurl decodes the body, so its length is unknown.
+bool NamesAnEncoding(std::string_view line) {
+  constexpr std::string_view name = "content-encoding:";
+  if (!StartsWithNoCase(line, name)) return false;
+  std::string_view value = line.substr(name.size());
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+  return !value.empty() && !StartsWithNoCase(value, "identity");
+}
 
 size_t OnData(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
@@ -43,6 +64,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t length = size * count;
   const std::string_view line(data, length);
+  if (StartsWithNoCase(line, "HTTP/")) transfer->encoded = false;
+  if (NamesAnEncoding(line)) transfer->encoded = true;
   // The blank line ends a header block; redirects give several blocks, the last one counts.
   if (line == "\r\n" || line == "\n") {
     long status = 0;
@@ -50,7 +73,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     transfer->state->status = status;
     curl_off_t contentLength = -1;
     curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
-    if (status >= 200 && status < 300 && contentLength >= 0) {
+    if (status >= 200 && status < 300 && contentLength >= 0 && !transfer->encoded) {
       // A resumed body is the rest of the resource: the length announced is the whole.
       if (status == 206) contentLength += transfer->resumeFrom;
       transfer->state->contentLength = static_cast<std::int64_t>(contentLength);

@@ -26,7 +26,8 @@ class DownloadReceiver {
   virtual ~DownloadReceiver() = default;
   // False stops the transfer (reported as a receiver failure).
   virtual bool ReceiveData(const char* data, std::size_t length) = 0;
-  // The announced length of a successful response, when the server sends one.
+  // The announced length of a successful response, when the server sends one for the bytes the
+  // receiver gets (not for a compressed body).
   virtual void ReceiveContentLengthHeader(std::uint64_t contentLength) { static_cast<void>(contentLength); }
   // Once, after a complete transfer with a success status; may raise to fail the download.
   virtual void CompleteContent() {}
@@ -60,7 +61,8 @@ class DownloadRequest {
 
   bool IsDone() const { return state_->done.load(std::memory_order_acquire); }
   std::int64_t DownloadedBytes() const { return state_->downloaded.load(std::memory_order_relaxed); }
-  // -1 until a length is announced (and when none is).
+  // -1 until a length is announced, when none is, and for a compressed body (whose announced
+  // length is of the encoded bytes, not of the bytes the receiver gets).
   std::int64_t ContentLength() const { return state_->contentLength.load(std::memory_order_relaxed); }
   // The following are meaningful once IsDone().
   long Status() const { return state_->status.load(); }

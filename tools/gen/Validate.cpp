@@ -101,6 +101,7 @@ std::vector<std::string> ValidateContent(const std::vector<std::string>& roots) 
     }
     for (const std::string& m : game::ValidateConfigTable(table, *text, check)) problems.push_back(files.at(table) + ": " + m);
   }
+  for (const std::string& m : game::ValidatePlayableTables(read, check)) problems.push_back(m);
   for (const auto& [key, file] : texts) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;

@@ -4,15 +4,19 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <atomic>
 #include <thread>
 
 #include "game/paint/DrawLineState.h"
 #include "game/paint/PaintGameFsm.h"
 #include "tests/game/app/AppFixture.h"
+#include "tests/game/app/PackageKit.h"
 
 namespace {
 
 using app_test::AppTest;
+using app_test::PackContent;
+using app_test::ReadText;
 namespace fs = std::filesystem;
 
 constexpr const char* kNewLevelName = "Harbour";
@@ -87,6 +91,51 @@ class StaticServer {
   std::thread thread_;
 };
 
+// Serves a folder, but every bundle stops after its first half until Release.
+class StallingServer {
+ public:
+  explicit StallingServer(const fs::path& root) : root_(root) {
+    server_.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+      const fs::path file = root_ / std::string(req.matches[1]);
+      if (!fs::is_regular_file(file)) {
+        res.status = 404;
+        return;
+      }
+      auto body = std::make_shared<std::string>(ReadText(file));
+      if (file.extension() != ".bundle") {
+        res.set_content(*body, "application/octet-stream");
+        return;
+      }
+      res.set_content_provider(body->size(), "application/octet-stream",
+                               [this, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 while (offset >= body->size() / 2 && !released_ && !stopping_) {
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                 }
+                                 if (stopping_) return false;
+                                 const std::size_t end = released_ ? body->size() : body->size() / 2;
+                                 return sink.write(body->data() + offset, std::min(length, end - offset));
+                               });
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~StallingServer() {
+    stopping_ = true;
+    server_.stop();
+    thread_.join();
+  }
+  void Release() { released_ = true; }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  fs::path root_;
+  httplib::Server server_;
+  std::atomic<bool> released_{false}, stopping_{false};
+  int port_ = 0;
+  std::thread thread_;
+};
+
 class ContentUpdateTest : public AppTest {
  protected:
   // The picture of the line level the main scene started.
@@ -110,6 +159,14 @@ TEST_F(ContentUpdateTest, ANewerPackageOnTheServerIsPlayedFromTheNextLaunchAndKe
   Launch();
   ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
   EXPECT_NE(Driver()->contentUpdateProblem(), "");
+  // The log says which content plays.
+  auto saidInUse = [&](const std::string& which) {
+    for (const auto& w : log.Warnings()) {
+      if (w.find("content update skipped, " + which) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(saidInUse("the installed version")) << testing::PrintToString(log.Warnings());
   const std::string installedLevel = LevelName();
   EXPECT_NE(installedLevel, kNewLevelName);
 
@@ -126,7 +183,81 @@ TEST_F(ContentUpdateTest, ANewerPackageOnTheServerIsPlayedFromTheNextLaunchAndKe
   Relaunch();
   ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
   EXPECT_NE(Driver()->contentUpdateProblem(), "");
+  EXPECT_TRUE(saidInUse("the downloaded version")) << testing::PrintToString(log.Warnings());
   EXPECT_EQ(LevelName(), kNewLevelName);
+}
+
+TEST_F(ContentUpdateTest, AStalledUpdateHoldsTheStartNoLongerThanItsBoundAndIsPlayedFromTheNextStart) {
+  StallingServer server(PublishNewerPackage(base / "publish"));
+  contentServer = server.Address();
+  Launch();
+  // Ten seconds of the (simulated) real clock are 600 frames; the loading bar follows.
+  ASSERT_TRUE(FramesUntil([] { return Main() != nullptr && Main()->ArtboardReady(); }, 2400))
+      << testing::PrintToString(log.Errors());
+  EXPECT_NE(Driver()->contentUpdateProblem().find("longer than 10 s"), std::string::npos)
+      << Driver()->contentUpdateProblem();
+  const std::string installedLevel = LevelName();
+  EXPECT_NE(installedLevel, kNewLevelName);
+
+  // The download goes on behind the game, which keeps its version for the rest of the run.
+  server.Release();
+  auto downloaded = [&] {
+    for (const auto& m : log.Of(fw::LogLevel::Message)) {
+      if (m.find("downloaded; it is played from the next start") != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(FramesUntil(downloaded, 3000)) << testing::PrintToString(log.Warnings());
+  EXPECT_EQ(LevelName(), installedLevel);
+
+  Relaunch();
+  ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
+  EXPECT_EQ(LevelName(), kNewLevelName);
+}
+
+TEST_F(ContentUpdateTest, ADownloadedVersionThatCannotStartIsDroppedForTheVersionBeforeIt) {
+  const fs::path site = base / "publish/site";
+  PackContent(base / "publish", site / "CDN/Android/v1.0", {{"Config/BrushData.json", "{}"}});
+  StaticServer server(site);
+  contentServer = server.Address();
+  Launch();
+  ASSERT_TRUE(FramesUntil([] { return Driver() && !Driver()->contentNotice().empty(); }));
+  for (int i = 0; i < 30; ++i) Frame();
+  Screenshot("app_content_dropped.png");
+  ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
+  EXPECT_NE(Driver()->contentNotice().find("goes back to the installed version"), std::string::npos)
+      << Driver()->contentNotice();
+  std::size_t said = 0;
+  for (const auto& w : log.Warnings()) {
+    if (w.find("cannot start and is dropped") != std::string::npos) {
+      ++said;
+      EXPECT_NE(w.find("BrushData: no pen is left to play"), std::string::npos) << w;
+    }
+  }
+  EXPECT_EQ(said, 1u);
+  EXPECT_NE(LevelName(), "(no level)");
+
+  // Not taken again while the server still offers it, and said no more.
+  Relaunch();
+  ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
+  EXPECT_NE(Driver()->contentUpdateProblem().find("could not start before"), std::string::npos)
+      << Driver()->contentUpdateProblem();
+  EXPECT_EQ(Driver()->contentNotice(), "");
+}
+
+TEST_F(ContentUpdateTest, AHeadlessRunCountsItsFramesFromTheEndOfTheStartsUpdate) {
+  const fs::path site = PublishNewerPackage(base / "publish");
+  // The desktop build asks below CDN/ with an empty platform folder.
+  fs::copy(site / "CDN/Android", site / "CDN", fs::copy_options::recursive);
+  StaticServer server(site);
+  std::string output;
+  // Five frames end long before the download would.
+  ASSERT_EQ(app_test::RunHeadless(base / "xdg", "DRAWGAME_CONTENT_SERVER=" + server.Address(), 5, base / "shot.png", output), 0)
+      << output;
+  const fs::path cache = base / "xdg/drawgame/AssetPackage/DefaultPackage";
+  EXPECT_EQ(app_test::ReadText(cache / "ActiveVersion"), app_test::ReadText(site / "CDN/v1.0/DefaultPackage.version"))
+      << output;
+  for (const auto& entry : fs::directory_iterator(cache)) EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 
 }  // namespace

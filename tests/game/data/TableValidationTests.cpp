@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "game/data/FillColorData.h"
 #include "game/data/ImageData.h"
@@ -186,6 +187,102 @@ TEST_F(MissingGroupTest, AMissingLevelOrderFailsTheLoadNamingTheGroupInsteadOfLe
       << fw::ErrorMessage(error);
   // The steps waiting on the tables are skipped with a message, not left hanging or crashing.
   EXPECT_TRUE(log.Contains(fw::LogLevel::Error, "UserManager: the configuration did not load"));
+}
+
+// Small tables that together make a playable game, as the generator sees them (no package: the
+// asset checks are skipped).
+std::map<std::string, std::string> PlayableTexts() {
+  const std::string art = Stub("Art.png");
+  return {
+      {"Assets/Res/Config/CustomConfig/ImageData.json", "{" + Picture(1) + "," + Picture(2) + "}"},
+      {"Assets/Res/Config/CustomConfig/ImageLevelData.json", R"({"A": [1, 2], "B": [2, 1]})"},
+      {"Assets/Res/Config/CustomConfig/FillColorData.json", "{" + Fill(1, 2) + "}"},
+      {"Assets/Res/Config/CustomConfig/FillColorLevelData.json", "[1]"},
+      {"Assets/Res/Config/BrushData.json",
+       "{" + Record(1, {{"UnlockType", "0"}, {"UnlockLevel", "0"}, {"IconPath", art}, {"ProgressPath", art}, {"GamePath", art}}, {}) + "}"},
+      {"Assets/Res/Config/SkinData.json", "{" + Record(1, {{"UnlockType", "0"}, {"IconPath", art}, {"GamePath", art}}, {}) + "}"},
+      {"Assets/Res/Config/HeadConfig.json", "{" + Record(1, {{"IconPath", art}}, {}) + "}"},
+      {"Assets/Res/Config/HeadNameConfig.json", "{" + Record(1, {{"Name", "\"Ann\""}}, {}) + "}"},
+  };
+}
+
+// Every message of the tables' own checks and of the checks across them.
+std::vector<std::string> AllProblems(const std::map<std::string, std::string>& texts) {
+  std::vector<std::string> out;
+  for (const auto& [path, text] : texts) {
+    for (auto& m : game::ValidateConfigTable(path, text, {})) out.push_back(m);
+  }
+  auto read = [&](std::string_view key) -> std::optional<std::string> {
+    auto it = texts.find(std::string(key));
+    return it == texts.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+  for (auto& m : game::ValidatePlayableTables(read, {})) out.push_back(m);
+  return out;
+}
+
+TEST(TableChecks, EachBrokenTableIsRefusedWithAMessageNamingTableRecordAndMember) {
+  ASSERT_EQ(AllProblems(PlayableTexts()), std::vector<std::string>{});
+  const std::string images = "Assets/Res/Config/CustomConfig/ImageData.json";
+  const std::string fills = "Assets/Res/Config/CustomConfig/FillColorData.json";
+  const std::string art = Stub("Art.png");
+  struct Case {
+    std::string table, text;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      // The key finds the record, the ID names its files: another picture's strokes would load.
+      {images, "{" + Picture(1) + "," + Picture(2, {{"ID", "1"}}) + "}",
+       {"ImageData id 2 ID: 1 differs from the record's key 2"}},
+      // Checked as skin 1 (no in-game icon needed), used as skin 2.
+      {"Assets/Res/Config/SkinData.json",
+       "{" + Record(1, {{"UnlockType", "0"}, {"IconPath", art}, {"GamePath", art}}, {}) + "," +
+           Record(2, {{"UnlockType", "0"}, {"IconPath", art}, {"GamePath", art}}, {{"ID", "1"}}) + "}",
+       {"SkinData id 2 ID: 1 differs from the record's key 2"}},
+      {images,
+       "{" + Picture(1) + "," +
+           Picture(2, {{"DotLinePaths", "[]"}, {"LinePaths", "[]"}, {"FadeLinePaths", "[]"}, {"PathConfigs", "[]"},
+                       {"LineFinishProgress", "[]"}, {"LineTipsScale", "[]"}, {"DrawLineCameraPoss", "[]"},
+                       {"DrawLineCameraSizes", "[]"}}) + "}",
+       {"ImageData id 2 DotLinePaths: no stroke; at least one is needed"}},
+      {images, "{" + Picture(1) + "," + Picture(2, {{"DrawLineCameraSizes", "[4, 0]"}}) + "}",
+       {"ImageData id 2 DrawLineCameraSizes[1]: 0 is not above 0"}},
+      {fills, "{" + Fill(1, 2, {{"CameraSize", "[5, -1]"}}) + "}",
+       {"FillColorData id 1 CameraSize[1]: -1 is not above 0", "FillColorLevelData [0]: picture 1 is not in FillColorData"}},
+      {fills, "{" + Fill(1, 1) + "," + Fill(2, 1, {{"UnlockType", "2"}, {"UnlockRoyal", "[3, 0, 3]"}, {"RoyalIconPath", art}}) + "}",
+       {"FillColorData id 2 UnlockRoyal[1]: 0 is below 1", "FillColorData id 2 UnlockRoyal[2]: 3 is listed twice"}},
+      {fills, "{" + Fill(1, 1) + "," + Fill(2, 1, {{"UnlockType", "1"}, {"UnlockLevel", "-5"}}) + "}",
+       {"FillColorData id 2 UnlockLevel: -5 is below 0"}},
+      {"Assets/Res/Config/BrushData.json",
+       "{" + Record(1, {{"UnlockType", "0"}, {"UnlockLevel", "0"}, {"IconPath", art}, {"ProgressPath", art}, {"GamePath", art}}, {}) + "," +
+           Record(2, {{"UnlockType", "1"}, {"UnlockLevel", "-1"}, {"IconPath", art}, {"ProgressPath", art}, {"GamePath", art}}, {}) + "}",
+       {"BrushData id 2 UnlockLevel: -1 is below 0"}},
+      // Tables that each read but leave nothing to play.
+      {"Assets/Res/Config/CustomConfig/FillColorLevelData.json", "[]", {"FillColorLevelData: the colour-fill order is empty"}},
+      {"Assets/Res/Config/CustomConfig/FillColorLevelData.json", "[1, 9]",
+       {"FillColorLevelData [1]: picture 9 is not in FillColorData"}},
+      {"Assets/Res/Config/CustomConfig/ImageLevelData.json", R"({"A": [1, 5], "B": [1]})",
+       {"ImageLevelData group \"A\" [1]: picture 5 is not in ImageData"}},
+      {"Assets/Res/Config/BrushData.json", "{}",
+       {"BrushData: no pen is left to play (the table is empty or every record was refused)"}},
+      {images, R"({"1": {"ID": 1, "DotLinePaths": 5}})",
+       {"ImageData id 1 DotLinePaths:", "ImageData: no picture is left to play",
+        "ImageLevelData group \"A\" [0]: picture 1 is not in ImageData"}},
+      {"Assets/Res/Config/HeadNameConfig.json", R"({"2": {"ID": 2, "Name": "Bo"}})",
+       {"HeadNameConfig id 2 ID: ids must run from 1 to the record count (1) without a gap",
+        "HeadNameConfig: no head name is left to play"}},
+  };
+  for (const Case& c : cases) {
+    auto texts = PlayableTexts();
+    texts[c.table] = c.text;
+    const auto got = AllProblems(texts);
+    for (const auto& want : c.messages) {
+      bool found = false;
+      for (const auto& m : got) found = found || m.find(want) != std::string::npos;
+      EXPECT_TRUE(found) << "table " << c.table << "\n  text " << c.text << "\n  wanted " << want << "\n  got "
+                         << ::testing::PrintToString(got);
+    }
+    EXPECT_FALSE(got.empty()) << c.text;
+  }
 }
 
 }  // namespace

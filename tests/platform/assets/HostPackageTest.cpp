@@ -268,6 +268,105 @@ TEST_F(HostPackage, UnreachableServersFailWithTheirAddresses) {
   EXPECT_NE(manifest->Error().find("not usable"), std::string::npos) << manifest->Error();
 }
 
+TEST_F(HostPackage, EachAddressIsAskedOnceAndFailedTriesLeaveNoPartFiles) {
+  // The version, hash and manifest are there; every bundle answers 404.
+  fs::create_directories(root_ / "nobundles");
+  for (const auto& entry : fs::directory_iterator(root_ / "v2")) {
+    if (entry.path().extension() != ".bundle") fs::copy(entry.path(), root_ / "nobundles");
+  }
+  ContentServer server(root_ / "nobundles");
+  host::ResourcePackage& p = Start(server.Base(), "");
+  auto downloader = Update(p);
+  downloader->BeginDownload();
+  downloader->WaitForCompletion();
+  EXPECT_EQ(downloader->Status(), EOperationStatus::Failed);
+  EXPECT_NE(downloader->Error().find("HTTP error 404"), std::string::npos) << downloader->Error();
+  for (const auto& entry : fs::directory_iterator(root_ / "cache/DefaultPackage")) {
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
+
+  // The game may name one address as server and fallback: it is asked once, not twice.
+  ContentServer gone(root_ / "nothing-here");
+  auto version = Start(gone.Base(), gone.Base() + "/").UpdatePackageVersionAsync(false, 5);
+  version->WaitForCompletion();
+  EXPECT_EQ(version->Status(), EOperationStatus::Failed);
+  EXPECT_EQ(gone.requests.load(), 1) << version->Error();
+}
+
+TEST_F(HostPackage, AVersionFileTooLargeToBeAVersionIsRefusedWithoutBeingHeld) {
+  ContentServer huge(root_ / "v2", [](const std::string& file, std::string& body) {
+    if (file.ends_with(".version")) body = std::string(8 << 20, 'v');
+  });
+  auto version = Start(huge.Base(), huge.Base()).UpdatePackageVersionAsync(false, 10);
+  version->WaitForCompletion();
+  EXPECT_EQ(version->Status(), EOperationStatus::Failed);
+  EXPECT_NE(version->Error().find("larger than the limit of 1024 bytes"), std::string::npos) << version->Error();
+  EXPECT_EQ(huge.requests.load(), 1);
+}
+
+TEST_F(HostPackage, ADroppedVersionIsNeverTakenAgainAndTheLastOneThatStartedComesBack) {
+  fs::create_directories(root_ / "install");
+  fs::copy(root_ / "v1", root_ / "install/DefaultPackage");
+  WriteFile(root_ / "content3/Assets/Res/Config/A.json", "[3]");
+  host::BuildOptions o;
+  o.Encryption = &scrambler_;
+  o.PackageVersion = "v3";
+  host::BuildPackage((root_ / "content3").string(), (root_ / "v3").string(), o);
+  auto download = [&](const fs::path& folder) {
+    ContentServer server(folder);
+    auto d = Update(Start(server.Base(), ""));
+    d->BeginDownload();
+    d->WaitForCompletion();
+    ASSERT_EQ(d->Status(), EOperationStatus::Succeed) << d->Error();
+  };
+
+  host::ResourcePackage& installed = Start("", "");
+  EXPECT_FALSE(installed.IsDownloadedVersion());
+  EXPECT_EQ(installed.DropActiveVersion("why"), "") << "the installed version is never dropped";
+  download(root_ / "v2");
+  host::ResourcePackage& v2 = Start("", "");
+  ASSERT_EQ(v2.GetPackageVersion(), "v2");
+  ASSERT_TRUE(v2.IsDownloadedVersion());
+  v2.MarkVersionStarted();
+  download(root_ / "v3");
+  host::ResourcePackage& v3 = Start("", "");
+  ASSERT_EQ(v3.GetPackageVersion(), "v3");
+  EXPECT_EQ(v3.DropActiveVersion("the tables\ncannot be played"), "the downloaded version v2");
+
+  ContentServer server(root_ / "v3");
+  host::ResourcePackage& back = Start(server.Base(), "");
+  EXPECT_EQ(back.GetPackageVersion(), "v2");
+  EXPECT_EQ(Text(back, "Assets/Res/Config/A.json"), "[2]");
+  auto version = back.UpdatePackageVersionAsync(false, 10);
+  version->WaitForCompletion();
+  auto manifest = back.UpdatePackageManifestAsync(version->PackageVersion(), 10);
+  manifest->WaitForCompletion();
+  EXPECT_EQ(manifest->Status(), EOperationStatus::Failed);
+  EXPECT_NE(manifest->Error().find("version v3 could not start before (the tables cannot be played)"), std::string::npos)
+      << manifest->Error();
+  EXPECT_EQ(back.GetPackageVersion(), "v2");
+
+  // With no started download to go back to, the installed version plays.
+  EXPECT_EQ(back.DropActiveVersion("broken too"), "the installed version v1");
+  EXPECT_EQ(Start("", "").GetPackageVersion(), "v1");
+}
+
+TEST_F(HostPackage, ADownloadThatEndsAfterTheStartMovedOnIsPlayedFromTheNextStart) {
+  ContentServer server(root_ / "v2");
+  fs::create_directories(root_ / "install");
+  fs::copy(root_ / "v1", root_ / "install/DefaultPackage");
+  host::ResourcePackage& p = Start(server.Base(), "");
+  auto downloader = Update(p);
+  p.FinishUpdateAtNextStart();
+  downloader->BeginDownload();
+  downloader->WaitForCompletion();
+  ASSERT_EQ(downloader->Status(), EOperationStatus::Succeed) << downloader->Error();
+  // This run keeps one version throughout.
+  EXPECT_EQ(p.GetPackageVersion(), "v1");
+  EXPECT_EQ(Text(p, "Assets/Res/Config/A.json"), "[1]");
+  EXPECT_EQ(Start("", "").GetPackageVersion(), "v2");
+}
+
 TEST_F(HostPackage, OfflineModeHasNothingToUpdate) {
   host::BuildPackage((root_ / "content1").string(), (root_ / "install/DefaultPackage").string(), {});
   host::ResourcePackage& p = AssetSystem::CreatePackage("DefaultPackage");

@@ -124,6 +124,9 @@ TEST(Download, AGzipBodySentUnaskedArrivesDecoded) {
   request->Wait();
   ASSERT_TRUE(request->Ok()) << request->Error();
   EXPECT_TRUE(Matches(receiver->body, 70000));
+  // The header's length is of the compressed bytes: reporting it would put progress past 100 %.
+  EXPECT_EQ(request->ContentLength(), -1);
+  EXPECT_EQ(receiver->announced, -1);
 }
 
 TEST(Download, AServerThatNeverAnswersTimesOut) {
