@@ -171,7 +171,8 @@ std::vector<UiSprite> BuildUiArt(const Palette& p, const std::vector<std::pair<i
     w.Put("Common/badge_ribbon.png", ribbon, 64, 16, 64, 16);
     Image track(64, 32), fill(64, 32);
     FillRoundRect(track, 0, 0, 64, 32, 16, p.Ui("backgroundLow"));
-    FillRoundRect(fill, 0, 0, 64, 32, 16, p.Ui("success"));
+    // A light fill, so the dark number on the bar reads over the filled and the empty part.
+    FillRoundRect(fill, 0, 0, 64, 32, 16, Mix(p.Ui("success"), white, 0.4));
     FillRoundRect(fill, 8, 5, 48, 8, 4, WithAlpha(white, 70));
     w.Put("Common/progress_track.png", track, 16, 15, 16, 15);
     w.Put("Common/progress_fill.png", fill, 16, 15, 16, 15);

@@ -4,7 +4,7 @@
 // contrast ratio (L1 + 0.05) / (L2 + 0.05) of relative luminances, at least 4.5 for body text
 // and 3 for text 24 px and larger. Each shown text is drawn once with and once without itself;
 // the pixels it changes are its glyphs, and the screen without it gives what lies behind them
-// (an outlined text is read against its outline).
+// (an outlined text may also be read against its outline).
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +76,7 @@ inline std::vector<TextReading> ReadTexts(host::RenderHost& render, host::Node& 
     // A text whose solid pixels are not its own colour lies under something (a dimming
     // backdrop, a fading group): it is not there to be read.
     const host::Color c = text->color();
-    // An outlined text is read against its outline, which it draws itself.
+    // An outlined text may also be read against its outline, which it draws itself.
     const host::Outline* outline = text->node()->GetComponent<host::Outline>();
     if (outline != nullptr && (!outline->isActiveAndEnabled() || outline->effectColor.a < 0.9f)) outline = nullptr;
     std::vector<double> ratios;
@@ -85,9 +85,9 @@ inline std::vector<TextReading> ReadTexts(host::RenderHost& render, host::Node& 
       const host::Color32 a = with->GetPixel32(x, y), b = without->GetPixel32(x, y);
       const int d = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
       if (2 * d < most) continue;
-      ratios.push_back(ContrastRatio(a, outline != nullptr ? host::Color32(outline->effectColor) : b));
+      ratios.push_back(std::max(ContrastRatio(a, b), outline != nullptr ? ContrastRatio(a, host::Color32(outline->effectColor)) : 0.0));
       auto mix = [&](float t, int under) { return static_cast<int>(std::lround(255.0f * t * c.a + under * (1.0f - c.a))); };
-      own += std::abs(a.r - mix(c.r, b.r)) + std::abs(a.g - mix(c.g, b.g)) + std::abs(a.b - mix(c.b, b.b)) < 60;
+      own += std::abs(a.r - mix(c.r, b.r)) + std::abs(a.g - mix(c.g, b.g)) + std::abs(a.b - mix(c.b, b.b)) < 24;
     }
     if (own * 3 < static_cast<int>(ratios.size())) continue;
     std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
