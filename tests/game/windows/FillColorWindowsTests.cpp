@@ -74,7 +74,7 @@ TEST_F(FillWindowsTest, EveryTemplateHoldsTheNodesItsWindowReaches) {
       {"Item_FillColor", {"bg/RawImgIcon", "bg/ImgIcon", "ImgMask", "TxtUnlockLevel", "ImageUnlockRoyal", "TxtUnlockRoyal",
                           "BtnAdUnlock", "BtnRoyal", "BtnOpen", "ImgProgress/ImgProgress", "ImgProgress/TxtProgress", "ImgFinish",
                           "BtnStart", "Qidai"}},
-      {"Window_FillColorGame", {"CloseBtn", "BtnFinish", "Audioad", "BtnFinish/FirstPaintGuide2"}},
+      {"Window_FillColorGame", {"CloseBtn", "BtnFinish", "Audioad", "BtnFinish/FirstPaintGuide2", "StepCount"}},
       {"Window_FillColorReplay", {"ani/SkinBg", "ani/RawImage", "ani/FinishBtn", "ani/ReplayBtn", "Bg", "ani/jiesuan1/WaterDownSpr"}},
       {"Window_FillColorSettlement", {"ani/Bg", "ani/SkinBg", "ani/FinishBtn", "RawImage", "ani/jiesuan1/WaterDownSpr"}},
       {"Window_FillColorRoyal", {"ComsBg", "TitleBg", "CloseBtn", "Title", "ImgProgress/ImgProgress", "ImgProgress/TxtProgress",
@@ -193,14 +193,20 @@ TEST_F(FillWindowsTest, GalleryUnlocksByAdvertOnceAndTheOtherWindowsOpen) {
   mainUi->CloseAll();
   Steps(20);
 
+  Colour(ad, 2, 5);
   auto* game = Open<Window_FillColorGame, Window_FillColorGameVM>(ad);
   ASSERT_NE(game, nullptr);
+  ASSERT_NE(game->Components()->StepCount(), nullptr);
+  EXPECT_EQ(game->Components()->StepCount()->text(), "Step 3 / 5") << "two of five steps coloured";
   EXPECT_FALSE(game->Components()->BtnFinish()->node()->activeSelf());
   game->ShowFinishBtn();
   EXPECT_TRUE(game->Components()->BtnFinish()->node()->activeSelf());
   host::Tweens::KillAll(false);
   game->Components()->BtnFinish()->node()->transform()->SetLocalScale({1, 1, 1});
   Compare("Window_FillColorGame");
+  user->FillColorStoreData()->GetLevelStoreData(ad)->CurrentStep = 3;  // as the confirmation does
+  Press(game->Components()->BtnFinish());
+  EXPECT_EQ(game->Components()->StepCount()->text(), "Step 4 / 5") << "the count follows a confirmed step";
 }
 
 TEST_F(FillWindowsTest, TheReplayBindsItsButtonsWhenTheSkinFrameCannotBeHad) {
