@@ -147,7 +147,8 @@ TEST_F(WindowTemplateTest, TouchTargetsAreAtLeast88PixelsOnThe720By1280Screen) {
   }
 }
 
-// Every template as authored, each alone on the game's backdrop: each text it shows can be read.
+// Every template as authored, each alone on the game's backdrop: each text it holds, shown or
+// not at first, can be read.
 TEST_F(WindowTemplateTest, EveryTemplateShowsItsTextsReadably) {
   const char* source = std::getenv("DRAWGAME_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "DRAWGAME_SOURCE_DIR not set";
@@ -165,7 +166,7 @@ TEST_F(WindowTemplateTest, EveryTemplateShowsItsTextsReadably) {
     r->SetParent(global->CommonUIRoot() ? global->CommonUIRoot()->node() : uiRoot.get(), false);
     r->SetActive(true);
     Steps(2);
-    ExpectTextsReadable(*render, *r, name);
+    ExpectEveryTextReadable(*render, *r, name);
     host::Destroy(r.get());
     Step();
   }
