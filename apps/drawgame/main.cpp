@@ -180,6 +180,7 @@ int Run(const Options& options) {
 
   // Logs written to file go to the data folder, never the working folder.
   fw::Log::PersistentDataPath = host::Application::persistentDataPath();
+  game::RouteHostLogToLog();
   // The main-thread executor is made by a start-up hook; quitting disposes it.
   fw::Executors::InstallStartupHook();
   host::SceneManager::RegisterScene(game::kFirstSceneName, [](host::HostScene) { game::BuildFirstScene(); });

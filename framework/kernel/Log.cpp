@@ -149,7 +149,10 @@ std::string Log::TextHead(std::string_view tag, std::string_view methodName) {
 
 void Log::Write(LogLevel level, const void* content, const std::string& text) {
   std::lock_guard lock(State().mutex);
-  ConsoleWrite(level, Prefix + text, content);
+  // The tab after the last item only separates file columns; a console line does not end in one.
+  std::string_view shown = text;
+  if (!shown.empty() && shown.back() == '\t') shown.remove_suffix(1);
+  ConsoleWrite(level, Prefix + std::string(shown), content);
   const char* mark = level == LogLevel::Message ? "[M]" : level == LogLevel::Warning ? "[W]" : "[E]";
   LogToFile(mark + text, level == LogLevel::Error);
 }

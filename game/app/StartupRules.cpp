@@ -1,6 +1,10 @@
 #include "game/app/StartupRules.h"
 
 #include <algorithm>
+#include <string>
+
+#include "framework/kernel/Log.h"
+#include "platform/core/Application.h"
 
 namespace game {
 
@@ -26,6 +30,19 @@ float SafeAreaTopOffset(int screenHeight, const host::Rect& safeArea, float canv
 std::string ChooseABGroup(const std::string& saved, const std::function<int()>& draw) {
   if (saved == "A" || saved == "B") return saved;
   return draw() == 1 ? "A" : "B";
+}
+
+void RouteHostLogToLog() {
+  host::Debug::SetSink([](host::LogType type, std::string_view message) {
+    const std::string text(message);
+    if (type == host::LogType::Log) {
+      fw::Log::Msg(text);
+    } else if (type == host::LogType::Warning) {
+      fw::Log::Warning(text);
+    } else {
+      fw::Log::Error(text);
+    }
+  });
 }
 
 }  // namespace game

@@ -34,4 +34,8 @@ float SafeAreaTopOffset(int screenHeight, const host::Rect& safeArea, float canv
 // which answers 1 or 2.
 std::string ChooseABGroup(const std::string& saved, const std::function<int()>& draw);
 
+// Sends the host's own log lines (device stand-ins, back ends) through the framework's log, so
+// every console line has the same prefix and time, and file logging keeps them too.
+void RouteHostLogToLog();
+
 }  // namespace game

@@ -185,7 +185,7 @@ fw::KVoid Window_FillColorRoyalItem::Bind() {
     }
     if (c->LevelName() != nullptr) c->LevelName()->SetText(picture->Name);
   }
-  if (c->TxtUnlockLevel() != nullptr) c->TxtUnlockLevel()->SetText("level " + std::to_string(vm->ItemData.level));
+  if (c->TxtUnlockLevel() != nullptr) c->TxtUnlockLevel()->SetText(fmt::format("LEVEL {0}", vm->ItemData.level));
   RefreshData();
   fw::EntityRef<Window_FillColorRoyalItem> self(this);
   Binding().BindData(vm->NeedRefreshView, [self](const bool& need) {

@@ -1,8 +1,9 @@
 #include "game/windows/FillColorWindows.h"
 
-#include <fmt/format.h>
-
+#include <algorithm>
 #include <random>
+
+#include <fmt/format.h>
 
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/EventSystem.h"
@@ -380,6 +381,19 @@ void Window_FillColorGame::OnVmChange() {
     ads->SetOdeeoAudioAd(slot, canvas);
     ads->ShowOdeeoAudioAd(false);
   }
+  ShowStep();
+}
+
+void Window_FillColorGame::ShowStep() {
+  host::Text* text = components ? components->StepCount() : nullptr;
+  if (text == nullptr || !vm) return;
+  const auto* store = User().FillColorStoreData();
+  const auto record = store != nullptr ? store->GetLevelStoreData(vm->Level) : nullptr;
+  const bool known = record != nullptr && record->MaxStep > 0;
+  text->node()->SetActive(known);
+  if (!known) return;
+  const int step = std::min<int>(record->CurrentStep + 1, record->MaxStep);
+  text->SetText(fmt::format("Step {0} / {1}", step, static_cast<int>(record->MaxStep)));
 }
 
 void Window_FillColorGame::OnDestroy() {
@@ -416,6 +430,8 @@ void Window_FillColorGame::Finish() {
   SetActive(components->BtnFinish(), false);
   Publish(SceneOfView(*this), LevelSureFinishEvent{});
   finishBtnTween.Kill(false);
+  // The confirmation has moved the record on by now (its handlers finish inside the publish).
+  if (!IsDisposed()) ShowStep();
 }
 
 // --------------------------------------------------------------------------------------- replay

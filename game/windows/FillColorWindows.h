@@ -15,6 +15,7 @@
 #include "framework/kernel/AEvent.h"
 #include "framework/kernel/EntitySystems.h"
 #include "framework/ui/CustomWidgets.h"
+#include "platform/ui/Text.h"
 #include "framework/ui/GridItems.h"
 #include "framework/ui/ListenerChain.h"
 #include "framework/ui/ObservableList.h"
@@ -164,9 +165,11 @@ class Window_FillColorGameComponent {
   fw::CustomButton* BtnFinish() { return finish_.Get(go); }
   host::RectTransform* Audioad() { return audioad_.Get(go); }
   host::Node* FirstPaintGuide2() { return guide_.Get(go); }
+  host::Text* StepCount() { return stepCount_.Get(go); }
   host::Node* go;
 
  private:
+  NodePath<host::Text> stepCount_{"StepCount"};
   NodePath<fw::CustomButton> close_{"CloseBtn"};
   NodePath<fw::CustomButton> finish_{"BtnFinish"};
   NodePath<host::RectTransform> audioad_{"Audioad"};
@@ -177,6 +180,8 @@ class Window_FillColorGame : public fw::Window {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
   void ShowFinishBtn();
+  // "Step 2 / 7": the step being painted, from the picture's progress record.
+  void ShowStep();
   void Back();
   void Finish();
   Window_FillColorGameComponent* Components() { return components.get(); }

@@ -4,6 +4,7 @@
 #include "framework/ui/GlobalReferenceComponent.h"
 #include "platform/render/Camera.h"
 #include "game/data/UserManager.h"
+#include "platform/core/Input.h"
 #include "platform/tween/Animation.h"
 
 namespace game {
@@ -11,6 +12,7 @@ namespace game {
 void Window_GuideVM::Awake(GuideType guideType) {
   HideGuide = AllocateObservableProperty<bool>(true);
   IsFirstDrawOk = AllocateObservableProperty<bool>(false);
+  LiftHintShown = AllocateObservableProperty<bool>(false);
   GuideData = std::move(guideType);
 }
 
@@ -19,9 +21,28 @@ void Window_GuideVM::SetGuideActive(const UIGuideShowHide& data) {
   IsFirstDrawOk->SetValue(data.IsFirstDrawOk);
 }
 
+// The guide hears of the button's release only through the frames: a line that ends under a held
+// button asks for the next one before the player has let go.
+class GuideButtonWatch final : public host::Component {
+ public:
+  fw::EntityRef<Window_Guide> guide;
+  void Update() override {
+    const bool held = host::Input::GetMouseButton(0);
+    if (held == held_) return;
+    held_ = held;
+    if (Window_Guide* g = guide.Get()) g->ShowTracingPanels();
+  }
+
+ private:
+  bool held_ = false;
+};
+
 void Window_Guide::OnCreated() {
   PooledWindow::OnCreated();
   components = std::make_unique<Window_GuideComponent>(GameObject());
+  if (GameObject() != nullptr && GameObject()->GetComponent<GuideButtonWatch>() == nullptr) {
+    GameObject()->AddComponent<GuideButtonWatch>()->guide = fw::EntityRef<Window_Guide>(this);
+  }
 }
 
 namespace {
@@ -106,22 +127,30 @@ void Window_Guide::OnVmChange() {
     fw::Log::Msg(std::string("动画名称") + (anim != nullptr ? anim->clipName() : std::string()));
   }
   fw::EntityRef<Window_Guide> self(this);
-  Binding().BindData(*vm->HideGuide, [self](const bool& shown) {
-    Window_Guide* w = self.Get();
-    if (w == nullptr) return;
-    SetGroupAlpha(w->components->FirstGuide(), shown ? 1.0f : 0.0f);
-    SetGroupAlpha(w->components->ThirdGuide(), shown ? 1.0f : 0.0f);
-  });
-  Binding().BindData(*vm->IsFirstDrawOk, [self](const bool& ok) {
-    Window_Guide* w = self.Get();
-    if (w == nullptr) return;
-    SetGroupAlpha(w->components->FirstGuide(), ok ? 0.0f : 1.0f);
-    SetActive(w->components->PutUpGuide(), ok);
-    SetGroupAlpha(w->components->PutUpGuide(), ok ? 1.0f : 0.0f);
-  });
+  auto refresh = [self](const bool&) {
+    if (Window_Guide* w = self.Get()) w->ShowTracingPanels();
+  };
+  Binding().BindData(*vm->HideGuide, refresh);
+  Binding().BindData(*vm->IsFirstDrawOk, refresh);
+  Binding().BindData(*vm->LiftHintShown, refresh);
   const bool click = vm->GuideData.IsFillColorGuide || vm->GuideData.IsFirstCollectionGuide;
   SetActive(c->GuideClick(), click);
   if (click) GuidePlacement::Run(self);
+}
+
+void Window_Guide::ShowTracingPanels() {
+  if (!vm || !components) return;
+  auto* c = components.get();
+  const bool shown = vm->HideGuide->Value(), ok = vm->IsFirstDrawOk->Value();
+  // Told to show the panels while the button is still down: a line ended under the finger, and
+  // the game now waits for it to be lifted before the next line can start.
+  const bool tracing = c->FirstGuide() != nullptr && c->FirstGuide()->activeSelf();
+  const bool waitingForLift = tracing && (ok || (shown && host::Input::GetMouseButton(0)));
+  const bool lift = waitingForLift && !vm->LiftHintShown->Value();
+  SetGroupAlpha(c->FirstGuide(), shown && !waitingForLift ? 1.0f : 0.0f);
+  SetGroupAlpha(c->ThirdGuide(), shown ? 1.0f : 0.0f);
+  SetActive(c->PutUpGuide(), lift);
+  SetGroupAlpha(c->PutUpGuide(), lift ? 1.0f : 0.0f);
 }
 
 void Window_Guide::OnDestroy() {

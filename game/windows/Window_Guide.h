@@ -34,6 +34,8 @@ class Window_GuideVM : public fw::ViewModel, public fw::IAwakeSystem<GuideType> 
 
   std::shared_ptr<fw::ObservableProperty<bool>> HideGuide;
   std::shared_ptr<fw::ObservableProperty<bool>> IsFirstDrawOk;
+  // The main window's own "lift your finger" hint is up: the guide says nothing over it.
+  std::shared_ptr<fw::ObservableProperty<bool>> LiftHintShown;
   GuideType GuideData;
 };
 
@@ -69,6 +71,10 @@ class Window_Guide : public PooledWindow {
 
  private:
   friend struct GuidePlacement;
+  friend class GuideButtonWatch;
+  // Shows the one tracing instruction that matches what the game waits for: press and hold,
+  // or lift (after a line, while the button is still down).
+  void ShowTracingPanels();
   std::shared_ptr<Window_GuideVM> vm;
   std::unique_ptr<Window_GuideComponent> components;
   // What this guide added to its target, so that closing takes exactly that away.

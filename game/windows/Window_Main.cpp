@@ -493,6 +493,7 @@ fw::KTask<> ChangeRaiseFingerAniEvent::Run(std::shared_ptr<fw::Scene> scene, Cha
   if (fw::UIComponent* ui = UIOf(scene.get())) {
     if (auto* main = ui->Get<Window_Main>()) main->ChangeRaiseFingerAni(a.IsShow);
   }
+  if (auto* guide = scene ? scene->GetComponent<Window_GuideVM>() : nullptr) guide->LiftHintShown->SetValue(a.IsShow);
   co_return;
 }
 

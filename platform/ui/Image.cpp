@@ -268,13 +268,22 @@ void Image::GenerateSlicedSprite(VertexHelper& vh) {
     return;
   }
   vh.Clear();
+  GenerateSlicedMesh(vh, GetPixelAdjustedRect());
+}
+
+void Image::GenerateSlicedMesh(VertexHelper& vh, const Rect& rect) {
   const Sprite& s = *activeSprite();
   Vector4 outer = OuterUV(s), inner = InnerUV(s);
-  Rect rect = GetPixelAdjustedRect();
   float ppu = pixelsPerUnit() * ppuMultiplier_;
   Vector4 border = s.border();
-  Vector4 adj =
-      GetAdjustedBorders(Vector4(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu), rect);
+  Vector4 adj(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu);
+  // A rectangle smaller than its borders shrinks them by one factor on both axes: squeezing one
+  // axis alone turns round ends into pointed, stepped ones.
+  float k = 1.0f;
+  if (adj.x + adj.z > rect.width) k = std::min(k, rect.width / (adj.x + adj.z));
+  if (adj.y + adj.w > rect.height) k = std::min(k, rect.height / (adj.y + adj.w));
+  k = std::max(k, 0.0f);
+  adj = Vector4(adj.x * k, adj.y * k, adj.z * k, adj.w * k);
   Vector2 vert[4] = {
       {0, 0}, {adj.x, adj.y}, {rect.width - adj.z, rect.height - adj.w}, {rect.width, rect.height}};
   for (auto& p : vert) p = p + Vector2(rect.x, rect.y);
@@ -352,6 +361,23 @@ void Image::GenerateTiledSprite(VertexHelper& vh) {
 void Image::GenerateFilledSprite(VertexHelper& vh, bool shouldPreserveAspect) {
   vh.Clear();
   if (fillAmount_ < 0.001f) return;
+  if (hasBorder() && (fillMethod_ == FillMethod::Horizontal || fillMethod_ == FillMethod::Vertical)) {
+    // A bordered sprite fills as a sliced bar of the filled length, so its ends keep their shape
+    // instead of being stretched with the bar.
+    Rect bar = GetPixelAdjustedRect();
+    const bool fromEnd = fillOrigin_ == 1;
+    if (fillMethod_ == FillMethod::Horizontal) {
+      const float w = bar.width * fillAmount_;
+      if (fromEnd) bar.x += bar.width - w;
+      bar.width = w;
+    } else {
+      const float h = bar.height * fillAmount_;
+      if (fromEnd) bar.y += bar.height - h;
+      bar.height = h;
+    }
+    GenerateSlicedMesh(vh, bar);
+    return;
+  }
   Rect r = GetDrawingDimensions(shouldPreserveAspect);
   Vector4 v(r.xMin(), r.yMin(), r.xMax(), r.yMax());
   Vector4 outer = activeSprite() ? OuterUV(*activeSprite()) : Vector4(0, 0, 1, 1);

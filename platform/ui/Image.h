@@ -77,6 +77,7 @@ class Image : public Cloneable<Image, MaskableGraphic>, public ILayoutElement {
   // The mesh builders, for graphics that derive from the image and draw part of it their way.
   void GenerateSimpleSprite(VertexHelper& vh, bool preserveAspect);
   void GenerateSlicedSprite(VertexHelper& vh);
+  void GenerateSlicedMesh(VertexHelper& vh, const Rect& rect);
   void GenerateTiledSprite(VertexHelper& vh);
   void GenerateFilledSprite(VertexHelper& vh, bool preserveAspect);
   // Borders (left, bottom, right, top) in canvas units, each pair scaled down together when it

@@ -152,5 +152,31 @@ TEST_F(Descriptions, AGoodLevelMakesItsRecordWithPathsOfItsOwnFolder) {
   }
 }
 
+// A stroke the camera moves to lies whole, and centred, in the part of the screen the header band
+// leaves free (the top 15 % holds the title, the picture's name and the top buttons).
+TEST_F(Descriptions, TheStrokeCameraFramesTheStrokeBelowTheHeaderBand) {
+  Output out((dir_ / "out").string());
+  // A tall stroke: 430 of the 512 artboard pixels.
+  LevelOutput lo = BuildLineLevel(Write(R"({"id": 8, "name": "Pole",
+    "strokes": [{"rect": [206, 40, 100, 430]}],
+    "regions": [{"stroke": 0, "colors": ["red", "blue", "green"]}]})"),
+                                  palette_, out);
+  auto number = [](const fw::JsonValue& v) { return std::get<double>(v.Get()); };
+  const auto& positions = std::get<fw::JsonValue::Array>(lo.record.Find("DrawLineCameraPoss")->Get());
+  const auto& sizes = std::get<fw::JsonValue::Array>(lo.record.Find("DrawLineCameraSizes")->Get());
+  ASSERT_EQ(positions.size(), 1u);
+  const auto& vec = std::get<fw::JsonValue::Array>(std::get<fw::JsonValue::Object>(positions[0].Get()).front().second.Get());
+  const double offsetY = number(vec[1]), size = number(sizes[0]);
+  // Relative to the stroke's centre, which is where its unit sits: the free band runs from the
+  // screen's bottom edge to the header's lower edge.
+  const double half = 430.0 / 100.0 / 2.0;
+  const double bottom = offsetY - size, headerEdge = offsetY + size - 2.0 * size * 0.15;
+  EXPECT_LE(bottom, -half) << "the stroke's foot is cut off; camera offset " << offsetY << ", size " << size;
+  EXPECT_GE(headerEdge, half) << "the stroke's head slides under the header; camera offset " << offsetY << ", size " << size;
+  // Centred in the free band: as much room above it as below, so the picture around it does
+  // not slide up under the header more than it must.
+  EXPECT_NEAR(headerEdge - half, -half - bottom, 0.05) << "camera offset " << offsetY << ", size " << size;
+}
+
 }  // namespace
 }  // namespace content_tools

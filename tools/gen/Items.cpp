@@ -345,7 +345,8 @@ ItemTables BuildItems(const std::string& folder, const Palette& palette, Output&
       h.Members({"id", "name", "animal", "color"});
       int id = h["id"].Int();
       if (id != static_cast<int>(i) + 1) h["id"].Fail("head ids run 1 to the number of heads, in order");
-      Image img(128, 128);
+      // Drawn at the size the login window shows it (about 307 px), so it is never scaled up.
+      Image img(320, 320);
       std::string animal = h["animal"].OneOf("animal", {"cat", "bear", "bunny", "fox", "panda", "frog", "owl", "chick"});
       DrawHead(animal, palette.Color(h["color"]), img, palette);
       std::string key = ui + "Head/" + std::to_string(id) + ".png";

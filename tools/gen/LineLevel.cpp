@@ -275,6 +275,10 @@ TNode RangeNode(const std::string& name, const std::vector<Vec2>& ring) {
   return n;
 }
 
+// The HUD's header band (title, picture name, top buttons) as a share of the screen's height:
+// 192 of 1280 px on the portrait reference screen.
+constexpr double kHeaderShare = 0.15;
+
 void Frame(const std::vector<Vec2>& pts, double* cx, double* cy, double* size) {
   double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
   for (Vec2 p : pts) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
@@ -350,8 +354,9 @@ LevelOutput BuildLineLevel(const std::string& file, const Palette& palette, Outp
       cx = Round3(c.x), cy = Round3(c.y);
       size = cam.Number("size", size);
     }
-    // The camera goes to the stroke's position plus this offset.
-    camPos.push_back(Vec(Round3(cx - art.position.x), Round3(cy - art.position.y), -10));
+    // The camera goes to the stroke's position plus this offset. It looks a little above the
+    // stroke, so the stroke sits in the middle of what the header band leaves free.
+    camPos.push_back(Vec(Round3(cx - art.position.x), Round3(cy - art.position.y + kHeaderShare * size), -10));
     camSize.push_back(size);
     double tip = Round3(std::clamp(size / 5.0, 0.55, 1.0));
     tips.push_back(Vec(tip, tip));

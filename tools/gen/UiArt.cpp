@@ -171,7 +171,8 @@ std::vector<UiSprite> BuildUiArt(const Palette& p, const std::vector<std::pair<i
     w.Put("Common/badge_ribbon.png", ribbon, 64, 16, 64, 16);
     Image track(64, 32), fill(64, 32);
     FillRoundRect(track, 0, 0, 64, 32, 16, p.Ui("backgroundLow"));
-    FillRoundRect(fill, 0, 0, 64, 32, 16, p.Ui("success"));
+    // A light fill, so the dark number on the bar reads over the filled and the empty part.
+    FillRoundRect(fill, 0, 0, 64, 32, 16, Mix(p.Ui("success"), white, 0.4));
     FillRoundRect(fill, 8, 5, 48, 8, 4, WithAlpha(white, 70));
     w.Put("Common/progress_track.png", track, 16, 15, 16, 15);
     w.Put("Common/progress_fill.png", fill, 16, 15, 16, 15);
@@ -198,10 +199,21 @@ std::vector<UiSprite> BuildUiArt(const Palette& p, const std::vector<std::pair<i
     Image ring(128, 128);
     FillRing(ring, {64, 64}, 58, 8, p.Ui("text"));
     w.Put("Common/color_selected.png", ring);
-    Image hand(96, 96);
-    FillCircle(hand, {48, 48}, 40, WithAlpha(white, 120));
-    FillCircle(hand, {48, 48}, 24, white);
-    FillRing(hand, {48, 48}, 40, 5, p.Ui("primary"));
+    // A pointing hand, outlined so it shows on any colour, with a tap ring at its fingertip; the
+    // fingertip is at (0.36, 0.125) from the top left, where the templates put the pivot.
+    Image hand(160, 160);
+    FillCircle(hand, {58, 20}, 22, WithAlpha(white, 140));
+    FillRing(hand, {58, 20}, 22, 5, p.Ui("primary"));
+    auto handShape = [&](double grow, Rgba c) {
+      StrokePolyline(hand, {{58, 24}, {58, 96}}, 26 + 2 * grow, c);  // index finger
+      StrokePolyline(hand, {{84, 88}, {84, 104}}, 24 + 2 * grow, c);
+      StrokePolyline(hand, {{106, 94}, {106, 108}}, 22 + 2 * grow, c);
+      StrokePolyline(hand, {{126, 102}, {126, 112}}, 20 + 2 * grow, c);
+      FillRoundRect(hand, 46 - grow, 92 - grow, 92 + 2 * grow, 60 + 2 * grow, 24 + grow, c);  // palm
+      StrokePolyline(hand, {{54, 126}, {34, 104}}, 22 + 2 * grow, c);  // thumb
+    };
+    handShape(5, p.Ui("text"));
+    handShape(0, white);
     w.Put("Common/tap_hint.png", hand);
     // A halo drawn around a round button, clear inside so the button's icon stays readable.
     Image halo(160, 160);

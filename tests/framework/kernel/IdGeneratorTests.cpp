@@ -58,7 +58,7 @@ TEST_F(IdGeneratorTest, UsedUpSecondBorrowsTheNextOneAndLogsOnce) {
   EXPECT_TRUE(log.Errors().empty());
   EXPECT_EQ(ids->GenerateId(), (second + 1) << 34);
   EXPECT_THAT(log.Errors(), ::testing::ElementsAre(
-                                fmt::format("> id count per sec overflow: {0} {1}\t", second, second + 1)));
+                                fmt::format("> id count per sec overflow: {0} {1}", second, second + 1)));
 }
 
 TEST_F(IdGeneratorTest, InstanceIdsUseEighteenCounterBitsAndBorrowToo) {
@@ -135,8 +135,8 @@ TEST(IdGeneratorConstructionTest, ClockAtTheEpochIsLoggedAndCountsFromSecondOne)
   for (const auto& e : log.entries) {
     warnings.push_back(e.text);
   }
-  EXPECT_THAT(warnings, ::testing::Contains("> lastIdTime less than 0: 0\t"));
-  EXPECT_THAT(warnings, ::testing::Contains("> lastUnitIdTime less than 0: 0\t"));
+  EXPECT_THAT(warnings, ::testing::Contains("> lastIdTime less than 0: 0"));
+  EXPECT_THAT(warnings, ::testing::Contains("> lastUnitIdTime less than 0: 0"));
   Game::Close();
 }
 

@@ -58,7 +58,7 @@ TEST_F(LogTest, DefaultMessageGoesOnlyToTheConsoleWithPrefixTimeAndTabbedItems) 
   ASSERT_EQ(capture->entries.size(), 1u);
   EXPECT_EQ(capture->entries[0].level, LogLevel::Message);
   EXPECT_TRUE(std::regex_match(capture->entries[0].text,
-                               std::regex(R"(> \d\d:\d\d:\d\d\.\d{3} loaded\t3\tTrue\t\t)")))
+                               std::regex(R"(> \d\d:\d\d:\d\d\.\d{3} loaded\t3\tTrue\t)")))
       << capture->entries[0].text;
   EXPECT_FALSE(fs::exists(dir / "DebugerLog"));
 }
@@ -71,7 +71,7 @@ TEST_F(LogTest, DisabledLogDropsMessagesAndWarningsButNotErrors) {
   Log::Error(std::runtime_error("boom"));
   ASSERT_EQ(capture->entries.size(), 1u);
   EXPECT_EQ(capture->entries[0].level, LogLevel::Error);
-  EXPECT_EQ(capture->entries[0].text, "> boom\t");
+  EXPECT_EQ(capture->entries[0].text, "> boom");
 }
 
 TEST_F(LogTest, TagPartNeedsBothTagAndMethod) {
@@ -195,7 +195,7 @@ TEST_F(LogTest, UnusableFolderIsReportedOnTheConsoleAndTheEntryIsLost) {
   Log::EnableTime = false;
   Log::Msg("lost");
   ASSERT_EQ(capture->entries.size(), 2u);
-  EXPECT_EQ(capture->entries[0].text, "> lost\t");
+  EXPECT_EQ(capture->entries[0].text, "> lost");
   EXPECT_EQ(capture->entries[1].level, LogLevel::Error);
   EXPECT_THAT(capture->entries[1].text, ::testing::StartsWith("Debugger::CheckLogFileDir() "));
   EXPECT_EQ(Log::LogFileDir, "");
@@ -216,9 +216,9 @@ TEST_F(LogTest, ObjectLogTagsWithLogTagOrTypeNameAndTheCallingMethod) {
   Log::EnableStack = false;
   Plain().Work();
   ASSERT_EQ(capture->entries.size(), 3u);
-  EXPECT_EQ(capture->entries[0].text, "> Painter::Run()--->go\t");
-  EXPECT_EQ(capture->entries[1].text, "> Plain::Work()--->w\t");
-  EXPECT_EQ(capture->entries[2].text, "> w\t");
+  EXPECT_EQ(capture->entries[0].text, "> Painter::Run()--->go");
+  EXPECT_EQ(capture->entries[1].text, "> Plain::Work()--->w");
+  EXPECT_EQ(capture->entries[2].text, "> w");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(ThreadSynchronizationContextTest, FailingActionIsLoggedAndTheDrainGoesOn) {
   context.Post([&](void* s) { ran.push_back(*static_cast<int*>(s)); }, &state);
   context.Update();
   EXPECT_THAT(ran, ElementsAre(1, 3));
-  EXPECT_THAT(log.Errors(), ElementsAre("> posted action failed\t"));
+  EXPECT_THAT(log.Errors(), ElementsAre("> posted action failed"));
 }
 
 TEST(ThreadSynchronizationContextTest, WorkFromOtherThreadsKeepsEachThreadsOrder) {

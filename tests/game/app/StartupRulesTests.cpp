@@ -4,6 +4,9 @@
 
 #include "game/app/Scenes.h"
 #include "game/app/StartupRules.h"
+#include "platform/core/Application.h"
+#include "platform/services/Vibration.h"
+#include "tests/common/LogCapture.h"
 
 namespace {
 
@@ -73,6 +76,21 @@ TEST(TutorialStart, FirstRunStartsTheGuideOthersFinishIt) {
     EXPECT_EQ(start.guideId, c.wantGuide) << c.level << "/" << c.guide;
     EXPECT_EQ(start.resetFirstGuides, c.reset) << c.level << "/" << c.guide;
   }
+}
+
+TEST(HostLog, HostLinesCarryTheLogPrefixAndNoTrailingTab) {
+  testing_support::LogCapture capture;
+  fw::Log::EnableTime = false;
+  game::RouteHostLogToLog();
+  host::DesktopVibration().Vibrate(100);
+  host::Debug::LogWarning("no sound device");
+  host::Debug::LogError("bad");
+  host::Debug::SetSink(nullptr);
+  ASSERT_EQ(capture.entries.size(), 3u);
+  EXPECT_EQ(capture.entries[0].text, "> vibrate 100 ms");
+  EXPECT_EQ(capture.entries[1].level, fw::LogLevel::Warning);
+  EXPECT_EQ(capture.entries[1].text, "> no sound device");
+  EXPECT_EQ(capture.entries[2].level, fw::LogLevel::Error);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/game/paint/FillColorFixture.h"
@@ -49,6 +51,27 @@ TEST(FillColorStepMap, ImagesOfDifferentSizesOrAMissingImageAreNamed) {
 
 class FillLevel : public FillColorTest {
  protected:
+  // Pixels that change by more than 40 in a channel when the highlight is hidden, this frame.
+  int HighlightedPixels() {
+    const host::MaterialPtr& breath = painter->Canvas()->breathMat();
+    auto draw = [&] {
+      render->renderer().Render();
+      return render->Screenshot();
+    };
+    const auto with = draw();
+    const host::Color tint = breath->color();
+    breath->SetColor(host::Color(tint.r, tint.g, tint.b, 0));
+    const auto without = draw();
+    breath->SetColor(tint);
+    int n = 0;
+    for (int y = 0; y < with->height(); ++y) {
+      for (int x = 0; x < with->width(); ++x) {
+        const host::Color32 a = with->GetPixel32(x, y), b = without->GetPixel32(x, y);
+        n += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 40;
+      }
+    }
+    return n;
+  }
 };
 // One case per shipped picture, so that ctest plays them side by side.
 const int kShippedPictures = paint_test::GeneratedOrderLength("FillColorLevelData.json");
@@ -64,6 +87,14 @@ TEST_F(FillLevel, PaintsEveryStepSavesEachLeavesResumesWithColoursAndWritesTheSn
   const std::size_t steps = picture->StepImgSettings.size();
   ASSERT_GE(steps, 3u);
   EXPECT_EQ(user->PlayFillColorCount().Value(), 1);
+  // The area of the step to paint pulses in a colour that stands apart from the picture: at the
+  // pulse's height a good part of the screen changes when the highlight is taken away.
+  int highlighted = 0;
+  for (int i = 0; i < 16 && highlighted < 4000; ++i) {
+    Frames(6);
+    highlighted = std::max(highlighted, HighlightedPixels());
+  }
+  EXPECT_GE(highlighted, 4000) << "the step's area is not shown";
   Screenshot("fill_step0.png");
   ASSERT_TRUE(PaintStep());
   ASSERT_TRUE(PaintStep());

@@ -11,6 +11,7 @@
 #include "platform/tween/Tween.h"
 #include "tests/game/windows/EndWindowsFixture.h"
 #include "tests/game/windows/ScreenCompare.h"
+#include "tests/game/windows/TextContrast.h"
 
 namespace endwin_test {
 namespace {
@@ -29,6 +30,7 @@ class EndWindowsScreens : public EndWindowsTest {
   void Compare(const std::string& name) {
     Steps(3);
     windows_test::ExpectScreenLikeReference(*render, name);
+    windows_test::ExpectTextsReadable(*render, *uiRoot, name);
   }
   std::unique_ptr<windows_test::ScreenBackdrop> backdrop;
 };

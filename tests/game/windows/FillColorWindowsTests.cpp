@@ -11,6 +11,7 @@
 #include "game/paint/PaintGameFsm.h"
 #include "platform/render/Camera.h"
 #include "tests/game/windows/ScreenCompare.h"
+#include "tests/game/windows/TextContrast.h"
 #include "tests/game/windows/TemplatePaths.h"
 #include "tests/game/windows/WindowsFixture.h"
 
@@ -48,6 +49,7 @@ class FillWindowsTest : public WindowsTest {
   void Compare(const std::string& name) {
     Steps(3);
     ExpectScreenLikeReference(*render, name);
+    ExpectTextsReadable(*render, *uiRoot, name);
   }
   // Unlocks a picture with `done` of `of` steps coloured; a finished one gets a snapshot file.
   void Colour(int level, int done, int of) {
@@ -72,7 +74,7 @@ TEST_F(FillWindowsTest, EveryTemplateHoldsTheNodesItsWindowReaches) {
       {"Item_FillColor", {"bg/RawImgIcon", "bg/ImgIcon", "ImgMask", "TxtUnlockLevel", "ImageUnlockRoyal", "TxtUnlockRoyal",
                           "BtnAdUnlock", "BtnRoyal", "BtnOpen", "ImgProgress/ImgProgress", "ImgProgress/TxtProgress", "ImgFinish",
                           "BtnStart", "Qidai"}},
-      {"Window_FillColorGame", {"CloseBtn", "BtnFinish", "Audioad", "BtnFinish/FirstPaintGuide2"}},
+      {"Window_FillColorGame", {"CloseBtn", "BtnFinish", "Audioad", "BtnFinish/FirstPaintGuide2", "StepCount"}},
       {"Window_FillColorReplay", {"ani/SkinBg", "ani/RawImage", "ani/FinishBtn", "ani/ReplayBtn", "Bg", "ani/jiesuan1/WaterDownSpr"}},
       {"Window_FillColorSettlement", {"ani/Bg", "ani/SkinBg", "ani/FinishBtn", "RawImage", "ani/jiesuan1/WaterDownSpr"}},
       {"Window_FillColorRoyal", {"ComsBg", "TitleBg", "CloseBtn", "Title", "ImgProgress/ImgProgress", "ImgProgress/TxtProgress",
@@ -102,6 +104,42 @@ TEST_F(FillWindowsTest, EveryTemplateHoldsTheNodesItsWindowReaches) {
     EXPECT_NE(inst->Find("Ani/" + std::to_string(set->UnlockRoyal.size())), nullptr) << "set " << level;
   }
   host::Destroy(inst.get());
+}
+
+// The wheel and a drag reach the list from anywhere over it, the gap between the columns too,
+// and a notch moves it about one row.
+TEST_F(FillWindowsTest, AWheelNotchScrollsAboutOneRowAnywhereOverTheList) {
+  auto* gallery = Open<Window_FillColor, Window_FillColorVM>();
+  ASSERT_NE(gallery, nullptr);
+  auto* grid = gallery->Components()->ScrollView();
+  auto* first = grid->GetShownItemByItemIndex(0);
+  auto* right = grid->GetShownItemByItemIndex(1);
+  auto* below = grid->GetShownItemByItemIndex(2);
+  ASSERT_TRUE(first != nullptr && right != nullptr && below != nullptr);
+  const host::Vector2 a = ScreenCenter(*first->GameObject()), b = ScreenCenter(*right->GameObject());
+  const float row = a.y - ScreenCenter(*below->GameObject()).y;
+  ASSERT_GT(row, 100.0f);
+  const host::Vector2 gap{(a.x + b.x) * 0.5f, a.y};
+  host::Input::FeedPointerMove(gap);
+  Step();
+  host::Input::FeedScroll({0, -1});
+  Steps(2);
+  const float moved = ScreenCenter(*first->GameObject()).y - a.y;
+  EXPECT_GT(moved, row * 0.75f) << "one notch down over the gap moved the list " << moved << " px, a row is " << row;
+  EXPECT_LT(moved, row * 1.25f) << "one notch down over the gap moved the list " << moved << " px, a row is " << row;
+  host::Input::FeedScroll({0, 1});
+  Steps(2);
+  EXPECT_NEAR(ScreenCenter(*first->GameObject()).y, a.y, 2.0f) << "a notch up brings the row back";
+  // A drag that starts in the gap moves the list with the pointer.
+  host::Input::FeedPointerButton(0, true, gap);
+  Step();
+  for (int i = 1; i <= 10; ++i) {
+    host::Input::FeedPointerMove({gap.x, gap.y + 12.0f * i});
+    Step();
+  }
+  host::Input::FeedPointerButton(0, false, {gap.x, gap.y + 120.0f});
+  Steps(2);
+  EXPECT_GT(ScreenCenter(*first->GameObject()).y - a.y, 60.0f) << "a drag in the gap did not move the list";
 }
 
 TEST_F(FillWindowsTest, GalleryUnlocksByAdvertOnceAndTheOtherWindowsOpen) {
@@ -155,14 +193,20 @@ TEST_F(FillWindowsTest, GalleryUnlocksByAdvertOnceAndTheOtherWindowsOpen) {
   mainUi->CloseAll();
   Steps(20);
 
+  Colour(ad, 2, 5);
   auto* game = Open<Window_FillColorGame, Window_FillColorGameVM>(ad);
   ASSERT_NE(game, nullptr);
+  ASSERT_NE(game->Components()->StepCount(), nullptr);
+  EXPECT_EQ(game->Components()->StepCount()->text(), "Step 3 / 5") << "two of five steps coloured";
   EXPECT_FALSE(game->Components()->BtnFinish()->node()->activeSelf());
   game->ShowFinishBtn();
   EXPECT_TRUE(game->Components()->BtnFinish()->node()->activeSelf());
   host::Tweens::KillAll(false);
   game->Components()->BtnFinish()->node()->transform()->SetLocalScale({1, 1, 1});
   Compare("Window_FillColorGame");
+  user->FillColorStoreData()->GetLevelStoreData(ad)->CurrentStep = 3;  // as the confirmation does
+  Press(game->Components()->BtnFinish());
+  EXPECT_EQ(game->Components()->StepCount()->text(), "Step 4 / 5") << "the count follows a confirmed step";
 }
 
 TEST_F(FillWindowsTest, TheReplayBindsItsButtonsWhenTheSkinFrameCannotBeHad) {

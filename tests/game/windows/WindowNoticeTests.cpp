@@ -151,6 +151,30 @@ TEST_F(GuideTest, FingerDownAndUpFadeTheFirstPanelAndAGoodLineShowsTheLiftPanel)
   SaveShot("Window_Guide_lift.png");
 }
 
+// One instruction at a time: a line that ends under the held button asks for a lift, never for
+// a press, and the main window's own lift hint replaces the guide's.
+TEST_F(GuideTest, ALineEndedUnderTheFingerShowsOnlyTheLiftInstruction) {
+  auto* g = OpenGuide(1);
+  ASSERT_NE(g, nullptr);
+  auto* c = g->Components();
+  const host::Vector2 board{360, 640};
+  host::Input::FeedPointerButton(0, true, board);
+  Step();
+  Publish({false, false});
+  Publish({true, false});  // the line ran to its end; the button is still down
+  EXPECT_FLOAT_EQ(Alpha(c->FirstGuide()), 0.0f) << "asks to hold while the finger is held";
+  EXPECT_TRUE(Active(c->PutUpGuide()));
+  fw::EventSystem::Instance()->Publish(*scene, game::ChangeRaiseFingerAni{true});
+  Step();
+  EXPECT_FALSE(Active(c->PutUpGuide())) << "two lift instructions at once";
+  EXPECT_FLOAT_EQ(Alpha(c->FirstGuide()), 0.0f);
+  host::Input::FeedPointerButton(0, false, board);
+  fw::EventSystem::Instance()->Publish(*scene, game::ChangeRaiseFingerAni{false});
+  Steps(2);
+  EXPECT_FLOAT_EQ(Alpha(c->FirstGuide()), 1.0f) << "after the lift the next line waits for a press";
+  EXPECT_FALSE(Active(c->PutUpGuide()));
+}
+
 TEST_F(GuideTest, PanelsFollowTheStepAndAPooledGuideForAnotherStepShowsNone) {
   struct Case {
     int step;

@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Png.h"
 #include "tests/game/windows/ScreenCompare.h"
+#include "tests/game/windows/TextContrast.h"
 #include "tests/game/windows/WindowsFixture.h"
 
 namespace windows_test {
@@ -40,6 +41,7 @@ class WindowScreenshotTest : public WindowsTest {
   void Compare(const std::string& name) {
     Steps(3);
     ExpectScreenLikeReference(*render, name);
+    ExpectTextsReadable(*render, *uiRoot, name);
   }
   void Publish(auto e) {
     fw::EventSystem::Instance()->Publish(*scene, e);

@@ -1,6 +1,8 @@
 // The registration table of every game window, and every template authored here opened with
 // each node a window reaches: present, of its widget kind and in its starting state.
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <typeindex>
@@ -13,7 +15,9 @@
 #include "game/windows/Window_Main.h"
 #include "game/windows/Window_Setting.h"
 #include "game/windows/Window_Tips.h"
+#include "tests/game/windows/ScreenCompare.h"
 #include "tests/game/windows/TemplatePaths.h"
+#include "tests/game/windows/TextContrast.h"
 #include "tests/game/windows/WindowsFixture.h"
 
 namespace windows_test {
@@ -138,6 +142,31 @@ TEST_F(WindowTemplateTest, TouchTargetsAreAtLeast88PixelsOnThe720By1280Screen) {
     r->SetActive(true);
     Step();
     ExpectTouchTargets(*r, name);
+    host::Destroy(r.get());
+    Step();
+  }
+}
+
+// Every template as authored, each alone on the game's backdrop: each text it holds, shown or
+// not at first, can be read.
+TEST_F(WindowTemplateTest, EveryTemplateShowsItsTextsReadably) {
+  const char* source = std::getenv("DRAWGAME_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "DRAWGAME_SOURCE_DIR not set";
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(source) / "content/Assets/Res/UI")) {
+    const std::string name = e.path().stem().string();
+    if (e.path().extension() == ".prefab" && name != "UIRoot" && name != "UnitRoot") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  ASSERT_GT(names.size(), 20u);
+  ScreenBackdrop backdrop(*uiRoot, *rootRes);
+  for (const std::string& name : names) {
+    auto r = rootRes->InstantiateSync("Assets/Res/UI/" + name + ".prefab");
+    ASSERT_NE(r, nullptr) << name;
+    r->SetParent(global->CommonUIRoot() ? global->CommonUIRoot()->node() : uiRoot.get(), false);
+    r->SetActive(true);
+    Steps(2);
+    ExpectEveryTextReadable(*render, *r, name);
     host::Destroy(r.get());
     Step();
   }

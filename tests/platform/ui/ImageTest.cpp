@@ -105,6 +105,43 @@ TEST_F(ImageTest, FilledImagesCutPositionsAndTextureTogether) {
   EXPECT_EQ(img->GetMesh().currentVertCount(), 0);
 }
 
+// A bordered sprite keeps its ends' shape: a filled bar is a sliced bar of the filled length, and
+// a rectangle smaller than the borders shrinks them alike on both axes (round ends stay round).
+TEST_F(ImageTest, BorderedBarsKeepTheirEndsWhenFilledOrSqueezed) {
+  struct Case {
+    const char* what;
+    Image::Type type;
+    Vector2 size;
+    float fill;
+    float x1, cornerW, cornerH;  // right edge, width and height of the bottom-left corner quad
+  };
+  const Case cases[] = {
+      {"half-filled bar", Image::Type::Filled, {200, 32}, 0.5f, 0, 16, 16},
+      {"bar filled below its borders", Image::Type::Filled, {200, 32}, 0.05f, -90, 5, 5},
+      {"sliced narrower than its borders", Image::Type::Sliced, {10, 100}, 1, 5, 5, 5},
+  };
+  for (const Case& c : cases) {
+    Image* img = MakeImage(c.size, SolidSprite(64, 32, {255, 255, 255, 255}, {16, 16, 16, 16}));
+    img->SetType(c.type);
+    img->SetFillMethod(Image::FillMethod::Horizontal);
+    img->SetFillAmount(c.fill);
+    const VertexHelper& vh = img->GetMesh();
+    ASSERT_EQ(vh.currentVertCount(), 36) << c.what << ": drawn as nine slices";
+    const Extent e = Bounds(vh);
+    EXPECT_FLOAT_EQ(e.x0, -c.size.x / 2) << c.what;
+    EXPECT_FLOAT_EQ(e.x1, c.x1) << c.what;
+    // The first quad is the bottom-left corner.
+    Extent corner{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int i = 0; i < 4; ++i) {
+      const Vector3 p = vh.vertices()[static_cast<std::size_t>(i)].position;
+      corner.x0 = std::min(corner.x0, p.x), corner.y0 = std::min(corner.y0, p.y);
+      corner.x1 = std::max(corner.x1, p.x), corner.y1 = std::max(corner.y1, p.y);
+    }
+    EXPECT_NEAR(corner.x1 - corner.x0, c.cornerW, 1e-3f) << c.what;
+    EXPECT_NEAR(corner.y1 - corner.y0, c.cornerH, 1e-3f) << c.what;
+  }
+}
+
 TEST_F(ImageTest, PreserveAspectAndNativeSize) {
   Image* img = MakeImage({200, 100}, SolidSprite(50, 50, {255, 255, 255, 255}));
   img->SetPreserveAspect(true);
