@@ -98,15 +98,19 @@ bool Preferences::AnyPendingWrites() {
 }
 
 std::string Preferences::ErrorText(const std::exception& e) {
-  std::string text = RuntimeFullTypeName(typeid(e)) + ": " + e.what();
+  std::string text = e.what();
+  std::string inner;
   try {
     std::rethrow_if_nested(e);
-  } catch (const std::exception& inner) {
-    text += ": " + ErrorText(inner);
+  } catch (const std::exception& nested) {
+    inner = ErrorText(nested);
   } catch (...) {
-    text += ": unknown error";
+    inner = "unknown error";
   }
-  return text;
+  if (text.empty()) {
+    return inner.empty() ? RuntimeFullTypeName(typeid(e)) : inner;
+  }
+  return inner.empty() ? text : text + ": " + inner;
 }
 
 std::string Preferences::JoinArray(ISerializer& serializer, const std::vector<std::any>& values, const ValueType& type) {
@@ -260,12 +264,19 @@ std::string HostStorePreferences::KeepCopy(const std::string& key) {
   }
   const auto* waiting = Pending(entry);
   std::string stored = waiting != nullptr ? waiting->value_or("") : host::PlayerPrefs::GetString(entry);
-  std::string copy;
-  for (int n = 1; copy.empty() || HostHas(Key(copy)); ++n) {
-    copy = key + ".unreadable-" + std::to_string(n);
+  // The same damage found at every start is kept once.
+  for (int n = 1;; ++n) {
+    const std::string copy = key + ".unreadable-" + std::to_string(n);
+    const std::string copyEntry = Key(copy);
+    if (!HostHas(copyEntry)) {
+      Put(copyEntry, std::move(stored));
+      return copy;
+    }
+    const auto* copyWaiting = Pending(copyEntry);
+    if ((copyWaiting != nullptr ? copyWaiting->value_or("") : host::PlayerPrefs::GetString(copyEntry)) == stored) {
+      return copy;
+    }
   }
-  Put(Key(copy), std::move(stored));
-  return copy;
 }
 
 std::string HostStorePreferences::Protect(const std::string& text) {
@@ -486,12 +497,13 @@ std::string BinaryFilePreferences::KeepCopy(const std::string& key) {
   if (it == dict_.end()) {
     return {};
   }
-  std::string copy;
-  for (int n = 1; copy.empty() || dict_.count(copy) != 0; ++n) {
-    copy = key + ".unreadable-" + std::to_string(n);
+  for (int n = 1;; ++n) {
+    const std::string copy = key + ".unreadable-" + std::to_string(n);
+    auto [at, added] = dict_.emplace(copy, it->second);
+    if (added || at->second == it->second) {
+      return copy;
+    }
   }
-  dict_[copy] = it->second;
-  return copy;
 }
 
 std::any BinaryFilePreferences::GetObject(const std::string& key, const ValueType& type, std::any defaultValue) {

@@ -60,8 +60,8 @@ class Preferences {
   // Writes what every cached store holds back; true when all of it is written.
   static bool RetryPendingWrites();
   static bool AnyPendingWrites();
-  // An error's message with the messages of the errors nested in it, so a wrapper with an empty
-  // text still says why ("NotSupportedError: : expected ',' at 4").
+  // An error's message joined with those of the errors nested in it, so a wrapper with an empty
+  // text still says why (the reader's "JSON line 1, column 6 ...").
   static std::string ErrorText(const std::exception& e);
 
   const std::string& Name() const { return name_; }

@@ -246,15 +246,19 @@ TEST_F(PreferencesTest, AnUnreadableValueIsKeptAsACopyAndItsReasonIsNamed) {
     store->GetObject<std::vector<int>>("BrushIds");
     ADD_FAILURE() << "the broken list was read";
   } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "");
     const std::string text = Preferences::ErrorText(e);
-    EXPECT_GT(text.size(), std::string("fw::NotSupportedError: : ").size()) << text;
+    EXPECT_EQ(text.rfind("JSON line 1", 0), 0u) << text;
   }
   EXPECT_EQ(store->KeepCopy("BrushIds"), "BrushIds.unreadable-1");
+  EXPECT_EQ(store->KeepCopy("BrushIds"), "BrushIds.unreadable-1");  // the same text is kept once
+  store->SetString("BrushIds", "[1, 4, ");
   EXPECT_EQ(store->KeepCopy("BrushIds"), "BrushIds.unreadable-2");
+  store->SetString("BrushIds", "[1, 4");
   EXPECT_EQ(store->KeepCopy("absent"), "");
   store->SetObject<std::vector<int>>("BrushIds", {1});
   EXPECT_EQ(host::PlayerPrefs::GetString("_GLOBAL_.BrushIds.unreadable-1"), stored);
-  EXPECT_EQ(store->GetString("BrushIds.unreadable-2"), "[1, 4");
+  EXPECT_EQ(store->GetString("BrushIds.unreadable-2"), "[1, 4, ");
 
   Preferences::SetFactory(std::make_shared<fw::BinaryFilePreferencesFactory>());
   auto bin = Preferences::GetPreferences("bin");
