@@ -8,7 +8,8 @@
 // Start-up states: waiting 0.1 s, building, waiting for the resource package, updating the content
 // (only with a content server set), building, waiting for the tables, running. A package that
 // cannot be initialised leaves a message on the loading picture and is tried again when the
-// player taps it; a content server that cannot be reached only costs the update.
+// player taps it; a content server that cannot be reached only costs the update. So does a
+// player's store that cannot be written; a damaged one is kept aside and the player told.
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,9 @@ namespace game {
 
 class Init final : public host::Component {
  public:
-  enum class Phase { Waiting, WaitingForResources, UpdatingContent, ResourcesFailed, Running, TablesFailed };
+  // StoreFailed: the player's store cannot be opened or written (a tap tries again); StoreNotice:
+  // a damaged store was kept aside and a fresh one made (a tap goes on).
+  enum class Phase { Waiting, WaitingForResources, UpdatingContent, ResourcesFailed, Running, TablesFailed, StoreFailed, StoreNotice };
   using FocusListener = std::function<void(bool)>;
 
   // The full-screen picture shown while the game starts; hidden when the login road ends.
@@ -71,8 +74,16 @@ class Init final : public host::Component {
   void BuildAfterResources();
   void OpenLogin();
   static void InstallWindowHooks();
-  void ShowFailure(const std::string& what);
+  void ShowFailure(const std::string& what, Phase phase = Phase::ResourcesFailed);
   void RunResumeTimers(float dt);
+  // The player's store before the state is read: false (and a message on the loading picture)
+  // while it cannot be used or a kept damaged store is still to be told of.
+  bool StoreReady();
+  void ClearLoadingMessage();
+  void RaiseLoadingPicture();
+  // Writes the store refused: the player is told once per outage, and they are tried again.
+  void TendSaves(float dt);
+  static std::string StateForCrashLog();
 
   static inline Init* ins_ = nullptr;
   Phase phase_ = Phase::Waiting;
@@ -90,6 +101,9 @@ class Init final : public host::Component {
   std::uint64_t nextFocusToken_ = 0;
   std::uint64_t adsPauseToken_ = 0;
   bool loginMissing_ = false;
+  bool storeNoticeShown_ = false;
+  std::string saveProblem_;
+  float saveRetryIn_ = 0.0f;
 };
 
 // Builds the first host scene: the loading picture and the node carrying Init.

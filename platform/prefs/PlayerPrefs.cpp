@@ -115,7 +115,10 @@ class Store {
       version = sqlite3_column_int(s, 0);
     }
     sqlite3_finalize(s);
-    Exec("PRAGMA user_version=" + std::to_string(version == INT32_MAX ? 1 : version + 1));
+    const std::string sql = "PRAGMA user_version=" + std::to_string(version == INT32_MAX ? 1 : version + 1);
+    if (int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      Fail("cannot be written", Reason(db_), KindOf(rc));
+    }
   }
 
   std::string movedAside;
