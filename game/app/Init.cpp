@@ -269,7 +269,7 @@ void Init::TendSaves(float dt) {
     auto* scenes = root != nullptr ? root->Scene()->GetComponent<CurrentScenesComponent>() : nullptr;
     if (fw::Scene* scene = scenes != nullptr ? scenes->Scene() : nullptr; scene != nullptr && !scene->IsDisposed()) {
       OpenWindowWith<Window_Tips, Window_TipsVM>(
-          *scene, std::string("Your progress could not be saved just now. The game keeps it and saves it as soon as it can."));
+          *scene, std::string("Could not save yet. Trying again soon."));
       saveProblem_.clear();
     }
   }

@@ -62,7 +62,7 @@ class BrokenSavesTest : public AppTest {
     if (ui == nullptr) return 0;
     for (auto* view : ui->ShowedViews(fw::UILevel::Pop)) {
       if (auto* tip = dynamic_cast<game::Window_Tips*>(view)) {
-        return tip->Components()->Dec()->text().starts_with("Your progress could not be saved") ? 1 : 0;
+        return tip->Components()->Dec()->text().starts_with("Could not save yet.") ? 1 : 0;
       }
     }
     return 0;
@@ -132,10 +132,14 @@ TEST_F(BrokenSavesTest, ADiskThatFillsDuringPlayIsToldOnceAndTheLevelIsFinishedA
   Launch();
   ASSERT_TRUE(UntilMainScene()) << testing::PrintToString(log.Errors());
   auto& user = *game::UserManager::Instance();
-  int toldTimes = 0, wasOpen = 0;
+  int toldTimes = 0, wasOpen = 0, openFrames = 0;
   auto countTips = [&] {
     const int open = TipsOpen();
     if (open && !wasOpen) ++toldTimes;
+    // Once its opening has played.
+    if (open && toldTimes == 1 && ++openFrames == 30) {
+      host::SavePng(*session.render->Screenshot(), testing_support::ScreenshotPath("app_save_failed_notice.png"));
+    }
     wasOpen = open;
   };
   // The notice's full-screen close catcher takes the player's next press, as it would a finger's.
@@ -168,6 +172,7 @@ TEST_F(BrokenSavesTest, ADiskThatFillsDuringPlayIsToldOnceAndTheLevelIsFinishedA
     }
   }
   EXPECT_EQ(toldTimes, 1) << testing::PrintToString(log.Errors());
+  EXPECT_GE(openFrames, 30) << "the notice closed before the player could read it";
   Screenshot("app_save_failed_in_play.png");
   ASSERT_TRUE(FramesUntil([] { return !fw::Preferences::AnyPendingWrites(); }, 180));
   Relaunch();
