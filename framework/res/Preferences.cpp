@@ -166,8 +166,7 @@ void HostStorePreferences::LoadKeys() {
   if (!HostHas(entry)) {
     return;
   }
-  const auto* waiting = Pending(entry);
-  const std::string text = waiting != nullptr ? waiting->value_or("") : host::PlayerPrefs::GetString(entry);
+  const std::string text = HostText(entry);
   keys_.clear();
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -205,6 +204,19 @@ const std::optional<std::string>* HostStorePreferences::Pending(const std::strin
   return it == pending_.end() ? nullptr : &it->second;
 }
 
+std::string HostStorePreferences::HostText(const std::string& entry) const {
+  const auto* waiting = Pending(entry);
+  return waiting != nullptr ? waiting->value_or("") : host::PlayerPrefs::GetString(entry);
+}
+
+void HostStorePreferences::Apply(const std::string& entry, const std::optional<std::string>& stored) {
+  if (stored) {
+    host::PlayerPrefs::SetString(entry, *stored);
+  } else {
+    host::PlayerPrefs::DeleteKey(entry);
+  }
+}
+
 bool HostStorePreferences::HostHas(const std::string& entry) const {
   if (const auto* waiting = Pending(entry)) {
     return waiting->has_value();
@@ -215,11 +227,7 @@ bool HostStorePreferences::HostHas(const std::string& entry) const {
 void HostStorePreferences::Put(const std::string& entry, std::optional<std::string> stored) {
   if (pending_.empty() || RetryPending()) {
     try {
-      if (stored) {
-        host::PlayerPrefs::SetString(entry, *stored);
-      } else {
-        host::PlayerPrefs::DeleteKey(entry);
-      }
+      Apply(entry, stored);
       return;
     } catch (const host::PrefsError& e) {
       if (!outage_) {
@@ -240,11 +248,7 @@ bool HostStorePreferences::RetryPending() {
   while (!pending_.empty()) {
     auto& [entry, stored] = pending_.front();
     try {
-      if (stored) {
-        host::PlayerPrefs::SetString(entry, *stored);
-      } else {
-        host::PlayerPrefs::DeleteKey(entry);
-      }
+      Apply(entry, stored);
     } catch (const host::PrefsError&) {
       return false;
     }
@@ -262,8 +266,7 @@ std::string HostStorePreferences::KeepCopy(const std::string& key) {
   if (!HostHas(entry)) {
     return {};
   }
-  const auto* waiting = Pending(entry);
-  std::string stored = waiting != nullptr ? waiting->value_or("") : host::PlayerPrefs::GetString(entry);
+  std::string stored = HostText(entry);
   // The same damage found at every start is kept once.
   for (int n = 1;; ++n) {
     const std::string copy = key + ".unreadable-" + std::to_string(n);
@@ -272,8 +275,7 @@ std::string HostStorePreferences::KeepCopy(const std::string& key) {
       Put(copyEntry, std::move(stored));
       return copy;
     }
-    const auto* copyWaiting = Pending(copyEntry);
-    if ((copyWaiting != nullptr ? copyWaiting->value_or("") : host::PlayerPrefs::GetString(copyEntry)) == stored) {
+    if (HostText(copyEntry) == stored) {
       return copy;
     }
   }
@@ -288,8 +290,7 @@ bool HostStorePreferences::ReadText(const std::string& key, std::string& out) {
   if (!HostHas(entry)) {
     return false;
   }
-  const auto* waiting = Pending(entry);
-  std::string stored = waiting != nullptr ? waiting->value_or("") : host::PlayerPrefs::GetString(entry);
+  std::string stored = HostText(entry);
   if (stored.empty()) {
     return false;
   }

@@ -221,6 +221,9 @@ class HostStorePreferences final : public Preferences {
   // The waiting write of a host entry, if there is one.
   const std::optional<std::string>* Pending(const std::string& entry) const;
   bool HostHas(const std::string& entry) const;
+  // The entry's stored text, waiting or written.
+  std::string HostText(const std::string& entry) const;
+  static void Apply(const std::string& entry, const std::optional<std::string>& stored);
 
   std::shared_ptr<ISerializer> serializer_;
   std::shared_ptr<IEncryptor> encryptor_;
