@@ -129,7 +129,9 @@ void UserManager::CheckLoadedValues() {
   const std::string levels = fmt::format("0 to {}", B::MaxLevel);
   const bool gameLevelLost = replaced_.count("GameLevel") != 0 || !level(GameLevel().Value());
   Bound(*GameLevel_, "GameLevel", level(GameLevel().Value()), levels.c_str(), 0);
-  Bound(*CurrentGameLevel_, "CurrentGameLevel", level(CurrentGameLevel().Value()), levels.c_str(), 0);
+  // -1 is written for a moment to make a replay of the same level heard; a kill may leave it.
+  const int inPlay = CurrentGameLevel().Value();
+  Bound(*CurrentGameLevel_, "CurrentGameLevel", inPlay == -1 || level(inPlay), ("-1 to " + std::to_string(B::MaxLevel)).c_str(), 0);
   Bound(*CurrentClearanceCount_, "CurrentClearanceCount", level(CurrentClearanceCount().Value()), levels.c_str(), 0);
   const float speed = CurrentDrawSpeed().Value();
   Bound(*CurrentDrawSpeed_, "CurrentDrawSpeed", std::isfinite(speed) && speed > 0.0f && speed <= B::MaxDrawSpeed,
@@ -144,7 +146,7 @@ void UserManager::CheckLoadedValues() {
   Bound(*UnlockFillColorId_, "UnlockFillColorId");
   // The level in play follows the reached level at every start: a reached level that was lost is
   // taken from it instead, so the loss does not overwrite the one still readable.
-  if (gameLevelLost && replaced_.count("CurrentGameLevel") == 0 && preferences_->ContainsKey("CurrentGameLevel")) {
+  if (gameLevelLost && inPlay >= 0 && replaced_.count("CurrentGameLevel") == 0 && preferences_->ContainsKey("CurrentGameLevel")) {
     fw::Log::Warning(fmt::format("UserManager: GameLevel is taken from the saved CurrentGameLevel {}", CurrentGameLevel().Value()));
     GameLevel_->InitRawValueWithoutCb(std::any(CurrentGameLevel().Value()));
   }

@@ -186,7 +186,7 @@ TEST_F(GameDataTest, StoredLevelsAndTuningOutsideTheirRangesFallBackWithTheValue
 
   store = fw::Preferences::GetGlobalPreferences();
   store->SetInt("GameLevel", game::SavedBounds::MaxLevel);
-  store->SetInt("CurrentGameLevel", 0);
+  store->SetInt("CurrentGameLevel", -1);  // left by a kill inside a replay's two writes
   store->SetFloat("CurrentPenDrawRange", 1.0f);
   store->SetFloat("CurrentDrawSpeed", 1000.0f);
   store->SetInt("CurrentLerpCount", 100);
