@@ -221,6 +221,11 @@ int Run(const Options& options) {
     host::SavePng(*render.Screenshot(), options.screenshot);
     std::printf("drawgame: wrote %s after %d frames\n", options.screenshot.c_str(), frame);
   }
+  // Ended while the start-up was stopped on a failure: that is no success.
+  if (const game::Init* init = game::Init::Ins(); init != nullptr && !init->failure().empty()) {
+    std::fprintf(stderr, "drawgame: the game could not start: %s\n", init->failure().c_str());
+    return host::Application::exitCode() != 0 ? host::Application::exitCode() : 1;
+  }
   return host::Application::exitCode();
 }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "framework/kernel/Log.h"
+#include "framework/kernel/TypeName.h"
 #include "platform/assets/AssetTypes.h"
 #include "platform/core/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -23,6 +24,7 @@ struct Registry {
   std::map<std::string, std::shared_ptr<Preferences>> cache;
   std::shared_ptr<Preferences::IFactory> factory;
   std::shared_ptr<Preferences::IFactory> defaultFactory;
+  Preferences::WriteProblemListener writeProblem;
 };
 
 Registry& Get() {
@@ -77,6 +79,38 @@ void Preferences::ResetForTests() {
   Get().cache.clear();
   Get().factory.reset();
   Get().defaultFactory.reset();
+  Get().writeProblem = nullptr;
+}
+
+void Preferences::SetWriteProblemListener(WriteProblemListener listener) { Get().writeProblem = std::move(listener); }
+
+bool Preferences::RetryPendingWrites() {
+  bool all = true;
+  for (auto& [name, store] : Get().cache) {
+    all = store->RetryPending() && all;
+  }
+  return all;
+}
+
+bool Preferences::AnyPendingWrites() {
+  return std::any_of(Get().cache.begin(), Get().cache.end(),
+                     [](const auto& entry) { return entry.second->HasPendingWrites(); });
+}
+
+std::string Preferences::ErrorText(const std::exception& e) {
+  std::string text = e.what();
+  std::string inner;
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const std::exception& nested) {
+    inner = ErrorText(nested);
+  } catch (...) {
+    inner = "unknown error";
+  }
+  if (text.empty()) {
+    return inner.empty() ? RuntimeFullTypeName(typeid(e)) : inner;
+  }
+  return inner.empty() ? text : text + ": " + inner;
 }
 
 std::string Preferences::JoinArray(ISerializer& serializer, const std::vector<std::any>& values, const ValueType& type) {
@@ -129,10 +163,11 @@ HostStorePreferences::HostStorePreferences(const std::string& name, std::shared_
 
 void HostStorePreferences::LoadKeys() {
   const std::string entry = Key(KEYS);
-  if (!host::PlayerPrefs::HasKey(entry)) {
+  if (!HostHas(entry)) {
     return;
   }
-  const std::string text = host::PlayerPrefs::GetString(entry);
+  const std::string text = HostText(entry);
+  keys_.clear();
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t comma = text.find(',', start);
@@ -149,7 +184,7 @@ void HostStorePreferences::LoadKeys() {
 
 void HostStorePreferences::SaveKeys() {
   if (keys_.empty()) {
-    host::PlayerPrefs::DeleteKey(Key(KEYS));
+    Put(Key(KEYS), std::nullopt);
     return;
   }
   std::string text;
@@ -161,7 +196,89 @@ void HostStorePreferences::SaveKeys() {
       text += ',';
     }
   }
-  host::PlayerPrefs::SetString(Key(KEYS), text);
+  Put(Key(KEYS), text);
+}
+
+const std::optional<std::string>* HostStorePreferences::Pending(const std::string& entry) const {
+  auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& p) { return p.first == entry; });
+  return it == pending_.end() ? nullptr : &it->second;
+}
+
+std::string HostStorePreferences::HostText(const std::string& entry) const {
+  const auto* waiting = Pending(entry);
+  return waiting != nullptr ? waiting->value_or("") : host::PlayerPrefs::GetString(entry);
+}
+
+void HostStorePreferences::Apply(const std::string& entry, const std::optional<std::string>& stored) {
+  if (stored) {
+    host::PlayerPrefs::SetString(entry, *stored);
+  } else {
+    host::PlayerPrefs::DeleteKey(entry);
+  }
+}
+
+bool HostStorePreferences::HostHas(const std::string& entry) const {
+  if (const auto* waiting = Pending(entry)) {
+    return waiting->has_value();
+  }
+  return host::PlayerPrefs::HasKey(entry);
+}
+
+void HostStorePreferences::Put(const std::string& entry, std::optional<std::string> stored) {
+  if (pending_.empty() || RetryPending()) {
+    try {
+      Apply(entry, stored);
+      return;
+    } catch (const host::PrefsError& e) {
+      if (!outage_) {
+        outage_ = true;
+        Log::Error(fmt::format("Preferences {0}: not saved, kept to be written again: {1}", Name(), e.what()));
+        if (auto& listener = Get().writeProblem) {
+          listener(e.what());
+        }
+      }
+    }
+  }
+  // Moved to the end: the writes still go to the disk in the order they were made.
+  std::erase_if(pending_, [&](const auto& p) { return p.first == entry; });
+  pending_.emplace_back(entry, std::move(stored));
+}
+
+bool HostStorePreferences::RetryPending() {
+  while (!pending_.empty()) {
+    auto& [entry, stored] = pending_.front();
+    try {
+      Apply(entry, stored);
+    } catch (const host::PrefsError&) {
+      return false;
+    }
+    pending_.erase(pending_.begin());
+  }
+  if (outage_) {
+    outage_ = false;
+    Log::Msg(fmt::format("Preferences {0}: everything kept is written again", Name()));
+  }
+  return true;
+}
+
+std::string HostStorePreferences::KeepCopy(const std::string& key) {
+  const std::string entry = Key(key);
+  if (!HostHas(entry)) {
+    return {};
+  }
+  std::string stored = HostText(entry);
+  // The same damage found at every start is kept once.
+  for (int n = 1;; ++n) {
+    const std::string copy = key + ".unreadable-" + std::to_string(n);
+    const std::string copyEntry = Key(copy);
+    if (!HostHas(copyEntry)) {
+      Put(copyEntry, std::move(stored));
+      return copy;
+    }
+    if (HostText(copyEntry) == stored) {
+      return copy;
+    }
+  }
 }
 
 std::string HostStorePreferences::Protect(const std::string& text) {
@@ -170,10 +287,10 @@ std::string HostStorePreferences::Protect(const std::string& text) {
 
 bool HostStorePreferences::ReadText(const std::string& key, std::string& out) {
   const std::string entry = Key(key);
-  if (!host::PlayerPrefs::HasKey(entry)) {
+  if (!HostHas(entry)) {
     return false;
   }
-  std::string stored = host::PlayerPrefs::GetString(entry);
+  std::string stored = HostText(entry);
   if (stored.empty()) {
     return false;
   }
@@ -182,7 +299,7 @@ bool HostStorePreferences::ReadText(const std::string& key, std::string& out) {
 }
 
 void HostStorePreferences::Write(const std::string& key, const std::string& text) {
-  host::PlayerPrefs::SetString(Key(key), Protect(text));
+  Put(Key(key), Protect(text));
   if (std::find(keys_.begin(), keys_.end(), key) == keys_.end()) {
     keys_.push_back(key);
     SaveKeys();
@@ -216,10 +333,10 @@ void HostStorePreferences::SetArray(const std::string& key, const std::vector<st
   Write(key, JoinArray(*serializer_, values, type));
 }
 
-bool HostStorePreferences::ContainsKey(const std::string& key) { return host::PlayerPrefs::HasKey(Key(key)); }
+bool HostStorePreferences::ContainsKey(const std::string& key) { return HostHas(Key(key)); }
 
 void HostStorePreferences::Remove(const std::string& key) {
-  host::PlayerPrefs::DeleteKey(Key(key));
+  Put(Key(key), std::nullopt);
   auto it = std::find(keys_.begin(), keys_.end(), key);
   if (it != keys_.end()) {
     keys_.erase(it);
@@ -229,17 +346,27 @@ void HostStorePreferences::Remove(const std::string& key) {
 
 void HostStorePreferences::RemoveAll() {
   for (const auto& k : keys_) {
-    host::PlayerPrefs::DeleteKey(Key(k));
+    Put(Key(k), std::nullopt);
   }
-  host::PlayerPrefs::DeleteKey(Key(KEYS));
+  Put(Key(KEYS), std::nullopt);
   keys_.clear();
 }
 
-void HostStorePreferences::Save() { host::PlayerPrefs::Save(); }
+// Everything is written already, or waits in memory; the fold into the main file can wait too.
+void HostStorePreferences::Save() {
+  if (!RetryPending()) {
+    return;
+  }
+  try {
+    host::PlayerPrefs::Save();
+  } catch (const host::PrefsError& e) {
+    Log::Warning(fmt::format("Preferences {0}: the journal is not folded in yet: {1}", Name(), e.what()));
+  }
+}
 
 void HostStorePreferences::Delete() {
   RemoveAll();
-  host::PlayerPrefs::Save();
+  Save();
 }
 
 // ---------------------------------------------------------------------- BinaryFilePreferences
@@ -289,6 +416,20 @@ BinaryFilePreferences::BinaryFilePreferences(const std::string& name, std::share
 }
 
 void BinaryFilePreferences::Load() {
+  // A Save killed before its rename leaves its temporary ("prefs.dat.<n>.<thread>.tmp") for ever.
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(GetDirectory(), ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (file.starts_with("prefs.dat.") && file.ends_with(".tmp")) {
+      std::error_code removeError;
+      std::filesystem::remove(it->path(), removeError);
+      if (removeError) {
+        Log::Warning(fmt::format("Preferences {0}: cannot remove the stale temporary {1}: {2}", Name(),
+                                 it->path().string(), removeError.message()));
+      }
+    }
+  }
   try {
     const std::string path = GetFullFileName();
     if (!std::filesystem::exists(path)) {
@@ -350,6 +491,20 @@ void BinaryFilePreferences::Delete() {
   dict_.clear();
   std::error_code ec;
   std::filesystem::remove(GetFullFileName(), ec);
+}
+
+std::string BinaryFilePreferences::KeepCopy(const std::string& key) {
+  auto it = dict_.find(key);
+  if (it == dict_.end()) {
+    return {};
+  }
+  for (int n = 1;; ++n) {
+    const std::string copy = key + ".unreadable-" + std::to_string(n);
+    auto [at, added] = dict_.emplace(copy, it->second);
+    if (added || at->second == it->second) {
+      return copy;
+    }
+  }
 }
 
 std::any BinaryFilePreferences::GetObject(const std::string& key, const ValueType& type, std::any defaultValue) {

@@ -7,13 +7,19 @@
 // form of its encryption. The default store kind keeps each value as one entry of the host's
 // key-value store ("<store>.<key>") plus the list of its keys ("<store>._KEYS_"); every set is
 // written through at once. The binary kind keeps all values in memory and writes them to
-// "<data>/<store>/prefs.dat" on Save.
+// "<data>/<store>/prefs.dat" on Save (temporaries a killed Save left are removed at Load).
+// A write the host store refuses (full disk, read-only folder) loses nothing: the store keeps it
+// in memory, reads return it, and it is written again, in the order made, at the next write or
+// RetryPendingWrites; the write-problem listener hears of the first failure of each outage.
 // Lifetime: stores are cached by name for the process (DeleteAll drops the cache; stores handed
 // out stay usable). Main thread only.
 
 #include <any>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +50,19 @@ class Preferences {
   // and encryptor is used). Affects only names not yet cached.
   static std::shared_ptr<IFactory> Factory();
   static void SetFactory(std::shared_ptr<IFactory> factory);
-  // Forgets the cache and the installed factory (tests, restart).
+  // Forgets the cache, the installed factory and the write-problem listener (tests, restart).
   static void ResetForTests();
+
+  // Called on the main thread with the store's error when a write fails after writes last
+  // succeeded; absent by default.
+  using WriteProblemListener = std::function<void(const std::string& what)>;
+  static void SetWriteProblemListener(WriteProblemListener listener);
+  // Writes what every cached store holds back; true when all of it is written.
+  static bool RetryPendingWrites();
+  static bool AnyPendingWrites();
+  // An error's message joined with those of the errors nested in it, so a wrapper with an empty
+  // text still says why (the reader's "JSON line 1, column 6 ...").
+  static std::string ErrorText(const std::exception& e);
 
   const std::string& Name() const { return name_; }
 
@@ -62,6 +79,13 @@ class Preferences {
   virtual void RemoveAll() = 0;
   virtual void Save() = 0;
   virtual void Delete() = 0;
+  // Writes waiting after a failed write, and writing them again (true: none left).
+  virtual bool HasPendingWrites() const { return false; }
+  virtual bool RetryPending() { return true; }
+  // Copies the stored form of `key`, as it is, to a key of its own that nothing writes
+  // ("<key>.unreadable-<n>", never one already there), before a value that cannot be read is
+  // replaced. The copy's key, or empty when the key holds nothing.
+  virtual std::string KeepCopy(const std::string& key) = 0;
 
   // ---- typed forms
   std::any GetObject(const std::string& key, const ValueType& type) { return GetObject(key, type, std::any()); }
@@ -175,6 +199,9 @@ class HostStorePreferences final : public Preferences {
   void RemoveAll() override;
   void Save() override;
   void Delete() override;
+  bool HasPendingWrites() const override { return !pending_.empty(); }
+  bool RetryPending() override;
+  std::string KeepCopy(const std::string& key) override;
 
   void LoadKeys();
   void SaveKeys();
@@ -188,10 +215,21 @@ class HostStorePreferences final : public Preferences {
   // The value text of a stored entry; nullopt when there is none.
   bool ReadText(const std::string& key, std::string& out);
   void Write(const std::string& key, const std::string& text);
+  // Sets (a value) or deletes (nullopt) a host entry, after the writes still waiting; kept to
+  // write again when the host store refuses it.
+  void Put(const std::string& entry, std::optional<std::string> stored);
+  // The waiting write of a host entry, if there is one.
+  const std::optional<std::string>* Pending(const std::string& entry) const;
+  bool HostHas(const std::string& entry) const;
+  // The entry's stored text, waiting or written.
+  std::string HostText(const std::string& entry) const;
+  static void Apply(const std::string& entry, const std::optional<std::string>& stored);
 
   std::shared_ptr<ISerializer> serializer_;
   std::shared_ptr<IEncryptor> encryptor_;
   std::vector<std::string> keys_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> pending_;
+  bool outage_ = false;
 };
 
 // ---------------------------------------------------------------------- BinaryFilePreferences
@@ -215,6 +253,7 @@ class BinaryFilePreferences final : public Preferences {
   void RemoveAll() override { dict_.clear(); }
   void Save() override;
   void Delete() override;
+  std::string KeepCopy(const std::string& key) override;
 
   std::string GetDirectory() const { return root_ + "/" + Name() + "/"; }
   std::string GetFullFileName() const { return GetDirectory() + "prefs.dat"; }

@@ -67,18 +67,18 @@ void GMCommond::AddJumpLevel() {
   console.AddCommand({"JumpLevel", "跳关", {CommandArgKind::Int}, JumpLevel});
   console.AddCommand({"DrawSpeed", "画图速度", {CommandArgKind::Float}, [](const std::vector<CommandArg>& args) {
                         const double v = std::get<double>(args.at(0));
-                        if (!std::isfinite(v) || v <= 0.0 || v > 1000.0) {
+                        if (!std::isfinite(v) || v <= 0.0 || v > SavedBounds::MaxDrawSpeed) {
                           Console().Print(fmt::format("DrawSpeed: {0} is out of range; give more than 0 up to 1000", v));
                           return;
                         }
                         if (auto* user = User()) user->CurrentDrawSpeed().SetValue(static_cast<float>(v));
                       }});
   console.AddCommand({"PenDrawRange", "画笔大小", {CommandArgKind::Int}, [](const std::vector<CommandArg>& args) {
-                        if (!InRange("PenDrawRange", IntArg(args), 1, 1000)) return;
+                        if (!InRange("PenDrawRange", IntArg(args), SavedBounds::MinPenDrawRange, SavedBounds::MaxPenDrawRange)) return;
                         if (auto* user = User()) user->CurrentPenDrawRange().SetValue(static_cast<float>(IntArg(args)));
                       }});
   console.AddCommand({"Lerp", "移动缓动线性插值系数大小", {CommandArgKind::Int}, [](const std::vector<CommandArg>& args) {
-                        if (!InRange("Lerp", IntArg(args), 1, 100)) return;
+                        if (!InRange("Lerp", IntArg(args), SavedBounds::MinLerpCount, SavedBounds::MaxLerpCount)) return;
                         if (auto* user = User()) user->CurrentLerpCount().SetValue(static_cast<int>(IntArg(args)));
                       }});
   // Any text is stored as it is; a group other than "A" or "B" is replaced at the next start.

@@ -17,6 +17,7 @@
 #include "framework/kernel/TimerComponent.h"
 #include "framework/res/AudioManager.h"
 #include "framework/res/Config.h"
+#include "framework/res/Preferences.h"
 #include "framework/res/ResModule.h"
 #include "framework/ui/GlobalReferenceComponent.h"
 #include "framework/ui/UIComponent.h"
@@ -24,6 +25,7 @@
 #include "framework/util/SerializeHelper.h"
 #include "game/app/AppModule.h"
 #include "game/app/ConsoleOverlay.h"
+#include "game/app/CrashHandler.h"
 #include "game/app/OverlayNodes.h"
 #include "game/app/CurrentScenesComponent.h"
 #include "game/app/GMCommond.h"
@@ -37,6 +39,7 @@
 #include "game/paint/PaintModule.h"
 #include "game/windows/WindowPattern.h"
 #include "game/windows/Window_Login.h"
+#include "game/windows/Window_Tips.h"
 #include "game/windows/WindowsModule.h"
 #include "game/services/Analytics.h"
 #include "game/services/GoogleAdsManager.h"
@@ -129,6 +132,13 @@ void Init::Update() {
         StartResources();
       }
       break;
+    case Phase::StoreFailed:
+    case Phase::StoreNotice:
+      if (host::Input::GetMouseButtonDown(0)) {
+        ClearLoadingMessage();
+        BuildAfterResources();
+      }
+      break;
     case Phase::Running: {
       // The login window waits for the tables; a table that cannot be read is said on the
       // loading picture instead of leaving the loading bar up for ever.
@@ -153,6 +163,7 @@ void Init::Update() {
     }
   }
   PollBackgroundUpdate();
+  TendSaves(dt);
 }
 
 bool Init::UpdatingContentAtStart() {
@@ -194,6 +205,7 @@ void Init::BuildCore() {
     handlerAdded = true;
     fw::KTaskBase::ExceptionHandler.Add([](std::exception_ptr e) { fw::Log::Error(fw::FullErrorText(e)); });
   }
+  InstallUnhandledExceptionHandler(StateForCrashLog);
   TearDownStart();
 
   auto& events = fw::Game::AddSingleton<fw::EventSystem>();
@@ -292,17 +304,76 @@ void Init::TearDownStart() {
   host::AssetSystem::Destroy();
 }
 
-void Init::ShowFailure(const std::string& what) {
+void Init::ShowFailure(const std::string& what, Phase phase) {
   failure_ = what;
   fw::Log::Error("start-up stopped: " + what);
   if (auto* text = LoadingText.Get()) {
     text->SetText("The game could not start:\n" + ShortForScreen(what) + "\n\nTap to try again.");
   }
+  RaiseLoadingPicture();
+  phase_ = phase;
+}
+
+void Init::RaiseLoadingPicture() {
   if (host::Node* picture = LoadingImage.Get()) {
     picture->SetActive(true);
     if (auto* canvas = picture->GetComponent<host::Canvas>()) canvas->sortingOrder = 1000;
   }
-  phase_ = Phase::ResourcesFailed;
+}
+
+bool Init::StoreReady() {
+  try {
+    host::PlayerPrefs::CheckWritable();
+  } catch (const host::PrefsError& e) {
+    ShowFailure(std::string("your progress cannot be saved.\n") + e.what(), Phase::StoreFailed);
+    return false;
+  }
+  const std::string kept = host::PlayerPrefs::MovedAside();
+  if (kept.empty() || storeNoticeShown_) return true;
+  storeNoticeShown_ = true;
+  fw::Log::Error("the saved progress could not be read; the damaged store was kept as " + kept + " and a new one made");
+  RaiseLoadingPicture();
+  phase_ = Phase::StoreNotice;
+  if (auto* text = LoadingText.Get()) {
+    text->SetText("Your saved progress could not be read, so a new save was started.\nThe damaged save is kept as\n" +
+                  kept + "\n\nTap to continue.");
+  }
+  return false;
+}
+
+void Init::ClearLoadingMessage() {
+  failure_.clear();
+  if (auto* text = LoadingText.Get()) text->SetText("");
+  if (host::Node* picture = LoadingImage.Get()) {
+    if (auto* canvas = picture->GetComponent<host::Canvas>()) canvas->sortingOrder = -1;
+  }
+}
+
+void Init::TendSaves(float dt) {
+  if (!saveProblem_.empty()) {
+    auto* root = fw::Root::Instance();
+    auto* scenes = root != nullptr ? root->Scene()->GetComponent<CurrentScenesComponent>() : nullptr;
+    if (fw::Scene* scene = scenes != nullptr ? scenes->Scene() : nullptr; scene != nullptr && !scene->IsDisposed()) {
+      OpenWindowWith<Window_Tips, Window_TipsVM>(
+          *scene, std::string("Could not save yet. Trying again soon."));
+      saveProblem_.clear();
+    }
+  }
+  if (fw::Preferences::AnyPendingWrites() && (saveRetryIn_ -= dt) <= 0.0f) {
+    saveRetryIn_ = 1.0f;
+    fw::Preferences::RetryPendingWrites();
+  }
+}
+
+std::string Init::StateForCrashLog() {
+  Init* init = Ins();
+  std::string state = fmt::format("start-up phase {}", init != nullptr ? static_cast<int>(init->phase_) : -1);
+  if (!fw::Executors::IsMainThread()) return state + " (the player's state is read only on the main thread)";
+  if (auto* user = UserManager::Instance()) {
+    state += fmt::format(", level {} (in play {}), saves waiting to be written: {}", user->GameLevel().Value(),
+                         user->CurrentGameLevel().Value(), fw::Preferences::AnyPendingWrites() ? "yes" : "no");
+  }
+  return state;
 }
 
 // The start of a failure's text, so the line under it stays on the loading picture; the log has
@@ -327,6 +398,11 @@ std::string Init::ShortForScreen(const std::string& what) {
 
 // Steps from the resource package to the login road.
 void Init::BuildAfterResources() {
+  if (!StoreReady()) return;
+  fw::Preferences::SetWriteProblemListener([](const std::string& what) {
+    // Told from the next frame: the failed write may sit deep inside a level's step.
+    if (Init* init = Ins()) init->saveProblem_ = what;
+  });
   try {
     BuildFromPackage();
   } catch (const std::exception& e) {

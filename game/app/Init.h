@@ -12,6 +12,7 @@
 // dropped for the last version that did, and the start begins again with that one. A content
 // server that cannot be reached, or an update that takes longer than kUpdateWaitSeconds, only
 // costs the update (a download under way then finishes in the background, for the next start).
+// So does a player's store that cannot be written; a damaged one is kept aside and the player told.
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +30,9 @@ namespace game {
 
 class Init final : public host::Component {
  public:
-  enum class Phase { Waiting, WaitingForResources, UpdatingContent, ResourcesFailed, Running, TablesFailed };
+  // StoreFailed: the player's store cannot be opened or written (a tap tries again); StoreNotice:
+  // a damaged store was kept aside and a fresh one made (a tap goes on).
+  enum class Phase { Waiting, WaitingForResources, UpdatingContent, ResourcesFailed, Running, TablesFailed, StoreFailed, StoreNotice };
   using FocusListener = std::function<void(bool)>;
 
   // The full-screen picture shown while the game starts; hidden when the login road ends.
@@ -85,7 +88,7 @@ class Init final : public host::Component {
   static std::string ContentInUse();
   void OpenLogin();
   static void InstallWindowHooks();
-  void ShowFailure(const std::string& what);
+  void ShowFailure(const std::string& what, Phase phase = Phase::ResourcesFailed);
   // A start that cannot go on: a downloaded version is dropped and the start begins again with the
   // one before it; otherwise the failure is shown and a tap begins again.
   void StartFailed(const std::string& what);
@@ -93,6 +96,14 @@ class Init final : public host::Component {
   void TearDownStart();
   void PollBackgroundUpdate();
   void RunResumeTimers(float dt);
+  // The player's store before the state is read: false (and a message on the loading picture)
+  // while it cannot be used or a kept damaged store is still to be told of.
+  bool StoreReady();
+  void ClearLoadingMessage();
+  void RaiseLoadingPicture();
+  // Writes the store refused: the player is told once per outage, and they are tried again.
+  void TendSaves(float dt);
+  static std::string StateForCrashLog();
 
   static inline Init* ins_ = nullptr;
   Phase phase_ = Phase::Waiting;
@@ -115,6 +126,9 @@ class Init final : public host::Component {
   std::uint64_t nextFocusToken_ = 0;
   std::uint64_t adsPauseToken_ = 0;
   bool loginMissing_ = false;
+  bool storeNoticeShown_ = false;
+  std::string saveProblem_;
+  float saveRetryIn_ = 0.0f;
 };
 
 // Builds the first host scene: the loading picture and the node carrying Init.

@@ -37,25 +37,37 @@ void FillColorOneLevelStoreData::Save() {
   }
 }
 
+std::shared_ptr<FillColorOneLevelStoreData> FillColorStoreData::ReadRecord(int level) {
+  const std::string key = LevelKey(level);
+  try {
+    std::any stored = preferences_->GetObject(key, fw::ValueType::Of<FillColorOneLevelStoreData>());
+    if (stored.has_value()) {
+      return std::make_shared<FillColorOneLevelStoreData>(std::any_cast<FillColorOneLevelStoreData>(std::move(stored)));
+    }
+  } catch (const std::exception& e) {
+    std::string copy;
+    try {
+      copy = preferences_->KeepCopy(key);
+    } catch (const std::exception& copyError) {
+      fw::Log::Error(fmt::format("FillColorStoreData: no copy of \"{}\" could be kept: {}", key,
+                                 fw::Preferences::ErrorText(copyError)));
+    }
+    fw::Log::Error(fmt::format("FillColorStoreData: the record \"{}\" cannot be read ({}); it starts again empty{}", key,
+                               fw::Preferences::ErrorText(e), copy.empty() ? "" : ", the stored text kept as \"" + copy + "\""));
+  }
+  return nullptr;
+}
+
 void FillColorStoreData::Load(std::shared_ptr<fw::Preferences> preferences, const std::string& selfFieldName) {
   preferences_ = std::move(preferences);
   selfFieldName_ = selfFieldName;
   datas_.clear();
-  const auto& type = fw::ValueType::Of<FillColorOneLevelStoreData>();
   for (int level : StoreLevels) {
-    const std::string key = LevelKey(level);
-    std::shared_ptr<FillColorOneLevelStoreData> record;
-    try {
-      std::any stored = preferences_->GetObject(key, type);
-      if (stored.has_value()) {
-        record = std::make_shared<FillColorOneLevelStoreData>(std::any_cast<FillColorOneLevelStoreData>(std::move(stored)));
-      }
-    } catch (const std::exception& e) {
-      fw::Log::Error(fmt::format("FillColorStoreData: the record \"{}\" cannot be read ({}); it starts again empty", key, e.what()));
-    }
+    std::shared_ptr<FillColorOneLevelStoreData> record = ReadRecord(level);
     if (record == nullptr) {
       // Listed without a record (the store was changed outside the game): a fresh one, saved, so
       // the list and the records agree again.
+      const std::string key = LevelKey(level);
       fw::Log::Warning(fmt::format("FillColorStoreData: level {} is listed but has no record \"{}\"; a new empty one is saved",
                                    level, key));
       record = std::make_shared<FillColorOneLevelStoreData>();
@@ -97,8 +109,11 @@ std::shared_ptr<FillColorOneLevelStoreData> FillColorStoreData::AddLevelStoreDat
     return datas_[static_cast<std::size_t>(it - StoreLevels.begin())];
   }
   StoreLevels.push_back(level);
-  auto record = std::make_shared<FillColorOneLevelStoreData>();
-  InitRecord(*record, level, preferences_ != nullptr);
+  // A record the store still holds (its list was lost) keeps its progress.
+  std::shared_ptr<FillColorOneLevelStoreData> record = preferences_ != nullptr ? ReadRecord(level) : nullptr;
+  const bool found = record != nullptr;
+  if (!found) record = std::make_shared<FillColorOneLevelStoreData>();
+  InitRecord(*record, level, preferences_ != nullptr && !found);
   datas_.push_back(record);
   SaveSelf();
   return record;

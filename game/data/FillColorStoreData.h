@@ -55,7 +55,7 @@ class FillColorStoreData final : public IUserData {
   std::vector<int> StoreLevels;
 
   void Load(std::shared_ptr<fw::Preferences> preferences, const std::string& selfFieldName) override;
-  // The level's record, created and saved when the level had none.
+  // The level's record: the one stored for it, else a new one, saved.
   std::shared_ptr<FillColorOneLevelStoreData> AddLevelStoreData(int level);
   // nullptr when the level has no record.
   std::shared_ptr<FillColorOneLevelStoreData> GetLevelStoreData(int level) const;
@@ -67,6 +67,9 @@ class FillColorStoreData final : public IUserData {
 
  private:
   void InitRecord(FillColorOneLevelStoreData& record, int level, bool save);
+  // The stored record of `level`; nullptr when there is none or it cannot be read (then kept as
+  // a copy).
+  std::shared_ptr<FillColorOneLevelStoreData> ReadRecord(int level);
   void SaveSelf();
 
   std::vector<std::shared_ptr<FillColorOneLevelStoreData>> datas_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "framework/kernel/Log.h"
 #include "framework/res/AudioManager.h"
@@ -38,8 +39,8 @@ struct Stored<fw::ObservableDictionary<K, V, H>> {
   }
 };
 
-// Appends `level` to the list under `key` unless it is there, in one replace-and-notify write (a
-// remove-then-add could lose the record between the two).
+}  // namespace
+
 void AddLevelTo(LevelListDictionary& dictionary, int key, int level) {
   std::vector<int> levels;
   if (!dictionary.TryGetValue(key, levels)) {
@@ -53,20 +54,20 @@ void AddLevelTo(LevelListDictionary& dictionary, int key, int level) {
   dictionary.Set(key, std::move(levels));
 }
 
-}  // namespace
-
 template <typename Holder>
 void UserManager::Bind(Holder& holder, const char* key) {
   using S = Stored<Holder>;
   fw::Preferences& store = *preferences_;
-  if (store.ContainsKey(key)) {
-    try {
+  try {
+    if (store.ContainsKey(key)) {
       holder.InitRawValueWithoutCb(store.GetObject(key, fw::ValueType::Of<typename S::Type>()));
-    } catch (const std::exception& e) {
-      // The default stays, and the next change of the holder writes over the unreadable value.
-      fw::Log::Error(fmt::format("UserManager: the saved value of \"{}\" cannot be read ({}); the default is kept", key,
-                                 e.what()));
     }
+  } catch (const std::exception& e) {
+    // The default stays; the next change of the holder writes over the unreadable value, which
+    // is kept as a copy first.
+    const std::string copy = Replaced(key);
+    fw::Log::Error(fmt::format("UserManager: the saved value of \"{}\" cannot be read ({}); the default is kept{}", key,
+                               fw::Preferences::ErrorText(e), copy.empty() ? "" : ", the stored text as \"" + copy + "\""));
   }
   std::weak_ptr<fw::Preferences> weakStore = preferences_;
   holder.AddRawListener([weakStore, name = std::string(key)](const std::any& raw) {
@@ -81,24 +82,73 @@ void UserManager::Awake() {
 #define GAME_USER_BIND(Type, Name, ...) Bind(*Name##_, #Name);
   GAME_USER_PROPERTIES(GAME_USER_BIND)
 #undef GAME_USER_BIND
-  CheckLoadedTuning();
+  CheckLoadedValues();
 }
 
-void UserManager::CheckLoadedTuning() {
-  // These feed the painting arithmetic: a broken save must not turn into NaN strokes or a
-  // division by zero.
-  for (auto [holder, name, fallback] : {std::tuple{CurrentDrawSpeed_.get(), "CurrentDrawSpeed", 70.0f},
-                                        std::tuple{CurrentPenDrawRange_.get(), "CurrentPenDrawRange", 70.0f}}) {
-    const float v = holder->Value();
-    if (!std::isfinite(v) || v <= 0.0f) {
-      fw::Log::Error(fmt::format("UserManager: the saved {} {} is not a positive number; {} is used", name, v, fallback));
-      holder->InitRawValueWithoutCb(std::any(fallback));
-    }
+std::string UserManager::Replaced(const char* key) {
+  replaced_.insert(key);
+  try {
+    return preferences_->KeepCopy(key);
+  } catch (const std::exception& e) {
+    fw::Log::Error(fmt::format("UserManager: no copy of \"{}\" could be kept: {}", key, fw::Preferences::ErrorText(e)));
+    return {};
   }
-  if (CurrentLerpCount_->Value() <= 0) {
-    fw::Log::Error(fmt::format("UserManager: the saved CurrentLerpCount {} is not positive; 7 is used",
-                               CurrentLerpCount_->Value()));
-    CurrentLerpCount_->InitRawValueWithoutCb(std::any(7));
+}
+
+template <typename T>
+void UserManager::Bound(fw::ObservableProperty<T>& holder, const char* key, bool inRange, const char* range, T fallback) {
+  if (inRange) {
+    return;
+  }
+  const std::string copy = replaced_.count(key) != 0 ? std::string() : Replaced(key);
+  fw::Log::Error(fmt::format("UserManager: the saved {} {} is out of range ({}); {} is used{}", key, holder.Value(), range,
+                             fallback, copy.empty() ? "" : ", the stored value kept as \"" + copy + "\""));
+  holder.InitRawValueWithoutCb(std::any(fallback));
+}
+
+void UserManager::Bound(IntList& list, const char* key) {
+  std::vector<int> kept, dropped;
+  for (int level : list.Items()) {
+    (level >= 0 && level <= SavedBounds::MaxLevel ? kept : dropped).push_back(level);
+  }
+  if (dropped.empty()) {
+    return;
+  }
+  const std::string copy = replaced_.count(key) != 0 ? std::string() : Replaced(key);
+  fw::Log::Error(fmt::format("UserManager: the saved {} holds {} out of range (0 to {}); left out{}", key,
+                             fmt::join(dropped, ", "), SavedBounds::MaxLevel,
+                             copy.empty() ? "" : ", the stored list kept as \"" + copy + "\""));
+  list.InitRawValueWithoutCb(std::any(kept));
+}
+
+void UserManager::CheckLoadedValues() {
+  using B = SavedBounds;
+  // Levels are shown and counted on (level + 1 must not overflow); tuning values feed the
+  // painting arithmetic (sizes of buffers, divisions, lerp factors).
+  const auto level = [](int v) { return v >= 0 && v <= B::MaxLevel; };
+  const std::string levels = fmt::format("0 to {}", B::MaxLevel);
+  const bool gameLevelLost = replaced_.count("GameLevel") != 0 || !level(GameLevel().Value());
+  Bound(*GameLevel_, "GameLevel", level(GameLevel().Value()), levels.c_str(), 0);
+  // -1 is written for a moment to make a replay of the same level heard; a kill may leave it.
+  const int inPlay = CurrentGameLevel().Value();
+  Bound(*CurrentGameLevel_, "CurrentGameLevel", inPlay == -1 || level(inPlay), ("-1 to " + std::to_string(B::MaxLevel)).c_str(), 0);
+  Bound(*CurrentClearanceCount_, "CurrentClearanceCount", level(CurrentClearanceCount().Value()), levels.c_str(), 0);
+  const float speed = CurrentDrawSpeed().Value();
+  Bound(*CurrentDrawSpeed_, "CurrentDrawSpeed", std::isfinite(speed) && speed > 0.0f && speed <= B::MaxDrawSpeed,
+        "more than 0 up to 1000", 70.0f);
+  const float pen = CurrentPenDrawRange().Value();
+  Bound(*CurrentPenDrawRange_, "CurrentPenDrawRange",
+        std::isfinite(pen) && pen >= static_cast<float>(B::MinPenDrawRange) && pen <= static_cast<float>(B::MaxPenDrawRange),
+        "1 to 1000", 70.0f);
+  const int lerp = CurrentLerpCount().Value();
+  Bound(*CurrentLerpCount_, "CurrentLerpCount", lerp >= B::MinLerpCount && lerp <= B::MaxLerpCount, "1 to 100", 7);
+  Bound(*ClearanceLevels_, "ClearanceLevels");
+  Bound(*UnlockFillColorId_, "UnlockFillColorId");
+  // The level in play follows the reached level at every start: a reached level that was lost is
+  // taken from it instead, so the loss does not overwrite the one still readable.
+  if (gameLevelLost && inPlay >= 0 && replaced_.count("CurrentGameLevel") == 0 && preferences_->ContainsKey("CurrentGameLevel")) {
+    fw::Log::Warning(fmt::format("UserManager: GameLevel is taken from the saved CurrentGameLevel {}", CurrentGameLevel().Value()));
+    GameLevel_->InitRawValueWithoutCb(std::any(CurrentGameLevel().Value()));
   }
 }
 
@@ -108,8 +158,10 @@ void UserManager::GameStart() {
     try {
       stored = preferences_->GetObject(FillColorStoreDataKey, fw::ValueType::Of<game::FillColorStoreData>());
     } catch (const std::exception& e) {
-      fw::Log::Error(fmt::format("UserManager: the saved value of \"{}\" cannot be read ({}); it starts again empty",
-                                 FillColorStoreDataKey, e.what()));
+      const std::string copy = Replaced(FillColorStoreDataKey);
+      fw::Log::Error(fmt::format("UserManager: the saved value of \"{}\" cannot be read ({}); it starts again from the "
+                                 "unlocked pictures, the stored text kept as \"{}\"",
+                                 FillColorStoreDataKey, fw::Preferences::ErrorText(e), copy));
     }
   }
   fillColorStoreData_ = stored.has_value()
@@ -135,7 +187,32 @@ void UserManager::OnGameStart() {
   WhenConfigLoaded("UserManager", life_, [this] { OnConfigLoaded(); });
 }
 
+std::shared_ptr<FillColorOneLevelStoreData> UserManager::UnlockFillColorPicture(int level) {
+  auto record = fillColorStoreData_ != nullptr ? fillColorStoreData_->AddLevelStoreData(level) : nullptr;
+  if (!UnlockFillColorId().Contains(level)) {
+    UnlockFillColorId().Add(level);
+  }
+  return record;
+}
+
+// A picture unlocked without its record (a kill between the two writes of an older build, or a
+// lost list of records) gets one, read back from the store where it is still there.
+void UserManager::RepairUnlockedWithoutRecord() {
+  if (fillColorStoreData_ == nullptr) {
+    return;
+  }
+  const FillColorDataFactory* pictures = FillColorDataFactory::Instance();
+  for (int level : UnlockFillColorId().Items()) {
+    if (pictures != nullptr && pictures->GetByLevel(level) != nullptr && fillColorStoreData_->GetLevelStoreData(level) == nullptr) {
+      fw::Log::Warning(fmt::format("UserManager: colour-fill picture {} is unlocked without a progress record; it gets one",
+                                   level));
+      fillColorStoreData_->AddLevelStoreData(level);
+    }
+  }
+}
+
 void UserManager::OnConfigLoaded() {
+  RepairUnlockedWithoutRecord();
   const FillColorLevelDataFactory* order = FillColorLevelDataFactory::Instance();
   if (order == nullptr || UnlockFillColorId().Count() >= order->LevelCount) {
     return;
@@ -176,10 +253,7 @@ void UserManager::UnlockFillColor(int level) {
         break;
     }
     if (unlock) {
-      UnlockFillColorId().Add(k);
-      if (fillColorStoreData_ != nullptr) {
-        fillColorStoreData_->AddLevelStoreData(k);
-      }
+      UnlockFillColorPicture(k);
     }
   }
 }

@@ -7,6 +7,7 @@
 // Lifetime: a process-wide service registered at start-up; the holders live as long as it does.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,19 @@ using LevelListDictionary = fw::ObservableDictionary<int, std::vector<int>>;
   X(IntProperty, LoginDays, 0)                                        \
   X(BoolProperty, FillColorGuide, false)
 
+// The ranges stored levels and tuning values must lie in; a loaded value outside is replaced by
+// its default (the debug commands refuse values outside them, too).
+struct SavedBounds {
+  static constexpr int MaxLevel = 1000000;
+  static constexpr float MaxDrawSpeed = 1000.0f;  // and more than 0
+  static constexpr int MinPenDrawRange = 1, MaxPenDrawRange = 1000;
+  static constexpr int MinLerpCount = 1, MaxLerpCount = 100;
+};
+
+// Appends `level` to the list under `key` unless it is there, in one replace-and-notify write (a
+// remove-then-add would save the state once without the list).
+void AddLevelTo(LevelListDictionary& dictionary, int key, int level);
+
 class UserManager final : public fw::Singleton<UserManager>, public fw::ISingletonAwake {
  public:
   static constexpr const char* FillColorStoreDataKey = "FillColorStoreData";
@@ -102,6 +116,11 @@ class UserManager final : public fw::Singleton<UserManager>, public fw::ISinglet
 
   // Set by GameStart; nullptr before.
   game::FillColorStoreData* FillColorStoreData() const { return fillColorStoreData_.get(); }
+  // Unlocks a colour-fill picture: its progress record is saved before the unlock, so no kill
+  // leaves an unlocked picture without one. The record (nullptr before GameStart).
+  std::shared_ptr<FillColorOneLevelStoreData> UnlockFillColorPicture(int level);
+  // Keys whose saved value could not be read or was out of range at load (a copy of it is kept).
+  const std::set<std::string>& ReplacedAtLoad() const { return replaced_; }
 
   // Not saved: network checks left for the line level.
   int NoHasNetWorkCount = 6;
@@ -111,7 +130,13 @@ class UserManager final : public fw::Singleton<UserManager>, public fw::ISinglet
   void OnGameStart();
   void OnConfigLoaded();
   void UnlockFillColor(int level);
-  void CheckLoadedTuning();
+  void CheckLoadedValues();
+  void RepairUnlockedWithoutRecord();
+  // Keeps a copy of the stored value of `key` and records it as replaced; the copy's key.
+  std::string Replaced(const char* key);
+  template <typename T>
+  void Bound(fw::ObservableProperty<T>& holder, const char* key, bool inRange, const char* range, T fallback);
+  void Bound(IntList& list, const char* key);
 
   template <typename Holder>
   void Bind(Holder& holder, const char* key);
@@ -122,6 +147,7 @@ class UserManager final : public fw::Singleton<UserManager>, public fw::ISinglet
 
   std::shared_ptr<fw::Preferences> preferences_;
   std::shared_ptr<game::FillColorStoreData> fillColorStoreData_;
+  std::set<std::string> replaced_;
   fw::UnRegister unlockListener_;
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };

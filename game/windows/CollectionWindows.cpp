@@ -8,7 +8,6 @@
 #include "framework/kernel/EventSystem.h"
 #include "framework/kernel/TimerComponent.h"
 #include "framework/res/ResComponent.h"
-#include "framework/util/IEnumerableExtension.h"
 #include "game/data/GameCollectionManager.h"
 #include "game/data/GameContext.h"
 #include "game/data/UserManager.h"
@@ -102,12 +101,7 @@ void Window_FillColorRoyalItemVM::AdUnlock() {
           if (vm == nullptr || from == nullptr) co_return;
           const int set = from->UnlockFillColorId;
           const int picture = vm->ItemData.level;
-          auto& progress = User().FillColorRoyalTypeProgress();
-          std::vector<int> list = ListOf(progress, set);
-          fw::IEnumerableExtension::TryAddSingle(list, picture);
-          // Removed and added again so that its listeners and the save hear of it.
-          progress.Remove(set);
-          progress.Add(set, list);
+          AddLevelTo(User().FillColorRoyalTypeProgress(), set, picture);
           if (auto* timer = fw::TimerComponent::Instance()) co_await timer->WaitFrameAsync();
           vm = me.Get();
           auto* scene = vm != nullptr ? dynamic_cast<fw::Scene*>(vm->Domain()) : nullptr;
@@ -270,8 +264,7 @@ fw::KVoid Window_FillColorRoyal::Bind() {
   if (from != nullptr && from->FromType == "Window_FillColor" && sets != nullptr &&
       sets->GetIsCollectionSuccessById(from->UnlockFillColorId)) {
     const int set = from->UnlockFillColorId;
-    if (auto* store = User().FillColorStoreData()) (void)store->AddLevelStoreData(set);
-    AddOnce(User().UnlockFillColorId(), set);
+    (void)User().UnlockFillColorPicture(set);
     if (fw::Scene* scene = SceneOfView(*this)) OpenWindowWith<Window_CollectionOpen, Window_CollectionOpenVM>(*scene, set);
   }
   guideListener_ = User().FirstCollectionGuideSteps().AddListener([self](const int& steps) {
@@ -401,8 +394,7 @@ void Window_CollectionItem::OnVmChange() {
     if (scene == nullptr || !cell->vm) return;
     const int set = cell->vm->CollectionLevel;
     fw::Log::Msg("领取指定大图");
-    if (auto* store = User().FillColorStoreData()) (void)store->AddLevelStoreData(set);
-    AddOnce(User().UnlockFillColorId(), set);
+    (void)User().UnlockFillColorPicture(set);
     OpenWindowWith<Window_CollectionOpen, Window_CollectionOpenVM>(*scene, set);
   });
   unlockListener_ = User().UnlockFillColorId().AddListenerWithoutCall([self](const std::vector<int>& list) {

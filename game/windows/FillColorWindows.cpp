@@ -9,7 +9,6 @@
 #include "framework/kernel/EventSystem.h"
 #include "framework/kernel/TimerComponent.h"
 #include "framework/res/ResComponent.h"
-#include "framework/util/IEnumerableExtension.h"
 #include "game/data/GameCollectionManager.h"
 #include "game/data/GameContext.h"
 #include "game/data/SkinConfig.h"
@@ -86,8 +85,7 @@ void Item_FillColorVM::AdUnlock(std::function<void()> onReward) {
           if (vm == nullptr) co_return;
           vm->Unlocked = true;
           // An advert may be watched twice for one card (a slow callback): the level is added once.
-          AddOnce(User().UnlockFillColorId(), vm->Level);
-          if (auto* store = User().FillColorStoreData()) vm->StoreData = store->AddLevelStoreData(vm->Level);
+          vm->StoreData = User().UnlockFillColorPicture(vm->Level);
           if (reward) reward();
         }(self, onReward);
       },
@@ -116,8 +114,7 @@ void Item_FillColorVM::Claim() {
   fw::Scene* scene = SceneOfView(*this);
   if (scene == nullptr) return;
   fw::Log::Msg("领取指定大图");
-  if (auto* store = User().FillColorStoreData()) (void)store->AddLevelStoreData(Level);
-  AddOnce(User().UnlockFillColorId(), Level);
+  (void)User().UnlockFillColorPicture(Level);
   OpenWindowWith<Window_CollectionOpen, Window_CollectionOpenVM>(*scene, Level);
 }
 

@@ -287,10 +287,6 @@ class Window_FillColorSettlement : public fw::Window {
 
 // ---------------------------------------------------------------------------------------- hooks
 inline fw::Scene* SceneOfView(fw::Entity& e) { return dynamic_cast<fw::Scene*>(e.Domain()); }
-// Adds a level to a list of the player's state unless it is there (listeners hear only a change).
-inline void AddOnce(fw::ObservableList<int>& list, int value) {
-  if (!list.Contains(value)) list.Add(value);
-}
 // Starts colour-fill level `level` on the scene with its HUD, unless a picture is already being
 // coloured there; false then.
 bool StartFillColorLevel(fw::Scene& scene, int level);

@@ -1,5 +1,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -13,6 +15,34 @@ namespace host {
 namespace {
 
 enum Kind : int { kString = 0, kInt = 1, kFloat = 2 };
+
+// SQLite's reason, and the system's where it gave one ("disk I/O error (File too large)").
+std::string Reason(sqlite3* db) {
+  std::string reason = sqlite3_errmsg(db);
+  if (const int sys = sqlite3_system_errno(db); sys != 0) reason += " (" + std::string(std::strerror(sys)) + ")";
+  return reason;
+}
+
+PrefsError::Kind KindOf(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? PrefsError::Kind::Damaged : PrefsError::Kind::Unavailable;
+}
+
+// "<file>.damaged-<local date>-<time>", with "-2", "-3"... when that name (or its journal) is taken.
+std::string KeptName(const std::string& file) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = file + ".damaged-" + stamp;
+  std::string kept = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(kept, ec) || std::filesystem::exists(kept + "-wal", ec); ++n) {
+    kept = base + "-" + std::to_string(n);
+  }
+  return kept;
+}
 
 class Store {
  public:
@@ -71,14 +101,27 @@ class Store {
     return path.empty() ? Application::persistentDataPath() + "/prefs.sqlite" : path;
   }
 
-  void Exec(const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(Db(), sql, nullptr, nullptr, &err) != SQLITE_OK) {
-      std::string reason = err != nullptr ? err : "unknown";
-      sqlite3_free(err);
-      Fail("cannot run \"" + std::string(sql) + "\"", reason);
+  void Exec(const std::string& sql) {
+    if (int rc = sqlite3_exec(Db(), sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      Fail("cannot run \"" + sql + "\"", Reason(db_), KindOf(rc));
     }
   }
+
+  // One commit that writes a page: the start counter in the file's header.
+  void ProbeWrite() {
+    sqlite3_stmt* s = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(Db(), "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+      version = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+    const std::string sql = "PRAGMA user_version=" + std::to_string(version == INT32_MAX ? 1 : version + 1);
+    if (int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      Fail("cannot be written", Reason(db_), KindOf(rc));
+    }
+  }
+
+  std::string movedAside;
 
   sqlite3_stmt* Get() { return Prepared(get_, "SELECT kind, value FROM prefs WHERE key = ?1"); }
   sqlite3_stmt* Set() {
@@ -89,8 +132,9 @@ class Store {
   sqlite3_stmt* Del() { return Prepared(del_, "DELETE FROM prefs WHERE key = ?1"); }
   sqlite3_stmt* Has() { return Prepared(has_, "SELECT 1 FROM prefs WHERE key = ?1"); }
 
-  [[noreturn]] void Fail(const std::string& what, const std::string& reason) {
-    throw PrefsError("preferences store " + ResolvedPath() + ": " + what + ": " + reason);
+  [[noreturn]] void Fail(const std::string& what, const std::string& reason,
+                         PrefsError::Kind kind = PrefsError::Kind::Unavailable) {
+    throw PrefsError("preferences store " + ResolvedPath() + ": " + what + ": " + reason, kind, ResolvedPath());
   }
 
  private:
@@ -99,6 +143,40 @@ class Store {
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    try {
+      OpenFile(file);
+    } catch (const PrefsError& e) {
+      if (e.kind() != PrefsError::Kind::Damaged) throw;
+      CloseLocked();
+      MoveAside(file, e.what());
+      OpenFile(file);
+    }
+  }
+
+  // The damaged file and its journal go under a new name together (a journal left behind would
+  // be replayed into the fresh store); the index beside them is only a cache.
+  void MoveAside(const std::string& file, const std::string& why) {
+    const std::string kept = KeptName(file);
+    std::error_code ec;
+    std::filesystem::rename(file, kept, ec);
+    if (ec) Fail("is damaged (" + why + ") and cannot be moved aside", ec.message());
+    if (std::filesystem::exists(file + "-wal", ec)) {
+      std::filesystem::rename(file + "-wal", kept + "-wal", ec);
+      if (ec) {
+        std::error_code back;
+        std::filesystem::rename(kept, file, back);
+        Fail("is damaged (" + why + ") and its journal cannot be moved aside", ec.message());
+      }
+    }
+    std::filesystem::remove(file + "-shm", ec);
+    movedAside = kept;
+  }
+
+  void OpenFile(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+      Fail("cannot open", "a folder stands where the store file should be", PrefsError::Kind::Damaged);
+    }
     // A file that does not exist yet (or is empty) holds nothing to protect.
     std::uintmax_t size = std::filesystem::file_size(file, ec);
     bool fresh = ec || size == 0;
@@ -107,9 +185,9 @@ class Store {
     int rc = sqlite3_open_v2(file.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-      std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      std::string reason = db != nullptr ? Reason(db) : sqlite3_errstr(rc);
       sqlite3_close(db);
-      Fail("cannot open", reason);
+      Fail("cannot open", reason, KindOf(rc));
     }
     db_ = db;
     sqlite3_busy_timeout(db_, 2000);
@@ -127,13 +205,32 @@ class Store {
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
         "WITHOUT ROWID");
     if (fresh) Exec("PRAGMA synchronous=NORMAL");
+    // A damaged page further in would otherwise fail some read later, with part of the save
+    // already in use; the store is small, so a full look costs little.
+    if (!fresh) CheckIntegrity();
+  }
+
+  void CheckIntegrity() {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &s, nullptr);
+    std::string result;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      result = text != nullptr ? text : "";
+      rc = SQLITE_OK;
+    }
+    const std::string reason = rc == SQLITE_OK ? result : Reason(db_);
+    sqlite3_finalize(s);
+    if (rc != SQLITE_OK) Fail("cannot check the file", reason, KindOf(rc));
+    if (result != "ok") Fail("the file is damaged", result, PrefsError::Kind::Damaged);
   }
 
   sqlite3_stmt* Prepared(sqlite3_stmt*& slot, const char* sql) {
     sqlite3* db = Db();
-    if (slot == nullptr &&
-        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
-      Fail("cannot prepare a statement", sqlite3_errmsg(db));
+    if (slot == nullptr) {
+      if (int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr); rc != SQLITE_OK) {
+        Fail("cannot prepare a statement", Reason(db), KindOf(rc));
+      }
     }
     sqlite3_reset(slot);
     sqlite3_clear_bindings(slot);
@@ -163,8 +260,7 @@ void BindKey(sqlite3_stmt* s, std::string_view key) {
 void Step(Store& store, sqlite3_stmt* s, std::string_view key) {
   int rc = sqlite3_step(s);
   sqlite3_reset(s);
-  if (rc != SQLITE_DONE)
-    store.Fail("cannot write key \"" + std::string(key) + "\"", sqlite3_errmsg(store.Db()));
+  if (rc != SQLITE_DONE) store.Fail("cannot write key \"" + std::string(key) + "\"", Reason(store.Db()), KindOf(rc));
 }
 
 template <typename Read>
@@ -178,9 +274,9 @@ auto ReadKind(std::string_view key, int kind, Read read) -> std::optional<declty
   if (rc == SQLITE_ROW && sqlite3_column_int(s, 0) == kind)
     out = read(s);
   else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    std::string reason = sqlite3_errmsg(store.Db());
+    std::string reason = Reason(store.Db());
     sqlite3_reset(s);
-    store.Fail("cannot read key \"" + std::string(key) + "\"", reason);
+    store.Fail("cannot read key \"" + std::string(key) + "\"", reason, KindOf(rc));
   }
   sqlite3_reset(s);
   return out;
@@ -204,9 +300,15 @@ bool PlayerPrefs::HasKey(std::string_view key) {
   std::lock_guard lock(store.mutex);
   sqlite3_stmt* s = store.Has();
   BindKey(s, key);
-  bool found = sqlite3_step(s) == SQLITE_ROW;
+  const int rc = sqlite3_step(s);
+  // A read that fails is no "absent": the caller would write a default over the value.
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    std::string reason = Reason(store.Db());
+    sqlite3_reset(s);
+    store.Fail("cannot read key \"" + std::string(key) + "\"", reason, KindOf(rc));
+  }
   sqlite3_reset(s);
-  return found;
+  return rc == SQLITE_ROW;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
@@ -274,6 +376,7 @@ void PlayerPrefs::SetStorePath(std::string path) {
   std::lock_guard lock(store.mutex);
   store.CloseLocked();
   store.path = std::move(path);
+  store.movedAside.clear();
 }
 
 void PlayerPrefs::Close() {
@@ -281,6 +384,18 @@ void PlayerPrefs::Close() {
   store.JoinOpener();
   std::lock_guard lock(store.mutex);
   store.CloseLocked();
+}
+
+void PlayerPrefs::CheckWritable() {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  store.ProbeWrite();
+}
+
+std::string PlayerPrefs::MovedAside() {
+  Store& store = S();
+  std::lock_guard lock(store.mutex);
+  return store.movedAside;
 }
 
 void PlayerPrefs::OpenAhead() { S().StartOpener(); }

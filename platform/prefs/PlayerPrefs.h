@@ -8,6 +8,8 @@
 // Power loss may still lose the commits since the last Save (synchronous=NORMAL; Close leaves
 // the journal beside the file rather than folding it in), which is the usual trade-off for a
 // store written on every change of the player's state.
+// A file that is not a readable store (damaged, or a folder in its place) is moved aside at
+// open, never deleted or overwritten, and a fresh store is made.
 // Lifetime: one process-wide connection, opened on first use and kept until Close (or exit).
 // Safe to call from any thread (one lock around the connection).
 
@@ -18,10 +20,20 @@
 namespace host {
 
 // Raised when the store file cannot be opened or written; the message names the file and
-// SQLite's reason.
+// SQLite's reason (with the system's, when it gave one).
 class PrefsError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // Damaged: the file is there but is no readable store. Unavailable: it cannot be opened or
+  // written now (read-only folder, full disk, locked), which may pass.
+  enum class Kind { Damaged, Unavailable };
+  PrefsError(const std::string& message, Kind kind = Kind::Unavailable, std::string file = {})
+      : std::runtime_error(message), kind_(kind), file_(std::move(file)) {}
+  Kind kind() const { return kind_; }
+  const std::string& file() const { return file_; }
+
+ private:
+  Kind kind_;
+  std::string file_;
 };
 
 class PlayerPrefs {
@@ -46,6 +58,12 @@ class PlayerPrefs {
   // Closes the connection; the next call opens the file again (a test's "restart"). The journal
   // stays beside the file until a Save folds it in.
   static void Close();
+  // Opens the store (as any first use does) and proves it can be written with one small commit.
+  // A damaged file is moved aside first (see MovedAside); PrefsError when it still cannot be used.
+  static void CheckWritable();
+  // Where the last open of this process moved a damaged store file (kept, never overwritten:
+  // "<file>.damaged-<date>-<time>[-n]", its journal beside it); empty when it moved none.
+  static std::string MovedAside();
   // Opens the store on a worker thread, so that the first read, made later, finds it open. A
   // store that cannot be opened is reported by that read, as without this call.
   static void OpenAhead();

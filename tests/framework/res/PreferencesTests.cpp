@@ -190,6 +190,100 @@ TEST_F(PreferencesTest, BinaryStoreKeepsTheSavedFileWhenAWriteFails) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "bin"), fs::directory_iterator()), 1);
 }
 
+// A full disk: writes go on in memory, in order, and reach the disk once there is room; the
+// listener hears once per outage.
+TEST_F(PreferencesTest, WritesRefusedByAFullDiskAreKeptAndWrittenLaterInOrder) {
+  auto store = Preferences::GetGlobalPreferences();
+  store->SetInt("level", 12);
+  store->SetInt("gone", 1);
+  std::vector<std::string> told;
+  Preferences::SetWriteProblemListener([&](const std::string& what) { told.push_back(what); });
+  const fs::path wal = dir / "prefs.sqlite-wal";
+  auto fill = [&] { return test_support::FileSizeLimit(static_cast<std::size_t>(fs::file_size(wal)) + 16); };
+  {
+    auto full = fill();
+    store->SetInt("level", 13);
+    store->SetString("new", "fresh");  // a new key: its key list waits too
+    store->Remove("gone");
+    store->SetInt("level", 14);
+    EXPECT_EQ(store->GetInt("level"), 14);
+    EXPECT_EQ(store->GetString("new"), "fresh");
+    EXPECT_FALSE(store->ContainsKey("gone"));
+    EXPECT_TRUE(Preferences::AnyPendingWrites());
+    EXPECT_FALSE(Preferences::RetryPendingWrites());
+    store->Save();
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("prefs.sqlite"), std::string::npos) << told[0];
+  EXPECT_TRUE(Preferences::RetryPendingWrites());
+  EXPECT_FALSE(Preferences::AnyPendingWrites());
+  {
+    auto full = fill();
+    store->SetInt("level", 15);
+  }
+  EXPECT_EQ(told.size(), 2u);  // a second outage is told again
+  store->SetInt("other", 2);   // the next write takes the waiting ones first
+  EXPECT_FALSE(Preferences::AnyPendingWrites());
+
+  Restart();
+  auto reread = Preferences::GetGlobalPreferences();
+  EXPECT_EQ(reread->GetInt("level"), 15);
+  EXPECT_EQ(reread->GetString("new"), "fresh");
+  EXPECT_FALSE(reread->ContainsKey("gone"));
+  EXPECT_EQ(reread->GetInt("other"), 2);
+  auto* host = dynamic_cast<fw::HostStorePreferences*>(reread.get());
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->Keys(), (std::vector<std::string>{"level", "new", "other"}));
+}
+
+// A value that cannot be read is copied as it is stored before anything replaces it, and its
+// reason is said even where the failing encoder's own message is empty.
+TEST_F(PreferencesTest, AnUnreadableValueIsKeptAsACopyAndItsReasonIsNamed) {
+  auto store = Preferences::GetGlobalPreferences();
+  store->SetString("BrushIds", "[1, 4");
+  const std::string stored = host::PlayerPrefs::GetString("_GLOBAL_.BrushIds");
+  try {
+    store->GetObject<std::vector<int>>("BrushIds");
+    ADD_FAILURE() << "the broken list was read";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "");
+    const std::string text = Preferences::ErrorText(e);
+    EXPECT_EQ(text.rfind("JSON line 1", 0), 0u) << text;
+  }
+  EXPECT_EQ(store->KeepCopy("BrushIds"), "BrushIds.unreadable-1");
+  EXPECT_EQ(store->KeepCopy("BrushIds"), "BrushIds.unreadable-1");  // the same text is kept once
+  store->SetString("BrushIds", "[1, 4, ");
+  EXPECT_EQ(store->KeepCopy("BrushIds"), "BrushIds.unreadable-2");
+  store->SetString("BrushIds", "[1, 4");
+  EXPECT_EQ(store->KeepCopy("absent"), "");
+  store->SetObject<std::vector<int>>("BrushIds", {1});
+  EXPECT_EQ(host::PlayerPrefs::GetString("_GLOBAL_.BrushIds.unreadable-1"), stored);
+  EXPECT_EQ(store->GetString("BrushIds.unreadable-2"), "[1, 4, ");
+
+  Preferences::SetFactory(std::make_shared<fw::BinaryFilePreferencesFactory>());
+  auto bin = Preferences::GetPreferences("bin");
+  bin->SetString("x", "{");
+  EXPECT_EQ(bin->KeepCopy("x"), "x.unreadable-1");
+  EXPECT_EQ(bin->GetString("x.unreadable-1"), "{");
+}
+
+// A Save killed between writing its temporary and renaming it leaves the temporary; the next
+// open clears it and keeps the saved file.
+TEST_F(PreferencesTest, BinaryStoreClearsTemporariesAKilledSaveLeft) {
+  Preferences::SetFactory(std::make_shared<fw::BinaryFilePreferencesFactory>());
+  auto store = std::dynamic_pointer_cast<fw::BinaryFilePreferences>(Preferences::GetPreferences("bin"));
+  store->SetInt("level", 7);
+  store->Save();
+  const fs::path stale = dir / "bin" / "prefs.dat.3.12345.tmp";
+  std::ofstream(stale, std::ios::binary) << std::string(4 << 20, 'x');
+  std::ofstream(dir / "bin" / "notes.tmp") << "not ours";
+  Preferences::ResetForTests();
+  Preferences::SetFactory(std::make_shared<fw::BinaryFilePreferencesFactory>());
+  EXPECT_EQ(Preferences::GetPreferences("bin")->GetInt("level"), 7);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(dir / "bin" / "notes.tmp"));
+}
+
 TEST_F(PreferencesTest, ConfirmedWritesSurviveAKilledProcess) {
   const std::string progress = (dir / "confirmed").string();
   const pid_t child = fork();

@@ -109,7 +109,8 @@ TEST_F(GameDataTest, AFullSaveWrittenByOneRunIsReadBackWholeByTheNext) {
   config.LoadAsync();
   user.GameStart();
   ASSERT_NE(user.FillColorStoreData(), nullptr);
-  EXPECT_EQ(user.FillColorStoreData()->StoreLevels, (std::vector<int>{1, 3}));
+  // The pictures unlocked by the changes got their records when the first run's tables came in.
+  EXPECT_EQ(user.FillColorStoreData()->StoreLevels, (std::vector<int>{42, 7, 1, 3}));
   auto record = user.FillColorStoreData()->GetLevelStoreData(1);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->MaxStep, 0);  // known once the tables are in
@@ -149,6 +150,128 @@ TEST_F(GameDataTest, UnreadableOrUnsafeSavedValuesKeepTheirDefaultsAndAreOverwri
   auto& again = fw::Game::AddSingleton<game::UserManager>();
   EXPECT_EQ(again.GameLevel().Value(), 3);
   EXPECT_EQ(again.BrushIds().Items(), (std::vector<int>{1, 2}));
+}
+
+// Each stored value outside its range gives way to its default, with a log line naming key and
+// value and the stored value kept; values on the edges of their ranges stay.
+TEST_F(GameDataTest, StoredLevelsAndTuningOutsideTheirRangesFallBackWithTheValueKept) {
+  auto store = fw::Preferences::GetGlobalPreferences();
+  store->SetInt("GameLevel", -5);
+  store->SetInt("CurrentGameLevel", 2147483647);
+  store->SetInt("CurrentClearanceCount", -2);
+  store->SetFloat("CurrentPenDrawRange", 1e9f);
+  store->SetFloat("CurrentDrawSpeed", 1000.5f);
+  store->SetInt("CurrentLerpCount", 101);
+  store->SetObject<std::vector<int>>("ClearanceLevels", {3, -1, 2000000});
+  store->SetObject<std::vector<int>>("UnlockFillColorId", {0, -7});
+  const std::string penText = Stored("CurrentPenDrawRange");
+  Restart();
+  auto& user = fw::Game::AddSingleton<game::UserManager>();
+  EXPECT_EQ(user.GameLevel().Value(), 0);
+  EXPECT_EQ(user.CurrentGameLevel().Value(), 0);
+  EXPECT_EQ(user.CurrentClearanceCount().Value(), 0);
+  EXPECT_EQ(user.CurrentPenDrawRange().Value(), 70.0f);
+  EXPECT_EQ(user.CurrentDrawSpeed().Value(), 70.0f);
+  EXPECT_EQ(user.CurrentLerpCount().Value(), 7);
+  EXPECT_EQ(user.ClearanceLevels().Items(), std::vector<int>{3});
+  EXPECT_EQ(user.UnlockFillColorId().Items(), std::vector<int>{0});
+  for (const char* line : {"GameLevel -5 is out of range", "CurrentGameLevel 2147483647 is out of range",
+                           "CurrentClearanceCount -2", "CurrentPenDrawRange 1000000000", "CurrentDrawSpeed 1000.5",
+                           "CurrentLerpCount 101", "ClearanceLevels holds -1, 2000000", "UnlockFillColorId holds -7"}) {
+    EXPECT_TRUE(log.Contains(fw::LogLevel::Error, line)) << line << " in " << testing::PrintToString(log.Of(fw::LogLevel::Error));
+  }
+  EXPECT_EQ(Stored("GameLevel.unreadable-1"), "-5");
+  EXPECT_EQ(Stored("CurrentPenDrawRange.unreadable-1"), penText);
+  EXPECT_EQ(Stored("ClearanceLevels.unreadable-1"), "[3,-1,2000000]");
+
+  store = fw::Preferences::GetGlobalPreferences();
+  store->SetInt("GameLevel", game::SavedBounds::MaxLevel);
+  store->SetInt("CurrentGameLevel", -1);  // left by a kill inside a replay's two writes
+  store->SetFloat("CurrentPenDrawRange", 1.0f);
+  store->SetFloat("CurrentDrawSpeed", 1000.0f);
+  store->SetInt("CurrentLerpCount", 100);
+  store->SetInt("CurrentClearanceCount", 0);
+  store->SetObject<std::vector<int>>("ClearanceLevels", {0, game::SavedBounds::MaxLevel});
+  store->SetObject<std::vector<int>>("UnlockFillColorId", {0});
+  Restart();
+  auto& edges = fw::Game::AddSingleton<game::UserManager>();
+  EXPECT_EQ(edges.GameLevel().Value(), game::SavedBounds::MaxLevel);
+  EXPECT_EQ(edges.CurrentPenDrawRange().Value(), 1.0f);
+  EXPECT_EQ(edges.CurrentDrawSpeed().Value(), 1000.0f);
+  EXPECT_EQ(edges.CurrentLerpCount().Value(), 100);
+  EXPECT_TRUE(edges.ReplacedAtLoad().empty()) << testing::PrintToString(edges.ReplacedAtLoad());
+}
+
+// A reached level that cannot be read is taken from the level in play, so the start does not
+// write 0 over a readable 12; what could not be read is kept, and the reason is named.
+TEST_F(GameDataTest, AnUnreadableValueNeverCausesAReadableOneToBeOverwritten) {
+  auto store = fw::Preferences::GetGlobalPreferences();
+  store->SetString("GameLevel", "twelve");
+  store->SetInt("CurrentGameLevel", 12);
+  store->SetString("BrushIds", "[1, 4");
+  store->SetString("FillColorRoyalTypeProgress", "{\"2\": [2,");
+  Restart();
+  auto& user = StartGame();
+  ASSERT_TRUE(WaitForTables());
+  EXPECT_EQ(user.GameLevel().Value(), 12);
+  EXPECT_EQ(user.CurrentGameLevel().Value(), 12);
+  EXPECT_EQ(Stored("CurrentGameLevel"), "12");
+  EXPECT_EQ(Stored("GameLevel.unreadable-1"), "twelve");
+  EXPECT_EQ(Stored("FillColorRoyalTypeProgress.unreadable-1"), "{\"2\": [2,");
+  for (const char* key : {"\"BrushIds\" cannot be read (", "\"FillColorRoyalTypeProgress\" cannot be read ("}) {
+    bool reasoned = false;
+    for (const auto& line : log.Of(fw::LogLevel::Error)) {
+      const auto at = line.find(key);
+      if (at == std::string::npos) continue;
+      // Not the wrapper's empty text: the reader's own reason.
+      reasoned = line.compare(at + std::string(key).size(), 11, "JSON line 1") == 0;
+      EXPECT_TRUE(reasoned) << line;
+    }
+    EXPECT_TRUE(reasoned) << key;
+  }
+  // The same damage at the next start adds no second copy.
+  Restart();
+  fw::Preferences::GetGlobalPreferences()->SetString("GameLevel", "twelve");
+  Restart();
+  fw::Game::AddSingleton<game::UserManager>();
+  EXPECT_EQ(Stored("GameLevel.unreadable-2"), "<absent>");
+}
+
+// The progress record of a picture is in the store before the picture is saved as unlocked; a
+// save from before that rule (unlocked, no record) is repaired at load, keeping a record the
+// store still holds.
+TEST_F(GameDataTest, AnUnlockedColourFillPictureAlwaysHasItsProgressRecord) {
+  auto& user = StartGame();
+  ASSERT_TRUE(WaitForTables());
+  std::vector<bool> recordFirst;
+  auto token = user.UnlockFillColorId().AddListenerWithoutCall([&](const std::vector<int>& ids) {
+    recordFirst.push_back(Has(game::FillColorStoreData::LevelKey(ids.back())));
+  });
+  user.GameLevel().SetValue(1);
+  user.UnlockFillColorPicture(1);
+  EXPECT_EQ(recordFirst, (std::vector<bool>{true, true}));
+  user.FillColorStoreData()->GetLevelStoreData(1)->NextStep();
+  token.Invoke();
+
+  // As a kill between the writes of an older build left it: unlocked, not listed.
+  auto store = fw::Preferences::GetGlobalPreferences();
+  store->SetObject<std::vector<int>>("UnlockFillColorId", {0, 1, 2});
+  game::FillColorStoreData listed;
+  listed.StoreLevels = {0};
+  store->SetObject("FillColorStoreData", listed);
+  Restart();
+  auto& again = StartGame();
+  ASSERT_TRUE(WaitForTables());
+  for (int level : {0, 1, 2}) {
+    ASSERT_NE(again.FillColorStoreData()->GetLevelStoreData(level), nullptr) << level;
+    EXPECT_TRUE(Has(game::FillColorStoreData::LevelKey(level))) << level;
+  }
+  EXPECT_EQ(again.FillColorStoreData()->GetLevelStoreData(1)->CurrentStep, 1);  // its stored record, not a new one
+  EXPECT_TRUE(log.Contains(fw::LogLevel::Warning, "colour-fill picture 2 is unlocked without a progress record"));
+  Restart();
+  auto& third = StartGame();
+  ASSERT_TRUE(WaitForTables());
+  EXPECT_EQ(third.FillColorStoreData()->StoreLevels, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(GameDataTest, ColourFillPicturesUnlockFromTheFirstLevelChangeAfterLaunchAndCollectCardsOnce) {

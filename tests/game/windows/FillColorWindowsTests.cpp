@@ -209,6 +209,30 @@ TEST_F(FillWindowsTest, GalleryUnlocksByAdvertOnceAndTheOtherWindowsOpen) {
   EXPECT_EQ(game->Components()->StepCount()->text(), "Step 4 / 5") << "the count follows a confirmed step";
 }
 
+// A collection cell's advert adds its picture to the set's progress in one write: the state is
+// never saved without that set's progress.
+TEST_F(FillWindowsTest, ACollectionCellsAdUnlockNeverSavesTheSetWithoutItsProgress) {
+  const int set = FirstOfKind(FillColorUnlockType::Royal);
+  ASSERT_GE(set, 0) << "no collection shipped";
+  context->FillColorDrawFromPathData.UnlockFillColorId = set;
+  user->FillColorRoyalTypeProgress().Add(set, {2});
+  std::vector<bool> savedWithSet;
+  auto token = user->FillColorRoyalTypeProgress().AddListener(
+      [&](fw::NotifyCollectionChangedAction, const LevelListDictionary::Pair&, const LevelListDictionary::Pair&) {
+        savedWithSet.push_back(fw::Preferences::GetGlobalPreferences()
+                                   ->GetObject<LevelListDictionary::Map>("FillColorRoyalTypeProgress")
+                                   .count(set) == 1);
+      });
+  auto cell = scene->AddChild<Window_FillColorRoyalItemVM>(FillColorRoyalItemData{4, false, false});
+  cell->AdUnlock();
+  Steps(5);
+  token.Invoke();
+  EXPECT_EQ(savedWithSet, std::vector<bool>{true});
+  std::vector<int> cards;
+  ASSERT_TRUE(user->FillColorRoyalTypeProgress().TryGetValue(set, cards));
+  EXPECT_EQ(cards, (std::vector<int>{2, 4}));
+}
+
 TEST_F(FillWindowsTest, TheReplayBindsItsButtonsWhenTheSkinFrameCannotBeHad) {
   Colour(0, 4, 4);
   user->CurrentArtboardSkinId().SetValue(99);  // no such skin: its frame cannot load

@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/prefs/PlayerPrefs.h"
+#include "tests/common/FileSizeLimit.h"
 
 namespace {
 
@@ -96,21 +99,117 @@ TEST_F(PrefsTest, EmptyKeyIsOneKeyHoweverItIsSpelt) {
   EXPECT_FALSE(PlayerPrefs::HasKey(std::string()));
 }
 
-// Opened ahead or on first use, the error comes from the first use.
+// Opened ahead or on first use, the error comes from the first use, names the file and says it
+// may pass (nothing there is damaged).
 TEST_F(PrefsTest, UnopenableStoreNamesTheFile) {
   fs::create_directories(dir_);
-  // A folder where the file should be: SQLite cannot open it.
-  fs::create_directories(dir_ / "blocked.sqlite");
+  // A file where the store's folder should be: SQLite cannot open the store.
+  { std::ofstream(dir_ / "blocked") << "x"; }
   for (bool ahead : {false, true}) {
-    PlayerPrefs::SetStorePath((dir_ / "blocked.sqlite").string());
+    PlayerPrefs::SetStorePath((dir_ / "blocked" / "prefs.sqlite").string());
     if (ahead) PlayerPrefs::OpenAhead();
     try {
       PlayerPrefs::SetInt("x", 1);
       ADD_FAILURE() << "expected PrefsError (ahead " << ahead << ")";
     } catch (const host::PrefsError& e) {
-      EXPECT_NE(std::string(e.what()).find("blocked.sqlite"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("blocked/prefs.sqlite"), std::string::npos) << e.what();
+      EXPECT_EQ(e.kind(), host::PrefsError::Kind::Unavailable);
+      EXPECT_EQ(e.file(), (dir_ / "blocked" / "prefs.sqlite").string());
     }
   }
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whatever stands where the store should be and is no store is kept under a new name, byte for
+// byte, and a fresh store is made; a second damage never overwrites the first copy.
+TEST_F(PrefsTest, ADamagedStoreIsKeptAsideAndAFreshOneMade) {
+  const fs::path file = dir_ / "store" / "prefs.sqlite";
+  PlayerPrefs::SetInt("level", 12);
+  PlayerPrefs::Save();
+  PlayerPrefs::Close();
+  std::string pageOfGood = ReadAll(file);
+  // A page that is not a b-tree page: the header is fine, the look at open finds it.
+  std::string brokenPage = pageOfGood;
+  for (std::size_t i = 4096; i < brokenPage.size() && i < 4200; ++i) brokenPage[i] = '\x5a';
+
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    std::function<void(const fs::path&)> checkKept;
+  };
+  const std::vector<Case> cases = {
+      {"garbage", [&] { std::ofstream(file, std::ios::binary) << "not a store at all, just some text"; },
+       [](const fs::path& kept) { EXPECT_EQ(ReadAll(kept), "not a store at all, just some text"); }},
+      {"garbage again, same second", [&] { std::ofstream(file, std::ios::binary) << "other text"; },
+       [](const fs::path& kept) { EXPECT_EQ(ReadAll(kept), "other text"); }},
+      {"broken page", [&] { std::ofstream(file, std::ios::binary) << brokenPage; },
+       [&](const fs::path& kept) { EXPECT_EQ(ReadAll(kept), brokenPage); }},
+      {"folder", [&] {
+         fs::create_directories(file / "inside");
+       }, [](const fs::path& kept) { EXPECT_TRUE(fs::is_directory(kept / "inside")); }},
+  };
+  std::vector<std::string> keptSoFar;
+  for (const Case& c : cases) {
+    PlayerPrefs::Close();
+    fs::remove(file.string() + "-wal");
+    fs::remove(file.string() + "-shm");
+    fs::remove_all(file);
+    c.damage();
+    PlayerPrefs::SetStorePath(file.string());
+    PlayerPrefs::CheckWritable();
+    const std::string kept = PlayerPrefs::MovedAside();
+    ASSERT_FALSE(kept.empty()) << c.name;
+    EXPECT_EQ(kept.rfind(file.string() + ".damaged-", 0), 0u) << kept;
+    c.checkKept(kept);
+    for (const auto& earlier : keptSoFar) EXPECT_NE(kept, earlier) << c.name;
+    keptSoFar.push_back(kept);
+    EXPECT_FALSE(PlayerPrefs::HasKey("level")) << c.name;
+    PlayerPrefs::SetInt("after", 1);
+    PlayerPrefs::Close();
+    EXPECT_EQ(PlayerPrefs::GetInt("after"), 1) << c.name;
+  }
+  // A sound store is never moved.
+  PlayerPrefs::SetStorePath(file.string());
+  PlayerPrefs::CheckWritable();
+  EXPECT_EQ(PlayerPrefs::MovedAside(), "");
+}
+
+// A full disk: the write is refused with the file's name, what was stored stays readable, and
+// the store takes writes again once there is room.
+TEST_F(PrefsTest, AFullDiskRefusesWritesUntilThereIsRoomAndLosesNothing) {
+  PlayerPrefs::SetInt("level", 12);
+  PlayerPrefs::Save();
+  PlayerPrefs::Close();
+  const auto walSize = [&] {
+    std::error_code ec;
+    const auto n = fs::file_size(dir_ / "store" / "prefs.sqlite-wal", ec);
+    return ec ? std::uintmax_t{0} : n;
+  };
+  // Filled while the game runs: the store is open, its index file made.
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+  {
+    test_support::FileSizeLimit full(static_cast<std::size_t>(walSize()) + 16);
+    for (auto write : std::vector<std::function<void()>>{[] { PlayerPrefs::CheckWritable(); },
+                                                         [] { PlayerPrefs::SetInt("level", 13); }}) {
+      try {
+        write();
+        ADD_FAILURE() << "a write past the limit succeeded";
+      } catch (const host::PrefsError& e) {
+        EXPECT_EQ(e.kind(), host::PrefsError::Kind::Unavailable) << e.what();
+        EXPECT_NE(std::string(e.what()).find("prefs.sqlite"), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+  }
+  PlayerPrefs::CheckWritable();
+  PlayerPrefs::SetInt("level", 13);
+  PlayerPrefs::Close();
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 13);
+  EXPECT_EQ(PlayerPrefs::MovedAside(), "");
 }
 
 // The store opened ahead reads what earlier sessions wrote; Close waits for the opener, so the
