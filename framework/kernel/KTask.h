@@ -91,7 +91,7 @@ struct KTaskState : KTaskValue<T> {
   std::exception_ptr error;
 };
 
-// Per result type: up to 1001 spare states in FIFO order, and the slot table that lets completers
+// Per result type: up to 1001 spare states, and the slot table that lets completers
 // check that the state they point to is still the one they were given. Constant-initialised and
 // trivially destructible, so it needs no guard on use and is still there for tasks released
 // during exit.
@@ -103,16 +103,14 @@ class KTaskPool {
 
   static KTaskPool& Instance() noexcept { return instance_; }
 
+  // A state keeps its slot while it lives, pooled or not, so taking one from the pool and giving
+  // it back only moves the slot's generation on.
   State* Acquire(bool fromPool) {
-    State* state;
     if (fromPool && count_ > 0) {
-      state = ring_[head_];
-      head_ = head_ + 1 == kMaxPooled ? 0 : head_ + 1;
-      --count_;
-    } else {
-      state = new State();
-      state->fromPool = fromPool;
+      return spare_[--count_];
     }
+    State* state = new State();
+    state->fromPool = fromPool;
     std::uint32_t slot;
     if (freeCount_ > 0) {
       slot = freeSlots_[--freeCount_];
@@ -131,10 +129,10 @@ class KTaskPool {
   // The state's owner is done with it: pooled states are reset and kept while there is room.
   void Release(State* state) noexcept {
     Slot& slot = slots_[state->slot];
-    slot.state = nullptr;
     ++slot.generation;
-    freeSlots_[freeCount_++] = state->slot;
     if (!state->fromPool || count_ >= kMaxPooled) {
+      slot.state = nullptr;
+      freeSlots_[freeCount_++] = state->slot;
       delete state;
       return;
     }
@@ -149,12 +147,7 @@ class KTaskPool {
     if constexpr (!std::is_void_v<T>) {
       state->value.reset();
     }
-    std::uint32_t tail = head_ + count_;
-    if (tail >= kMaxPooled) {
-      tail -= kMaxPooled;
-    }
-    ring_[tail] = state;
-    ++count_;
+    spare_[count_++] = state;
   }
 
   std::uint32_t GenerationOf(const State* state) const noexcept { return slots_[state->slot].generation; }
@@ -200,8 +193,9 @@ class KTaskPool {
   std::uint32_t slotCount_ = 0;
   std::uint32_t slotCapacity_ = 0;
   std::uint32_t freeCount_ = 0;
-  State* ring_[kMaxPooled] = {};
-  std::uint32_t head_ = 0;
+  // Last in, first out: the state given back last is the one still in the cache. Which spare is
+  // handed out is not observable, as completers are checked by generation.
+  State* spare_[kMaxPooled] = {};
   std::uint32_t count_ = 0;
 };
 
