@@ -109,31 +109,14 @@ class KTaskPool {
     if (fromPool && count_ > 0) {
       return spare_[--count_];
     }
-    State* state = new State();
-    state->fromPool = fromPool;
-    std::uint32_t slot;
-    if (freeCount_ > 0) {
-      slot = freeSlots_[--freeCount_];
-    } else {
-      if (slotCount_ == slotCapacity_) {
-        GrowSlots();
-      }
-      slot = slotCount_++;
-      slots_[slot] = Slot{};
-    }
-    slots_[slot].state = state;
-    state->slot = slot;
-    return state;
+    return Make(fromPool);
   }
 
   // The state's owner is done with it: pooled states are reset and kept while there is room.
   void Release(State* state) noexcept {
-    Slot& slot = slots_[state->slot];
-    ++slot.generation;
+    ++slots_[state->slot].generation;
     if (!state->fromPool || count_ >= kMaxPooled) {
-      slot.state = nullptr;
-      freeSlots_[freeCount_++] = state->slot;
-      delete state;
+      Drop(state);
       return;
     }
     state->status = AwaiterStatus::Pending;
@@ -168,6 +151,31 @@ class KTaskPool {
   };
 
   constexpr KTaskPool() = default;
+
+  // The slow paths, out of line so that taking and giving back a spare stay small.
+  [[gnu::noinline]] State* Make(bool fromPool) {
+    State* state = new State();
+    state->fromPool = fromPool;
+    std::uint32_t slot;
+    if (freeCount_ > 0) {
+      slot = freeSlots_[--freeCount_];
+    } else {
+      if (slotCount_ == slotCapacity_) {
+        GrowSlots();
+      }
+      slot = slotCount_++;
+      slots_[slot] = Slot{};
+    }
+    slots_[slot].state = state;
+    state->slot = slot;
+    return state;
+  }
+
+  [[gnu::noinline]] void Drop(State* state) noexcept {
+    slots_[state->slot].state = nullptr;
+    freeSlots_[freeCount_++] = state->slot;
+    delete state;
+  }
 
   void GrowSlots() {
     const std::uint32_t capacity = slotCapacity_ == 0 ? 64 : slotCapacity_ * 2;
@@ -547,10 +555,88 @@ struct KTaskCompleted::promise_type {
 
 namespace detail {
 
+// Coroutine frames of kernel tasks are kept per thread in small size classes and reused, as the
+// completion states are: a task made and finished every frame then costs no trip to the heap.
+// Under the sanitizers every frame goes to the heap, so that a frame used after it was freed is
+// still found.
+class KTaskFrames {
+ public:
+  static void* Allocate(std::size_t size) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const std::size_t c = ClassOf(size);
+    if (c < kClasses) {
+      Lists& lists = lists_;
+      if (Node* node = lists.head[c]) {
+        lists.head[c] = node->next;
+        --lists.count[c];
+        return node;
+      }
+      Arm();
+      return ::operator new(c * kGrain);
+    }
+#endif
+    return ::operator new(size);
+  }
+
+  static void Free(void* frame, std::size_t size) noexcept {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const std::size_t c = ClassOf(size);
+    Lists& lists = lists_;
+    if (c < kClasses && !lists.closed && lists.count[c] < kKeep) {
+      if (lists.head[c] == nullptr) {
+        Arm();  // a frame made on another thread may be the first kept here
+      }
+      auto* node = static_cast<Node*>(frame);
+      node->next = lists.head[c];
+      lists.head[c] = node;
+      ++lists.count[c];
+      return;
+    }
+#else
+    (void)size;
+#endif
+    ::operator delete(frame);
+  }
+
+ private:
+  static constexpr std::size_t kGrain = 64;
+  static constexpr std::size_t kClasses = 16;  // frames of up to 960 bytes
+  static constexpr std::uint32_t kKeep = 32;   // per class and thread
+
+  struct Node {
+    Node* next;
+  };
+  // Trivially destructible, so it needs no guard and stays usable for frames freed during exit;
+  // the closer frees the kept frames when the thread ends and sends later ones to the heap.
+  struct Lists {
+    Node* head[kClasses] = {};
+    std::uint32_t count[kClasses] = {};
+    bool closed = false;
+  };
+  struct Closer {
+    Closer() noexcept = default;
+    ~Closer();
+  };
+
+  static std::size_t ClassOf(std::size_t size) noexcept { return (size + kGrain - 1) / kGrain; }
+
+  // Touching the closer makes it for this thread; done only on the rare slow paths.
+  static void Arm() noexcept { (void)&closer_; }
+
+  static thread_local Lists lists_;
+  static thread_local Closer closer_;
+};
+
+inline constinit thread_local KTaskFrames::Lists KTaskFrames::lists_{};
+inline thread_local KTaskFrames::Closer KTaskFrames::closer_;
+
 template <typename T>
 class KTaskPromiseBase {
  public:
   std::suspend_never initial_suspend() noexcept { return {}; }
+
+  static void* operator new(std::size_t size) { return KTaskFrames::Allocate(size); }
+  static void operator delete(void* frame, std::size_t size) noexcept { KTaskFrames::Free(frame, size); }
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
