@@ -1,6 +1,7 @@
 #include "framework/async/AsyncResultAwaiter.h"
 
 #include "framework/async/Executors.h"
+#include "framework/async/ThreadPool.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/MainThreadSynchronizationContext.h"
 
@@ -19,9 +20,7 @@ void CompleteOnMainThread(std::function<void()> completion) {
     Executors::RunOnMainThread(std::move(completion), false);
     return;
   }
-  auto* service = MainThreadSynchronizationContext::Instance();
-  auto context = service != nullptr ? service->Context() : nullptr;
-  if (context) {
+  if (auto context = MainThreadSynchronizationContext::MainContext()) {
     if (ThreadSynchronizationContext::Current() == context) {
       completion();
     } else {
@@ -31,6 +30,10 @@ void CompleteOnMainThread(std::function<void()> completion) {
   }
   if (Executors::IsDisposed()) {
     Log::Error("A result completed off the main thread after the main thread stopped taking work; the code awaiting it is not resumed");
+    return;
+  }
+  if (ThreadPool::Default().IsWorkerThread()) {
+    Log::Error("A result completed on a pool worker with no executors and no main-thread context; the code awaiting it is not resumed");
     return;
   }
   // Neither executors nor a main context (single-threaded use): the caller is the main thread.

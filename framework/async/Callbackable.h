@@ -91,7 +91,8 @@ class Callbackable final : public ICallbackable<TResult> {
 
   static std::shared_ptr<Callbackable> Create(IAsyncResult<TResult>* result) {
     auto holder = detail::PoolAllocate<Callbackable>();
-    std::lock_guard guard(holder->lock_);
+    // Nobody else holds it yet, and its result publishes it under the result's own lock: taking
+    // the holder's lock here, under that one, would order the two locks against the callbacks.
     holder->result_ = result;
     return holder;
   }
@@ -127,8 +128,7 @@ class ProgressCallbackable final : public IProgressCallbackable<TProgress, TResu
 
   static std::shared_ptr<ProgressCallbackable> Create(Result* result) {
     auto holder = detail::PoolAllocate<ProgressCallbackable>();
-    std::lock_guard guard(holder->lock_);
-    holder->result_ = result;
+    holder->result_ = result;  // as in Callbackable::Create
     return holder;
   }
 
@@ -155,12 +155,17 @@ class ProgressCallbackable final : public IProgressCallbackable<TProgress, TResu
   }
 
   // The progress chain is kept: reports repeat until completion drops it.
+  // The callbacks run outside the lock: one that reports to a composite's own holder would
+  // otherwise take locks in an order another thread may take the other way round.
   void RaiseOnProgressCallback(const TProgress& progress) {
-    std::lock_guard guard(lock_);
-    if (progress_.empty()) {
-      return;
+    std::vector<ProgressCallback> list;
+    {
+      std::lock_guard guard(lock_);
+      if (progress_.empty()) {
+        return;
+      }
+      list = progress_;
     }
-    std::vector<ProgressCallback> list = progress_;
     TProgress value = progress;
     for (auto& callback : list) {
       detail::GuardedCall(Name(), callback, value);

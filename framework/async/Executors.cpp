@@ -21,6 +21,10 @@ std::atomic<std::thread::id> mainThreadId{std::thread::id()};
 // Promises of work queued for the main thread, failed at quit so that nobody waits for ever.
 // Guarded by syncLock.
 std::vector<std::weak_ptr<IPromise<>>> queuedPromises;
+// The list is swept of finished promises only when it has doubled since the last sweep, so
+// queueing stays cheap however many promises wait. Guarded by syncLock.
+constexpr std::size_t kFirstSweep = 64;
+std::size_t sweepAt = kFirstSweep;
 
 constexpr int kHiddenAndNeverSaved = 61;
 
@@ -67,6 +71,7 @@ void Executors::Reset() {
   disposed = false;
   mainThreadId = std::thread::id();
   queuedPromises.clear();
+  sweepAt = kFirstSweep;
 }
 
 void Executors::Destroy() {
@@ -89,10 +94,13 @@ void Executors::TrackQueued(const std::shared_ptr<IPromise<>>& promise) {
   if (disposed) {
     throw ObjectDisposedError("Executors");
   }
-  std::erase_if(queuedPromises, [](const std::weak_ptr<IPromise<>>& weak) {
-    auto queued = weak.lock();
-    return !queued || queued->IsDone();
-  });
+  if (queuedPromises.size() >= sweepAt) {
+    std::erase_if(queuedPromises, [](const std::weak_ptr<IPromise<>>& weak) {
+      auto queued = weak.lock();
+      return !queued || queued->IsDone();
+    });
+    sweepAt = std::max(kFirstSweep, queuedPromises.size() * 2);
+  }
   queuedPromises.push_back(promise);
 }
 
@@ -356,8 +364,20 @@ std::shared_ptr<InterceptableEnumerator> Executors::WrapEnumerator(Routine routi
 }
 
 // ----------------------------------------------------------------------------- thread pool
+bool Executors::RefusedBeforeCreate(IPromise<>& promise) {
+  if (disposed || HasExecutor()) {
+    return false;  // after quit the work item fails with ObjectDisposedError
+  }
+  promise.SetException(std::make_exception_ptr(AsyncError(
+      "Executors::RunAsync was called before Executors::Create: nothing could hand its completion back to the main thread")));
+  return true;
+}
+
 std::shared_ptr<IAsyncResult<>> Executors::RunAsync(std::function<void()> action) {
   auto result = AsyncResult<>::Create("RunAsync", true, true);
+  if (RefusedBeforeCreate(*result)) {
+    return result;
+  }
   ThreadPool::Default().QueueUserWorkItem([result, action = std::move(action)] {
     try {
       CheckDisposed();

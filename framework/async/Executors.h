@@ -84,6 +84,8 @@ class Executors {
   static void RunOnCoroutine(Routine routine, std::shared_ptr<IPromise<>> promise);
 
   // ---- thread pool
+  // Before `Create` these fail their result at once with AsyncError and run nothing: no
+  // completion on a worker could be brought back to the main thread.
   static std::shared_ptr<IAsyncResult<>> RunAsync(std::function<void()> action);
   template <typename TResult>
   static std::shared_ptr<IAsyncResult<TResult>> RunAsync(std::function<TResult()> func);
@@ -105,6 +107,8 @@ class Executors {
 
  private:
   static void CheckDisposed();
+  // True after failing `promise` because the executors were never created.
+  static bool RefusedBeforeCreate(IPromise<>& promise);
   static std::shared_ptr<MainThreadExecutor> Executor();
   // The executor, or null after failing `promise` because the executors are disposed or absent.
   static std::shared_ptr<MainThreadExecutor> ExecutorOrFail(IPromise<>* promise);
@@ -210,6 +214,9 @@ std::shared_ptr<IProgressResult<TProgress, TResult>> Executors::RunOnCoroutinePr
 template <typename TResult>
 std::shared_ptr<IAsyncResult<TResult>> Executors::RunAsync(std::function<TResult()> func) {
   auto result = AsyncResult<TResult>::Create("RunAsync", true, true);
+  if (RefusedBeforeCreate(*result)) {
+    return result;
+  }
   ThreadPool::Default().QueueUserWorkItem([result, func = std::move(func)] {
     try {
       CheckDisposed();
@@ -223,6 +230,9 @@ std::shared_ptr<IAsyncResult<TResult>> Executors::RunAsync(std::function<TResult
 
 template <typename TPromise, typename Action>
 void Executors::QueuePromiseWork(std::shared_ptr<TPromise> result, Action action) {
+  if (RefusedBeforeCreate(*result)) {
+    return;
+  }
   ThreadPool::Default().QueueUserWorkItem([result, action = std::move(action)] {
     try {
       CheckDisposed();

@@ -18,6 +18,22 @@ void WriteUnhandled(const std::exception_ptr& error, const char* where) {
 
 }  // namespace
 
+namespace detail {
+
+KTaskFrames::Closer::~Closer() {
+  Lists& lists = lists_;
+  lists.closed = true;
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    while (Node* node = lists.head[c]) {
+      lists.head[c] = node->next;
+      ::operator delete(node);
+    }
+    lists.count[c] = 0;
+  }
+}
+
+}  // namespace detail
+
 KTaskExceptionHandlerList::HandlerId KTaskExceptionHandlerList::Add(Handler handler) {
   const HandlerId id = ++nextId_;
   handlers_.emplace_back(id, std::move(handler));

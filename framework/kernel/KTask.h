@@ -91,7 +91,7 @@ struct KTaskState : KTaskValue<T> {
   std::exception_ptr error;
 };
 
-// Per result type: up to 1001 spare states in FIFO order, and the slot table that lets completers
+// Per result type: up to 1001 spare states, and the slot table that lets completers
 // check that the state they point to is still the one they were given. Constant-initialised and
 // trivially destructible, so it needs no guard on use and is still there for tasks released
 // during exit.
@@ -103,39 +103,20 @@ class KTaskPool {
 
   static KTaskPool& Instance() noexcept { return instance_; }
 
+  // A state keeps its slot while it lives, pooled or not, so taking one from the pool and giving
+  // it back only moves the slot's generation on.
   State* Acquire(bool fromPool) {
-    State* state;
     if (fromPool && count_ > 0) {
-      state = ring_[head_];
-      head_ = head_ + 1 == kMaxPooled ? 0 : head_ + 1;
-      --count_;
-    } else {
-      state = new State();
-      state->fromPool = fromPool;
+      return spare_[--count_];
     }
-    std::uint32_t slot;
-    if (freeCount_ > 0) {
-      slot = freeSlots_[--freeCount_];
-    } else {
-      if (slotCount_ == slotCapacity_) {
-        GrowSlots();
-      }
-      slot = slotCount_++;
-      slots_[slot] = Slot{};
-    }
-    slots_[slot].state = state;
-    state->slot = slot;
-    return state;
+    return Make(fromPool);
   }
 
   // The state's owner is done with it: pooled states are reset and kept while there is room.
   void Release(State* state) noexcept {
-    Slot& slot = slots_[state->slot];
-    slot.state = nullptr;
-    ++slot.generation;
-    freeSlots_[freeCount_++] = state->slot;
+    ++slots_[state->slot].generation;
     if (!state->fromPool || count_ >= kMaxPooled) {
-      delete state;
+      Drop(state);
       return;
     }
     state->status = AwaiterStatus::Pending;
@@ -149,12 +130,7 @@ class KTaskPool {
     if constexpr (!std::is_void_v<T>) {
       state->value.reset();
     }
-    std::uint32_t tail = head_ + count_;
-    if (tail >= kMaxPooled) {
-      tail -= kMaxPooled;
-    }
-    ring_[tail] = state;
-    ++count_;
+    spare_[count_++] = state;
   }
 
   std::uint32_t GenerationOf(const State* state) const noexcept { return slots_[state->slot].generation; }
@@ -175,6 +151,31 @@ class KTaskPool {
   };
 
   constexpr KTaskPool() = default;
+
+  // The slow paths, out of line so that taking and giving back a spare stay small.
+  [[gnu::noinline]] State* Make(bool fromPool) {
+    State* state = new State();
+    state->fromPool = fromPool;
+    std::uint32_t slot;
+    if (freeCount_ > 0) {
+      slot = freeSlots_[--freeCount_];
+    } else {
+      if (slotCount_ == slotCapacity_) {
+        GrowSlots();
+      }
+      slot = slotCount_++;
+      slots_[slot] = Slot{};
+    }
+    slots_[slot].state = state;
+    state->slot = slot;
+    return state;
+  }
+
+  [[gnu::noinline]] void Drop(State* state) noexcept {
+    slots_[state->slot].state = nullptr;
+    freeSlots_[freeCount_++] = state->slot;
+    delete state;
+  }
 
   void GrowSlots() {
     const std::uint32_t capacity = slotCapacity_ == 0 ? 64 : slotCapacity_ * 2;
@@ -200,8 +201,9 @@ class KTaskPool {
   std::uint32_t slotCount_ = 0;
   std::uint32_t slotCapacity_ = 0;
   std::uint32_t freeCount_ = 0;
-  State* ring_[kMaxPooled] = {};
-  std::uint32_t head_ = 0;
+  // Last in, first out: the state given back last is the one still in the cache. Which spare is
+  // handed out is not observable, as completers are checked by generation.
+  State* spare_[kMaxPooled] = {};
   std::uint32_t count_ = 0;
 };
 
@@ -553,10 +555,88 @@ struct KTaskCompleted::promise_type {
 
 namespace detail {
 
+// Coroutine frames of kernel tasks are kept per thread in small size classes and reused, as the
+// completion states are: a task made and finished every frame then costs no trip to the heap.
+// Under the sanitizers every frame goes to the heap, so that a frame used after it was freed is
+// still found.
+class KTaskFrames {
+ public:
+  static void* Allocate(std::size_t size) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const std::size_t c = ClassOf(size);
+    if (c < kClasses) {
+      Lists& lists = lists_;
+      if (Node* node = lists.head[c]) {
+        lists.head[c] = node->next;
+        --lists.count[c];
+        return node;
+      }
+      Arm();
+      return ::operator new(c * kGrain);
+    }
+#endif
+    return ::operator new(size);
+  }
+
+  static void Free(void* frame, std::size_t size) noexcept {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const std::size_t c = ClassOf(size);
+    Lists& lists = lists_;
+    if (c < kClasses && !lists.closed && lists.count[c] < kKeep) {
+      if (lists.head[c] == nullptr) {
+        Arm();  // a frame made on another thread may be the first kept here
+      }
+      auto* node = static_cast<Node*>(frame);
+      node->next = lists.head[c];
+      lists.head[c] = node;
+      ++lists.count[c];
+      return;
+    }
+#else
+    (void)size;
+#endif
+    ::operator delete(frame);
+  }
+
+ private:
+  static constexpr std::size_t kGrain = 64;
+  static constexpr std::size_t kClasses = 16;  // frames of up to 960 bytes
+  static constexpr std::uint32_t kKeep = 32;   // per class and thread
+
+  struct Node {
+    Node* next;
+  };
+  // Trivially destructible, so it needs no guard and stays usable for frames freed during exit;
+  // the closer frees the kept frames when the thread ends and sends later ones to the heap.
+  struct Lists {
+    Node* head[kClasses] = {};
+    std::uint32_t count[kClasses] = {};
+    bool closed = false;
+  };
+  struct Closer {
+    Closer() noexcept = default;
+    ~Closer();
+  };
+
+  static std::size_t ClassOf(std::size_t size) noexcept { return (size + kGrain - 1) / kGrain; }
+
+  // Touching the closer makes it for this thread; done only on the rare slow paths.
+  static void Arm() noexcept { (void)&closer_; }
+
+  static thread_local Lists lists_;
+  static thread_local Closer closer_;
+};
+
+inline constinit thread_local KTaskFrames::Lists KTaskFrames::lists_{};
+inline thread_local KTaskFrames::Closer KTaskFrames::closer_;
+
 template <typename T>
 class KTaskPromiseBase {
  public:
   std::suspend_never initial_suspend() noexcept { return {}; }
+
+  static void* operator new(std::size_t size) { return KTaskFrames::Allocate(size); }
+  static void operator delete(void* frame, std::size_t size) noexcept { KTaskFrames::Free(frame, size); }
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }

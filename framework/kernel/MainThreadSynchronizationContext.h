@@ -3,7 +3,8 @@
 // The service that owns the main thread's synchronisation context: it installs the context as the
 // main thread's current one when created and drains it in every update pass.
 //
-// Lifetime: owned by `Game`; worker threads keep `Context()` (a shared_ptr), never the service.
+// Lifetime: owned by `Game`; worker threads keep `Context()` (a shared_ptr), never the service,
+// and reach it through `MainContext()`, which is safe on any thread.
 
 #include <memory>
 
@@ -16,6 +17,10 @@ class MainThreadSynchronizationContext : public Singleton<MainThreadSynchronizat
                                          public ISingletonUpdate {
  public:
   MainThreadSynchronizationContext();
+  ~MainThreadSynchronizationContext() override;
+
+  void Register() override;
+  void Dispose() override;
 
   void Update(float deltaTime) override;
 
@@ -24,10 +29,14 @@ class MainThreadSynchronizationContext : public Singleton<MainThreadSynchronizat
 
   const std::shared_ptr<ThreadSynchronizationContext>& Context() const { return context_; }
 
+  // The context of the registered service, from any thread; null once it is disposed.
+  static std::shared_ptr<ThreadSynchronizationContext> MainContext();
   // The calling thread's current context, else the main thread's; null when there is neither.
   static std::shared_ptr<ThreadSynchronizationContext> CurrentOrMain();
 
  private:
+  void Unpublish();
+
   std::shared_ptr<ThreadSynchronizationContext> context_;
 };
 

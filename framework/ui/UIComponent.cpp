@@ -143,6 +143,10 @@ std::shared_ptr<host::Node> UIComponent::CreateViewGameObject(const std::type_in
   return res->InstantiateSync(attribute.Path(), nullptr, false);
 }
 
+void UIComponent::DisposeIgnored(const std::shared_ptr<ViewModel>& given, const std::shared_ptr<ViewModel>& kept) {
+  if (given && given != kept && !given->IsDisposed()) given->Dispose();
+}
+
 void UIComponent::AddOpenWindow(const std::shared_ptr<Window>& window) {
   const std::type_index type = typeid(*window);
   auto it = viewType2Attribute_.find(type);

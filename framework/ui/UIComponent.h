@@ -102,11 +102,15 @@ class UIComponent : public Entity, public IAwakeSystem<>, public IDestroySystem 
                              std::shared_ptr<T> view, std::string path, std::shared_ptr<ViewModel> viewModel);
 
   std::shared_ptr<View> MakeView(std::type_index type);
+  // A single window already open or loading keeps its view model; the one given to open it
+  // again would otherwise live, with whatever its set-up made, until the scene ends.
+  static void DisposeIgnored(const std::shared_ptr<ViewModel>& given, const std::shared_ptr<ViewModel>& kept);
 
   std::unordered_map<std::type_index, UIAttribute> viewType2Attribute_;
   std::unordered_map<std::type_index, const TypeInfo*> viewTypes_;
   std::unordered_map<std::type_index, std::shared_ptr<Window>> createdSingleViews_;
   std::unordered_map<std::type_index, std::shared_ptr<IAsyncResult<>>> loadingView_;
+  std::unordered_map<std::type_index, std::weak_ptr<ViewModel>> loadingViewModel_;
   std::vector<std::pair<UILevel, WindowList>> uiLevel2ShowedView_;  // in order of first show
   host::ComponentRef<host::Canvas> canvas_;
   EntityRef<fw::PrefabPool> prefabPool_;
@@ -122,11 +126,13 @@ std::shared_ptr<UIComponent::CreateResult<T>> UIComponent::CreateWindow(std::sha
   if (attribute.IsSingle()) {
     auto loading = loadingView_.find(type);
     if (loading != loadingView_.end()) {
+      DisposeIgnored(viewModel, loadingViewModel_[type].lock());
       return std::dynamic_pointer_cast<CreateResult<T>>(loading->second);
     }
   }
   auto promise = ProgressResult<float, std::shared_ptr<T>>::Create("CreateWindow", false, true);
   loadingView_[type] = promise;
+  loadingViewModel_[type] = viewModel;
   EntityRef<UIComponent> self(this);
   promise->Callbackable()->OnCallback([self, type](CreateResult<T>& done) {
     UIComponent* ui = self.Get();
@@ -135,6 +141,7 @@ std::shared_ptr<UIComponent::CreateResult<T>> UIComponent::CreateWindow(std::sha
     auto it = ui->loadingView_.find(type);
     if (it != ui->loadingView_.end() && it->second.get() == static_cast<IAsyncResult<>*>(&done)) {
       ui->loadingView_.erase(it);
+      ui->loadingViewModel_.erase(type);
     }
     if (!done.Exception() && !done.IsCancelled()) {
       if (std::shared_ptr<T> window = done.Result()) ui->AddOpenWindow(window);
@@ -142,6 +149,7 @@ std::shared_ptr<UIComponent::CreateResult<T>> UIComponent::CreateWindow(std::sha
   });
   auto single = createdSingleViews_.find(type);
   if (single != createdSingleViews_.end()) {
+    DisposeIgnored(viewModel, single->second->GetViewModel());
     promise->UpdateProgress(1.0f);
     promise->SetResult(std::static_pointer_cast<T>(single->second));
     return promise;

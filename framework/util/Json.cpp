@@ -373,10 +373,16 @@ float JsonReader::ReadFloat() {
   return f;
 }
 
-void JsonReader::Enter() {
-  if (++depth_ > kMaxDepth) {
+// Brace-number lists count as a level like arrays and objects, so that a value read as an array
+// of numbers can always be written back.
+void JsonReader::CheckLevel(int depth) {
+  if (depth > kMaxDepth) {
     FailMessageAt(Offset(), "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
   }
+}
+
+void JsonReader::Enter() {
+  CheckLevel(++depth_);
   first_.push_back(true);
 }
 
@@ -429,6 +435,7 @@ bool JsonReader::NextElement() {
 void JsonReader::ReadBraceNumbers(float* out, int count) {
   const std::string what = "{" + std::string(count == 2 ? "x, y" : count == 3 ? "x, y, z" : "x, y, z, w") + "}";
   Expect('{', "'{' starting a brace-number list " + what);
+  CheckLevel(depth_ + 1);
   for (int i = 0; i < count; ++i) {
     if (i > 0) {
       Expect(',', "',' between the numbers of " + what);
@@ -470,6 +477,7 @@ void JsonReader::SkipValue() {
     case '{': {
       if (BraceNumbersAhead()) {
         ++p_;
+        CheckLevel(depth_ + 1);
         while (true) {
           NumberToken();
           SkipSpace();
@@ -520,6 +528,7 @@ JsonValue JsonReader::ReadValue() {
       if (BraceNumbersAhead()) {
         JsonValue::Array a;
         ++p_;
+        CheckLevel(depth_ + 1);
         while (true) {
           a.emplace_back(ReadDouble());
           SkipSpace();
@@ -723,11 +732,15 @@ void JsonWriter::AppendQuoted(std::string_view v) {
   out_ += '"';
 }
 
-void JsonWriter::Open(char c) {
+void JsonWriter::CheckLevel() const {
   // The same limit and count as the reader's, so what is written can be read back.
   if (counts_.size() >= static_cast<std::size_t>(JsonReader::kMaxDepth)) {
     throw JsonError("nesting deeper than " + std::to_string(JsonReader::kMaxDepth) + " levels");
   }
+}
+
+void JsonWriter::Open(char c) {
+  CheckLevel();
   BeforeValue();
   out_ += c;
   counts_.push_back(0);
@@ -782,6 +795,7 @@ void JsonWriter::BraceNumbers(const float* values, int count) {
       throw JsonError("a number that is not finite has no JSON form");
     }
   }
+  CheckLevel();
   BeforeValue();
   out_ += '{';
   for (int i = 0; i < count; ++i) {

@@ -193,6 +193,7 @@ class JsonReader {
   std::string_view NumberToken();
   bool BraceNumbersAhead();
   void Enter();
+  void CheckLevel(int depth);
   // One step through an open container: false when `close` ends it, else past the ',' that
   // separates items (`expected` names what was wanted when neither stands there).
   bool NextItem(char close, std::string_view expected);
@@ -237,6 +238,7 @@ class JsonWriter {
   void BeforeValue();
   void NewLine();
   void Open(char c);
+  void CheckLevel() const;
   void Close(char c);
   void AppendQuoted(std::string_view v);
 

@@ -89,8 +89,13 @@ std::shared_ptr<fw::UIComponent::CreateResult<T>> OpenWindow(fw::Scene& scene, s
 }
 
 // A view model made as a child of the scene with its awake arguments, then its window opened.
+// A single window that is open or opening keeps its own: no second set-up runs for nothing.
 template <typename TWindow, typename TVm, typename... Args>
 std::shared_ptr<fw::UIComponent::CreateResult<TWindow>> OpenWindowWith(fw::Scene& scene, Args&&... args) {
+  if (fw::UIComponent* ui = UIOf(&scene); ui != nullptr && ui->AttributeOf(typeid(TWindow)).IsSingle() &&
+                                          (ui->Get<TWindow>() != nullptr || ui->IsLoading(typeid(TWindow)))) {
+    return OpenWindow<TWindow>(scene, nullptr);
+  }
   auto vm = scene.AddChild<TVm>(std::forward<Args>(args)...);
   return OpenWindow<TWindow>(scene, vm);
 }

@@ -1,6 +1,5 @@
 #include "platform/services/FakeDelivery.h"
 
-#include <thread>
 
 namespace host {
 
@@ -48,8 +47,32 @@ void FakeDelivery::Deliver(std::function<void()> callback) {
       held_.push_back(std::move(callback));
       break;
     }
+    case CallbackThread::Concurrent: {
+      std::lock_guard guard(mutex_);
+      concurrent_.emplace_back(std::move(callback));
+      break;
+    }
   }
 }
+
+void FakeDelivery::Settle() {
+  for (;;) {
+    std::vector<std::thread> running;
+    {
+      std::lock_guard guard(mutex_);
+      running.swap(concurrent_);
+    }
+    if (running.empty()) {
+      return;
+    }
+    // A callback may deliver again: those threads are joined in the next round.
+    for (auto& worker : running) {
+      worker.join();
+    }
+  }
+}
+
+FakeDelivery::~FakeDelivery() { Settle(); }
 
 int FakeDelivery::RunHeld() {
   int ran = 0;

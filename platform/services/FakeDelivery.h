@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace host {
@@ -25,13 +26,21 @@ class CallLog {
 };
 
 enum class CallbackThread {
-  Caller,  // at once, on the thread that caused it
-  Worker,  // on a new worker thread, joined before the causing call returns
-  Held,    // kept until RunHeld, then on the thread that calls it
+  Caller,      // at once, on the thread that caused it
+  Worker,      // on a new worker thread, joined before the causing call returns
+  Held,        // kept until RunHeld, then on the thread that calls it
+  Concurrent,  // on a new worker thread that runs beside the caller's frames, as SDK threads do
 };
 
+// Lifetime: joins its concurrent workers in Settle and at the latest in its destructor, so a
+// fake outlives every callback it started.
 class FakeDelivery {
  public:
+  FakeDelivery() = default;
+  FakeDelivery(const FakeDelivery&) = delete;
+  FakeDelivery& operator=(const FakeDelivery&) = delete;
+  ~FakeDelivery();
+
   CallbackThread thread = CallbackThread::Caller;
 
   void Deliver(std::function<void()> callback);
@@ -40,10 +49,13 @@ class FakeDelivery {
   // The same on a worker thread, joined before returning.
   int RunHeldOnWorker();
   std::size_t HeldCount() const;
+  // Waits for every concurrent callback started so far.
+  void Settle();
 
  private:
   mutable std::mutex mutex_;
   std::vector<std::function<void()>> held_;
+  std::vector<std::thread> concurrent_;
 };
 
 }  // namespace host

@@ -54,9 +54,11 @@ const AnimationClip* Animation::Playing() const {
 }
 
 bool Animation::Play(const std::string& name) {
+  if (refusePlay_ > 0 || GetClip(name) == nullptr) return false;
+  StopRefusingPlay();
+  // The stop listeners may have changed the clip list: look the clip up again.
   const AnimationClip* clip = GetClip(name);
   if (clip == nullptr) return false;
-  Stop();
   playing_ = static_cast<int>(clip - clips.data());
   time_ = 0;
   targets_.clear();
@@ -74,6 +76,17 @@ void Animation::Stop() {
   onStopped_.Invoke(name);
 }
 
+void Animation::StopRefusingPlay() {
+  // A clip a stop listener started here would be replaced without its stop being raised, or
+  // never advanced (disabled): such a Play is refused, so whoever asked learns it at once.
+  struct Refusing {
+    int& depth;
+    explicit Refusing(int& d) : depth(d) { ++depth; }
+    ~Refusing() { --depth; }
+  } refusing(refusePlay_);
+  Stop();
+}
+
 void Animation::OnEnable() {
   if (playAutomatically && !isPlaying()) Play();
 }
@@ -83,12 +96,14 @@ void Animation::Update() { Advance(useUnscaledTime ? Time::unscaledDeltaTime() :
 void Animation::Advance(float dt) {
   const AnimationClip* clip = Playing();
   if (clip == nullptr) return;
-  time_ += std::max(dt, 0.0f);
   const float length = clip->Length();
   if (clip->wrap == AnimationWrap::Loop) {
-    Apply(*clip, length > 0 ? std::fmod(time_, length) : 0.0f);
+    // Kept within one loop: a float that grows for hours loses the frame's step to rounding.
+    time_ = length > 0 ? std::fmod(time_ + std::max(dt, 0.0f), length) : 0.0f;
+    Apply(*clip, time_);
     return;
   }
+  time_ += std::max(dt, 0.0f);
   if (time_ < length) {
     Apply(*clip, time_);
     return;

@@ -55,7 +55,8 @@ class Animation : public Cloneable<Animation> {
   bool playAutomatically = true;  // plays the default clip whenever the node becomes active
   bool useUnscaledTime = true;    // UI motion keeps going while the game's time is paused
 
-  // Starts the named clip from its beginning (stopping the one playing); false for an unknown name.
+  // Starts the named clip from its beginning (stopping the one playing); false for an unknown name,
+  // and while the playing clip is being stopped by another Play or by disabling the node.
   bool Play(const std::string& name);
   bool Play() { return Play(DefaultClipName()); }
   void Stop();
@@ -80,19 +81,21 @@ class Animation : public Cloneable<Animation> {
         useUnscaledTime(o.useUnscaledTime) {}
   std::string TypeName() const override { return "Animation"; }
   void OnEnable() override;
-  void OnDisable() override { Stop(); }
-  void OnDestroy() override { Stop(); }
+  void OnDisable() override { StopRefusingPlay(); }
+  void OnDestroy() override { StopRefusingPlay(); }
   void Update() override;
 
  private:
   std::string DefaultClipName() const;
   const AnimationClip* Playing() const;
   void Apply(const AnimationClip& clip, float time);
+  void StopRefusingPlay();
 
   // An index, not a pointer: the clip list may change while a clip plays.
   int playing_ = -1;
   std::vector<NodeRef> targets_;  // per track of the playing clip
-  float time_ = 0.0f;
+  float time_ = 0.0f;  // within one loop for a looping clip
+  int refusePlay_ = 0;
   UIEvent<std::string> onStopped_;
 };
 

@@ -1,9 +1,12 @@
 // KTask<int> against the smallest eager C++20 task that does the same work (the floor): a frame,
-// a value, one continuation slot, symmetric transfer at the end and the frame freed by the owner.
+// a value or a failure, one continuation slot, symmetric transfer at the end and the frame freed
+// by the owner; in the completed-later pair both sides make a fresh source each iteration. The
+// counters prove each side awaited every value (awaits) and suspended when it should (suspended).
 
 #include <benchmark/benchmark.h>
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 
 #include "framework/kernel/KTask.h"
@@ -14,6 +17,7 @@ class MinTask {
  public:
   struct promise_type {
     int value = 0;
+    std::exception_ptr error;
     std::coroutine_handle<> continuation;
 
     MinTask get_return_object() { return MinTask(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -30,7 +34,7 @@ class MinTask {
       return Final{};
     }
     void return_value(int v) { value = v; }
-    void unhandled_exception() { std::terminate(); }
+    void unhandled_exception() { error = std::current_exception(); }
   };
 
   explicit MinTask(std::coroutine_handle<promise_type> h) : h_(h) {}
@@ -44,8 +48,12 @@ class MinTask {
 
   bool await_ready() const noexcept { return h_.done(); }
   void await_suspend(std::coroutine_handle<> c) noexcept { h_.promise().continuation = c; }
-  int await_resume() const noexcept { return h_.promise().value; }
-  int Result() const { return h_.promise().value; }
+  int await_resume() const { return Result(); }
+  int Result() const {
+    if (h_.promise().error) std::rethrow_exception(h_.promise().error);
+    return h_.promise().value;
+  }
+  bool Done() const { return h_.done(); }
 
  private:
   std::coroutine_handle<promise_type> h_;
@@ -72,51 +80,74 @@ struct MinSource {
   }
 };
 
+struct Tally {
+  std::int64_t awaits = 0;
+  std::int64_t suspended = 0;
+  void Report(benchmark::State& state) const {
+    state.counters["awaits"] = benchmark::Counter(static_cast<double>(awaits), benchmark::Counter::kAvgIterations);
+    state.counters["suspended"] = benchmark::Counter(static_cast<double>(suspended), benchmark::Counter::kAvgIterations);
+  }
+};
+
 MinTask MinInner(int i) { co_return i + 1; }
-MinTask MinDriver(benchmark::State& state) {
+MinTask MinDriver(benchmark::State& state, Tally& tally) {
   int i = 0;
   for (auto _ : state) {
-    int v = co_await MinInner(i++);
-    benchmark::DoNotOptimize(v);
+    int v = co_await MinInner(i);
+    tally.awaits += v == ++i;
   }
   co_return 0;
 }
 
 fw::KTask<int> KInner(int i) { co_return i + 1; }
-fw::KTask<int> KDriver(benchmark::State& state) {
+fw::KTask<int> KDriver(benchmark::State& state, Tally& tally) {
   int i = 0;
   for (auto _ : state) {
-    int v = co_await KInner(i++);
-    benchmark::DoNotOptimize(v);
+    int v = co_await KInner(i);
+    tally.awaits += v == ++i;
   }
   co_return 0;
 }
 
-void BM_FloorAwaitSynchronous(benchmark::State& state) { benchmark::DoNotOptimize(MinDriver(state).Result()); }
-void BM_KTaskAwaitSynchronous(benchmark::State& state) { benchmark::DoNotOptimize(KDriver(state).GetResult()); }
+void BM_FloorAwaitSynchronous(benchmark::State& state) {
+  Tally tally;
+  benchmark::DoNotOptimize(MinDriver(state, tally).Result());
+  tally.Report(state);
+}
+void BM_KTaskAwaitSynchronous(benchmark::State& state) {
+  Tally tally;
+  benchmark::DoNotOptimize(KDriver(state, tally).GetResult());
+  tally.Report(state);
+}
 
 MinTask MinSuspends(MinSource& source) { co_return co_await source + 1; }
 fw::KTask<int> KSuspends(fw::KTask<int> source) { co_return co_await source + 1; }
 
 void BM_FloorAwaitCompletedLater(benchmark::State& state) {
-  MinSource source;
+  Tally tally;
   int i = 0;
   for (auto _ : state) {
+    MinSource source;
     MinTask task = MinSuspends(source);
-    source.Set(i++);
-    benchmark::DoNotOptimize(task.Result());
+    tally.suspended += !task.Done();
+    source.Set(i);
+    tally.awaits += task.Result() == ++i;
   }
+  tally.Report(state);
 }
 
 void BM_KTaskAwaitCompletedLater(benchmark::State& state) {
+  Tally tally;
   int i = 0;
   for (auto _ : state) {
     auto source = fw::KTask<int>::Create(true);
     auto completer = source.Completer();
     fw::KTask<int> task = KSuspends(std::move(source));
-    completer.SetResult(i++);
-    benchmark::DoNotOptimize(task.GetResult());
+    tally.suspended += !task.IsCompleted();
+    completer.SetResult(i);
+    tally.awaits += task.GetResult() == ++i;
   }
+  tally.Report(state);
 }
 
 }  // namespace

@@ -287,6 +287,27 @@ TEST_F(AwaitTest, WorkerCompletionNeverResumesKernelCodeOnTheWorker) {
   }
 }
 
+// A probe for the thread-sanitizer step: a worker reaches the main context while the main thread
+// makes and frees the service that owns it.
+TEST_F(AwaitTest, WorkersReachTheMainContextWhileItsServiceComesAndGoes) {
+  fw::Executors::Reset();
+  fw::Game::Close();
+  std::atomic<bool> stop{false};
+  std::atomic<int> ranOnWorker{0};
+  std::thread worker([&] {
+    while (!stop) fw::detail::CompleteOnMainThread([&] { ++ranOnWorker; });
+  });
+  int rounds = 0;
+  for (; rounds < 200 || ranOnWorker == 0; ++rounds) {
+    fw::Game::AddSingleton<fw::MainThreadSynchronizationContext>();
+    fw::Game::Update(0.02f);
+    fw::Game::Close();
+  }
+  stop = true;
+  worker.join();
+  EXPECT_GT(rounds, 0);
+}
+
 // Continuations run after the awaiter lets go of its lock: one may drop the awaiter's last owner
 // or take the lock from another thread.
 TEST_F(AwaitTest, AwaiterContinuationsRunOutsideItsLock) {

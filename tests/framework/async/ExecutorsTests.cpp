@@ -3,6 +3,7 @@
 #include "tests/common/LogCapture.h"
 #include "tests/framework/async/HostFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -203,6 +204,24 @@ TEST_F(ExecutorsTest, RunAsyncCompletesOnAWorker) {
   progress->Synchronized()->WaitForDone();
   EXPECT_EQ(progress->Exception(), nullptr);
   EXPECT_FLOAT_EQ(progress->Progress(), 0.5f);
+}
+
+// Awaited, its completion on a worker would resume kernel code there.
+TEST_F(ExecutorsTest, RunAsyncBeforeCreateIsRefusedAtOnce) {
+  Executors::Reset();
+  std::atomic<int> ran{0};
+  const std::vector<std::shared_ptr<fw::IAsyncResult<>>> results{
+      Executors::RunAsync([&] { ++ran; }),
+      Executors::RunAsync<int>(std::function<int()>([&] { return ++ran; })),
+      Executors::RunAsyncWithPromise([&](std::shared_ptr<fw::IPromise<>>) { ++ran; }),
+      Executors::RunAsyncProgress<float>([&](std::shared_ptr<fw::IProgressPromise<float>>) { ++ran; }),
+  };
+  for (const auto& result : results) {
+    ASSERT_TRUE(result->IsDone());
+    EXPECT_THAT(fw::ErrorMessage(result->Exception()), ::testing::HasSubstr("before Executors::Create"));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ran, 0);
 }
 
 TEST_F(ExecutorsTest, AfterQuitNothingRunsAndPromisesFail) {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/common/Counted.h"
@@ -220,6 +221,34 @@ TEST_F(KTaskTest, DestroyingAPendingCoroutineFreesItsFrameAndDetachesIt) {
   EXPECT_EQ(CountedValue::stats.Live(), 0);
   completer.SetResult();  // must not resume the destroyed frame
   EXPECT_EQ(gate.Status(), AwaiterStatus::Succeeded);
+}
+
+// Frames are kept per thread for reuse: one made on a thread that has ended, or freed on another
+// thread than its own, is still made and freed once, with what it holds.
+TEST_F(KTaskTest, ReusedFramesCrossThreadsAndOutliveTheirThread) {
+  CountedValue::Reset();
+  constexpr int kTasks = 40;
+  std::vector<KTask<>> gates;
+  std::vector<KTask<CountedValue>> made;
+  auto make = [&] {
+    gates.clear();
+    made.clear();
+    gates.reserve(kTasks);  // the tasks await the gates in place
+    for (int i = 0; i < kTasks; ++i) made.push_back(HoldsLocal(gates.emplace_back(KTask<>::Create(true))));
+  };
+  std::thread(make).join();
+  EXPECT_EQ(CountedValue::stats.Live(), kTasks);
+  made.clear();  // freed here, kept by this thread
+  EXPECT_EQ(CountedValue::stats.Live(), 0);
+  std::thread([&] {
+    for (int round = 0; round < 3; ++round) make();
+    made.clear();
+  }).join();
+  make();
+  for (auto& gate : gates) gate.SetResult();
+  for (auto& task : made) EXPECT_EQ(task.GetResult().value, 7);
+  made.clear();
+  EXPECT_EQ(CountedValue::stats.Live(), 0);
 }
 
 TEST_F(KTaskTest, ResultsAreReleasedExactlyOnce) {

@@ -19,6 +19,7 @@ class AnimatedWindow : public fw::Window {
   void OnVmChange() override {}
 };
 class BrokenWindow : public AnimatedWindow {};
+class WakingWindow : public AnimatedWindow {};
 class ConfettiWindow : public fw::Window {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
@@ -61,6 +62,22 @@ const char* kBroken = R"({
                  {"kind": "ClipAnimation", "fields": {"animationType": "EnterAnimation", "clip": "fade"}}]
 })";
 
+// Enter, exit and activation clips on one animation.
+const char* kWaking = R"({
+  "name": "Waking", "rect": true, "layer": "UI",
+  "transform": {"anchorMin": {0, 0}, "anchorMax": {1, 1}, "sizeDelta": {0, 0}},
+  "components": [
+    {"kind": "Animation", "fields": {"playAutomatically": false, "clips": [
+      {"name": "in", "tracks": [{"property": "scale", "keys": [{"time": 0, "value": 0.8}, {"time": 0.5, "value": 1}]}]},
+      {"name": "out", "tracks": [{"property": "scale", "keys": [{"time": 0, "value": 1}, {"time": 0.2, "value": 0.8}]}]},
+      {"name": "wake", "tracks": [{"property": "scale", "keys": [{"time": 0, "value": 1}, {"time": 0.3, "value": 1.1}]}]}
+    ]}},
+    {"kind": "ClipAnimation", "fields": {"animationType": "EnterAnimation", "clip": "in"}},
+    {"kind": "ClipAnimation", "fields": {"animationType": "ExitAnimation", "clip": "out"}},
+    {"kind": "ClipAnimation", "fields": {"animationType": "ActivationAnimation", "clip": "wake"}}
+  ]
+})";
+
 // A pop-up card with a full-screen confetti burst over it.
 const char* kConfetti = R"({
   "name": "Confetti", "rect": true, "layer": "UI",
@@ -86,11 +103,13 @@ class WindowAnimationTest : public WindowTest {
   void RegisterTypes(fw::TypeList& types) override {
     types.Add<AnimatedWindow>(fw::UIAttribute("Assets/Res/Test/Animated.prefab", false, false, true))
         .Add<BrokenWindow>(fw::UIAttribute("Assets/Res/Test/Broken.prefab", false, false, true))
+        .Add<WakingWindow>(fw::UIAttribute("Assets/Res/Test/Waking.prefab", false, false, true))
         .Add<ConfettiWindow>(fw::UIAttribute("Assets/Res/Test/Confetti.prefab", false, false, true));
   }
   void ExtraContent(const fs::path& res) override {
     WriteFile(res / "Test" / "Animated.prefab", kAnimated);
     WriteFile(res / "Test" / "Broken.prefab", kBroken);
+    WriteFile(res / "Test" / "Waking.prefab", kWaking);
     WriteFile(res / "Test" / "Confetti.prefab", kConfetti);
   }
   template <typename T>
@@ -147,6 +166,22 @@ TEST_F(WindowAnimationTest, EnterAndExitClipsCarryTheWindowThroughTheirStates) {
   auto again = window->Show(false);
   EXPECT_FLOAT_EQ(node->transform()->localScale().x, 0.8f);
   EXPECT_TRUE(FramesUntil([&] { return again->IsDone(); }, 30));
+}
+
+TEST_F(WindowAnimationTest, HidingDuringTheEnterClipLeavesNoAnimationWaiting) {
+  auto window = Open<WakingWindow>();
+  ASSERT_TRUE(window);
+  auto shown = window->Show(false);
+  Frames(3);
+  ASSERT_FALSE(shown->IsDone()) << "the enter clip is playing";
+  auto hidden = window->Hide(false);
+  ASSERT_TRUE(FramesUntil([&] { return shown->IsDone() && hidden->IsDone(); }, 60));
+  EXPECT_FALSE(window->Visibility());
+  for (auto* clip : window->GameObject()->GetComponents<fw::ClipAnimation>()) {
+    EXPECT_FALSE(clip->IsPlaying()) << clip->clip << " still waits for its clip";
+  }
+  auto again = window->Show(false);
+  EXPECT_TRUE(FramesUntil([&] { return again->IsDone(); }, 60)) << "the window can be shown again";
 }
 
 TEST_F(WindowAnimationTest, AMissingClipEndsAtOnceAndSaysWhich) {

@@ -67,12 +67,15 @@ const char* kAnimated = R"({
     {"kind": "StepAnim", "fields": {"type": 2}}, {"kind": "StepAnim", "fields": {"type": 3}}]
 })";
 
+class SingleWindow : public CloserWindow {};
+
 class WindowLifetimeTest : public WindowTest {
  protected:
   void RegisterTypes(fw::TypeList& types) override {
     types.Add<CloserWindow>(fw::UIAttribute("Assets/Res/Test/Plain.prefab", false, false, true))
         .Add<AnimatedCloser>(fw::UIAttribute("Assets/Res/Test/Animated.prefab", false, false, true))
-        .Add<LeavingView>(fw::UIAttribute("Assets/Res/Test/Plain.prefab", false, false, true));
+        .Add<LeavingView>(fw::UIAttribute("Assets/Res/Test/Plain.prefab", false, false, true))
+        .Add<SingleWindow>(fw::UIAttribute("Assets/Res/Test/Plain.prefab", true, false, true));
     host::FieldTable<StepAnim> table;
     table.Add("type", [](StepAnim& a, const host::FieldValue& v, host::TemplateContext&) {
       a.animationType = static_cast<fw::AnimationType>(v.AsInt());
@@ -187,6 +190,27 @@ TEST_F(WindowLifetimeTest, ClosingAWindowDisposesEverySubViewEvenWhenOneLeavesOn
   for (std::size_t i = 0; i < subs.size(); ++i) {
     EXPECT_TRUE(subs[i]->IsDisposed()) << "sub-view " << i << " skipped";
   }
+}
+
+// A single window asked for again, while it loads or once open, keeps its view model; the one
+// it was asked with is not applied and goes at once instead of living until the scene ends.
+TEST_F(WindowLifetimeTest, ASingleWindowAskedForAgainDisposesTheViewModelItIgnores) {
+  auto kept = RootScene().AddChild<fw::ViewModel>();
+  auto loading = ui->CreateWindow<SingleWindow>(kept);
+  auto whileLoading = RootScene().AddChild<fw::ViewModel>();
+  EXPECT_EQ(ui->CreateWindow<SingleWindow>(whileLoading), loading);
+  auto window = Await<SingleWindow>(loading);
+  ASSERT_TRUE(window);
+  auto onceOpen = RootScene().AddChild<fw::ViewModel>();
+  EXPECT_EQ(Await<SingleWindow>(ui->CreateWindow<SingleWindow>(onceOpen)), window);
+  EXPECT_TRUE(whileLoading->IsDisposed());
+  EXPECT_TRUE(onceOpen->IsDisposed());
+  EXPECT_FALSE(kept->IsDisposed());
+  EXPECT_EQ(window->GetViewModel(), kept);
+  auto again = Await<SingleWindow>(ui->CreateWindow<SingleWindow>(kept));
+  EXPECT_FALSE(kept->IsDisposed()) << "the window's own view model given again";
+  window->Close();
+  EXPECT_TRUE(kept->IsDisposed());
 }
 
 }  // namespace

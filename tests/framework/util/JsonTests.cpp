@@ -534,19 +534,26 @@ TEST(JsonTests, FloatingKeysMustBeFiniteNumbersOfTheirType) {
 }
 
 TEST(JsonTests, WriterAndReaderAgreeOnTheDeepestNesting) {
+  // A brace-number list is a level like an array: it is read as one.
   const int limit = fw::JsonReader::kMaxDepth;
-  fw::JsonWriter deepest;
-  for (int i = 0; i < limit; ++i) deepest.BeginArray();
   const float v[2] = {1, 2};
+  fw::JsonWriter deepest;
+  for (int i = 1; i < limit; ++i) deepest.BeginArray();
   deepest.BraceNumbers(v, 2);
-  for (int i = 0; i < limit; ++i) deepest.EndArray();
+  for (int i = 1; i < limit; ++i) deepest.EndArray();
   fw::JsonValue read = fw::ParseJson(deepest.Text());
-  EXPECT_TRUE(read.IsArray());
+  fw::JsonWriter again;
+  again.Value(read);
+  EXPECT_EQ(fw::ParseJson(again.Text()), read) << "what is read is written back";
 
   fw::JsonWriter deeper;
   for (int i = 0; i < limit; ++i) deeper.BeginArray();
   EXPECT_THROW(deeper.BeginObject(), fw::JsonError);
-  EXPECT_THROW(fw::ParseJson(std::string(limit + 1, '[') + std::string(limit + 1, ']')), fw::JsonError);
+  EXPECT_THROW(deeper.BraceNumbers(v, 2), fw::JsonError);
+  for (const std::string& text : {std::string(limit + 1, '[') + std::string(limit + 1, ']'),
+                                  std::string(limit, '[') + "{1,2}" + std::string(limit, ']')}) {
+    EXPECT_THROW(fw::ParseJson(text), fw::JsonError) << text.substr(limit - 2, 10);
+  }
 }
 
 }  // namespace

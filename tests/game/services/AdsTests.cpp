@@ -1,6 +1,8 @@
 #include "ServicesFixture.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include <filesystem>
 
@@ -32,6 +34,24 @@ class AdsTest : public ServicesTest {
   }
   std::shared_ptr<host::FakeFullScreenAd> Last(const std::string& unit) { return kit->ads->LastAd(unit); }
 };
+
+// SDK threads call back while frames run; the thread-sanitizer step runs this to find races
+// between a callback and the frame loop.
+TEST_F(AdsTest, CallbacksArrivingBesideTheFramesReachTheGame) {
+  kit->ads->onShow.clear();
+  kit->ads->delivery.thread = CallbackThread::Concurrent;
+  kit->AddManagers();
+  bool ready = false;
+  for (int i = 0; i < 3000 && !ready; ++i) {
+    Frame();
+    ready = Adapter().IsInitFinish() && kit->ads->log.Starting("Load ").size() >= 5u;
+    if (!ready) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  kit->ads->delivery.Settle();
+  Frames(2);
+  EXPECT_TRUE(ready) << "the consent flow and the first loads ended";
+  EXPECT_TRUE(Adapter().IsInitFinish());
+}
 
 TEST_F(AdsTest, ConsentPathsDecideWhetherTheSdkStarts) {
   struct Case {

@@ -347,6 +347,25 @@ TEST_F(EndWindowsTest, PooledNewPenNeverOffersAStaleFreeGrant) {
   EXPECT_EQ(c->ScrollBarDec()->text(), "50%");
 }
 
+// Asked to open again while it is open, the single window keeps its view model: a second one
+// would grant its reward unseen and stay on the scene until the scene ends.
+TEST_F(EndWindowsTest, ReopeningTheOpenNewPenWindowRunsNoSecondSetUp) {
+  user->CurrentGameLevel().SetValue(0);
+  const int first = LastBrushId();
+  game::OpenWindowWith<Window_NewPen, game::Window_NewPenVM>(*scene, game::PassLevelPropressData{1, first, 1.0f}, 1);
+  auto* pen = WaitOpen<Window_NewPen>();
+  ASSERT_NE(pen, nullptr);
+  const auto vm = pen->Vm();
+  const std::size_t children = scene->ChildCount();
+  const auto skins = user->ArtboardSkinList().Count();
+  game::OpenWindowWith<Window_NewPen, game::Window_NewPenVM>(*scene, game::PassLevelPropressData{2, 2, 1.0f}, 1);
+  Steps(3);
+  EXPECT_EQ(Open<Window_NewPen>(), pen);
+  EXPECT_EQ(pen->Vm(), vm);
+  EXPECT_EQ(scene->ChildCount(), children) << "a view model nobody shows stays on the scene";
+  EXPECT_EQ(user->ArtboardSkinList().Count(), skins) << "a reward was granted that nothing shows";
+}
+
 TEST_F(EndWindowsTest, PercentTexts) {
   EXPECT_EQ(Window_NewPen::PercentText(std::floor(1.0f / 3 * 100) / 100), "33%");
   EXPECT_EQ(Window_NewPen::PercentText(std::floor(2.0f / 3 * 100) / 100), "66%");

@@ -104,6 +104,44 @@ TEST_F(AnimationTest, LoopsPlaysByNameAndReportsEveryStop) {
   EXPECT_EQ(stopped.size(), 3u) << "stopping nothing reports nothing";
 }
 
+TEST_F(AnimationTest, StopListenersCannotReplaceOrInvalidateTheClipBeingStarted) {
+  AnimationClip idle{"idle", AnimationWrap::Loop, {Track("", AnimationProperty::Scale, {{0, {1, 1, 1, 0}}, {1, {2, 2, 2, 0}}})}};
+  AnimationClip pop{"pop", AnimationWrap::Once, {Track("", AnimationProperty::Scale, {{0, {3, 3, 3, 0}}, {0.5f, {4, 4, 4, 0}}})}};
+  AnimationClip other{"other", AnimationWrap::Loop, {Track("", AnimationProperty::Scale, {{0, {9, 9, 9, 0}}, {1, {9, 9, 9, 0}}})}};
+  Animation* a = Add({idle, pop, other});
+  std::vector<bool> nestedPlays;
+  a->onStopped().AddListener([&](const std::string&) {
+    // Growing the list moves the clips; starting one here would replace it unannounced.
+    for (int i = 0; i < 64; ++i) a->clips.push_back(AnimationClip{"extra" + std::to_string(i), AnimationWrap::Once, {}});
+    nestedPlays.push_back(a->Play("other"));
+  });
+  ASSERT_TRUE(a->Play("idle"));
+  ASSERT_TRUE(a->Play("pop"));
+  EXPECT_EQ(nestedPlays, std::vector<bool>{false}) << "a Play from a stop listener of another Play is refused";
+  EXPECT_TRUE(a->IsPlaying("pop"));
+  EXPECT_FLOAT_EQ(root->transform()->localScale().x, 3.0f);
+  Frames(4);
+  EXPECT_EQ(stopped, (std::vector<std::string>{"idle", "pop"}));
+  EXPECT_EQ(nestedPlays, (std::vector<bool>{false, true})) << "the end of a clip may start the next one";
+  EXPECT_TRUE(a->IsPlaying("other"));
+
+  root->SetActive(false);
+  EXPECT_EQ(stopped.back(), "other");
+  EXPECT_FALSE(nestedPlays.back()) << "a clip started while the node goes inactive would never advance";
+  EXPECT_FALSE(a->isPlaying());
+}
+
+TEST_F(AnimationTest, ALoopKeepsItsPaceAfterDaysOfPlay) {
+  AnimationClip slide{"slide", AnimationWrap::Loop, {Track("", AnimationProperty::Position, {{0, {0, 0, 0, 0}}, {1, {100, 0, 0, 0}}})}};
+  Animation* a = Add({slide});
+  for (const float seconds : {36.0f * 3600.0f, 12.0f * 24.0f * 3600.0f}) {
+    ASSERT_TRUE(a->Play("slide"));
+    a->Advance(seconds);  // whole loops: back at the start
+    for (int i = 0; i < 30; ++i) a->Advance(1.0f / 60.0f);
+    EXPECT_NEAR(root->rectTransform()->anchoredPosition().x, 50.0f, 0.01f) << "after " << seconds << " s";
+  }
+}
+
 TEST_F(AnimationTest, ATargetDestroyedMidClipIsSkipped) {
   AnimationClip spin{"spin", AnimationWrap::Loop, {Track("Badge", AnimationProperty::Rotation, {{0, {0, 0, 0, 0}}, {1, {0, 0, 360, 0}}}),
                                                    Track("", AnimationProperty::Scale, {{0, {1, 1, 1, 0}}, {1, {3, 3, 3, 0}}})}};
