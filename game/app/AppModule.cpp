@@ -4,7 +4,7 @@
 #include "framework/ui/UIModule.h"
 #include "game/app/Scenes.h"
 #include "game/data/GameDataModule.h"
-#include "game/paint/LineLevelHandlers.h"
+#include "game/paint/PaintModule.h"
 #include "game/services/ServicesModule.h"
 #include "game/windows/WindowsModule.h"
 
@@ -20,7 +20,7 @@ void AddAllTypes(fw::TypeList& list) {
   fw::UIModule::Register(list);
   AddGameDataTypes(list);
   ServicesModule::Register(list);
-  AddLineLevelTypes(list);
+  AddPaintTypes(list);
   AddGameWindowTypes(list);
   AddAppTypes(list);
 }

@@ -200,6 +200,7 @@ void DrawLineState::SetRaiseFingerAni(bool show) {
 }
 
 void DrawLineState::RenderUpdate(float deltaTime) {
+  const bool uiPress = pressGate_.TakenByUi();
   const bool down = host::Input::GetMouseButtonDown(0);
   const bool held = host::Input::GetMouseButton(0);
   const bool up = host::Input::GetMouseButtonUp(0);
@@ -213,7 +214,7 @@ void DrawLineState::RenderUpdate(float deltaTime) {
     IsNeedRaiseFingerAni = false;
   }
   OneLineUnit* line = currentLine_.Get();
-  if (fw::ApplicationHelper::IsOnUi() || line == nullptr) return;
+  if (fw::ApplicationHelper::IsOnUi() || uiPress || line == nullptr) return;
   UserManager* user = UserManager::Instance();
   if (down) {
     moveLine_ = currentLine_;

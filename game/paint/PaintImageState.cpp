@@ -16,6 +16,7 @@
 #include "game/paint/OnePaintUnit.h"
 #include "game/paint/PaintFinishState.h"
 #include "game/paint/PaintPlayer.h"
+#include "game/paint/PaintServices.h"
 #include "game/paint/PainterComponent.h"
 #include "game/paint/PainterMoveCheckComponent.h"
 #include "game/paint/PainterProgressComponent.h"
@@ -47,18 +48,8 @@ void PaintImageState::Awake(host::NodeRef root, fw::EntityRef<DrawPen> pen) {
   AddPaint();
 }
 
-PainterComponent* PaintImageState::painter() const {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
-  return scene ? scene->GetComponent<PainterComponent>() : nullptr;
-}
-PainterProgressComponent* PaintImageState::progress() const {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
-  return scene ? scene->GetComponent<PainterProgressComponent>() : nullptr;
-}
-PainterMoveCheckComponent* PaintImageState::moveCheck() const {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
-  return scene ? scene->GetComponent<PainterMoveCheckComponent>() : nullptr;
-}
+PainterComponent* PaintImageState::painter() const { return paint_services::Painter(*this); }
+PainterMoveCheckComponent* PaintImageState::moveCheck() const { return paint_services::MoveCheck(*this); }
 fw::Unit* PaintImageState::penUnit() const {
   DrawPen* pen = pen_.Get();
   return pen ? dynamic_cast<fw::Unit*>(pen->Parent()) : nullptr;
@@ -69,10 +60,7 @@ void PaintImageState::ShowPen(bool show) {
   if (unit != nullptr && unit->Transform() != nullptr) unit->GameObject().SetActive(show);
 }
 
-float PaintImageState::Coverage() const {
-  PainterProgressComponent* p = progress();
-  return p ? p->Progress() : 0.0f;
-}
+float PaintImageState::Coverage() const { return paint_services::Coverage(*this); }
 
 OnePaintUnit* PaintImageState::currentPaint() const { return currentPaint_.Get(); }
 
@@ -169,6 +157,7 @@ void PaintImageState::OnSelectColor(const FillImageColor& color) {
 }
 
 void PaintImageState::RenderUpdate(float deltaTime) {
+  const bool uiPress = pressGate_.TakenByUi();
   OnePaintUnit* unit = currentPaint_.Get();
   if (!canDraw_ || unit == nullptr) return;
   if (host::Input::GetKeyDown(host::KeyCode::F)) {
@@ -178,6 +167,7 @@ void PaintImageState::RenderUpdate(float deltaTime) {
   UserManager* user = UserManager::Instance();
   const int guide = user ? user->CurrentGuideId().Value() : 5;
   const host::Vector3 mouse = host::Input::mousePosition();
+  if (uiPress) return;
   if (host::Input::GetMouseButtonDown(0)) {
     if (fw::ApplicationHelper::IsOnUi()) return;
     if (guide == 3) {

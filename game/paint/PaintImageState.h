@@ -17,6 +17,7 @@
 #include "framework/res/Unit.h"
 #include "game/data/FillImageColor.h"
 #include "game/data/ImageData.h"
+#include "game/paint/PaintServices.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
@@ -27,7 +28,6 @@ class DrawPen;
 class OnePaintUnit;
 class PainterComponent;
 class PainterMoveCheckComponent;
-class PainterProgressComponent;
 
 class PaintImageState final : public fw::Entity,
                               public fw::IAwakeSystem<host::NodeRef, fw::EntityRef<DrawPen>>,
@@ -68,7 +68,6 @@ class PaintImageState final : public fw::Entity,
  private:
   fw::KTask<> AddPaintAsync();
   PainterComponent* painter() const;
-  PainterProgressComponent* progress() const;
   PainterMoveCheckComponent* moveCheck() const;
   fw::Unit* penUnit() const;
   void ShowPen(bool show);
@@ -97,6 +96,7 @@ class PaintImageState final : public fw::Entity,
   int preparation_ = 0;
   host::Vector3 targetPenPos_{0, 0, 0};
   std::optional<float> stopMoveTime_;
+  paint_services::PressGate pressGate_;
 };
 
 }  // namespace game

@@ -33,7 +33,6 @@ class RecordFillFinish final : public fw::AEvent<game::FillColorFinishEvent> {
 class FillColorTest : public line_test::LineLevelTest {
  protected:
   void AddTypes(fw::TypeList& types) override {
-    game::AddFillColorTypes(types);
     game::AddMainSceneHandler<RecordFillFinish>(types);
   }
   void SetUp() override {
@@ -98,7 +97,7 @@ class FillColorTest : public line_test::LineLevelTest {
     }
     return false;
   }
-  // Paints the current step past its threshold; confirms it through the finish event.
+  // Paints the current step past its threshold; confirms it by pressing Done.
   bool PaintStep(bool confirm = true) {
     if (!StepReady()) return false;
     auto done = [&] { return Fill() == nullptr || Fill()->lineCanFinish(); };
@@ -115,9 +114,7 @@ class FillColorTest : public line_test::LineLevelTest {
     if (!done()) return false;
     if (confirm) {
       const int step = Fill()->curStep();
-      Publish(game::LevelSureFinishEvent{});
-      Frame();
-      return Fill() != nullptr && Fill()->curStep() == step + 1;
+      return PressDone() && Fill() != nullptr && Fill()->curStep() == step + 1;
     }
     return true;
   }

@@ -173,6 +173,22 @@ TEST_F(FillLevel, TheFKeyConfirmsAtOnceAndAStrayConfirmationChangesNothing) {
   EXPECT_EQ(Record(0)->CurrentStep, 1);
 }
 
+// Done pressed on screen confirms the step (the next one is announced with its number) and the
+// press is no paint press; the player's confirmations all go this way.
+TEST_F(FillLevel, DonePressedOnScreenConfirmsTheStep) {
+  StartFill(0);
+  ASSERT_TRUE(PaintStep()) << Errors();
+  EXPECT_EQ(Fill()->curStep(), 1);
+  EXPECT_EQ(Record(0)->CurrentStep, 1);
+  ASSERT_TRUE(StepReady());
+  int announced = 0;
+  for (const auto& e : kit->analytics->EventsOf(host::FakeAnalytics::Service::First)) {
+    const host::ServiceValue* num = e.name == "colorbig" ? e.Find("Num") : nullptr;
+    if (num != nullptr && *num == host::ServiceValue(std::int64_t{1})) ++announced;
+  }
+  EXPECT_EQ(announced, 1);
+}
+
 TEST_F(FillLevel, ALargerLaterPictureGetsItsOwnBuffer) {
   StartFill(0);
   ASSERT_TRUE(StepReady());

@@ -114,6 +114,49 @@ TEST_F(LineLevel, UndoAndColourTapsWaitForThePreparationAndUndoReopensARegion) {
   EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
+// A press that lands on a button is the UI's to its release: dragged from there across the
+// picture it neither traces nor moves the pen nor paints (the mouse is no touch, so the
+// toolkit's touch check alone never saw it).
+TEST_F(LineLevel, APressThatStartsOnTheUiNeitherTracesNorPaints) {
+  StartLevel(0);
+  ASSERT_TRUE(WaitStroke()) << Errors();
+  Seen().showDone();
+  Frame();
+  auto dragFromDone = [&] {
+    Press(DoneCentre());
+    Frame();
+    for (int i = 1; i <= 20; ++i) {
+      MoveTo({DoneCentre().x + (ScreenMiddle().x - DoneCentre().x) * i / 20.0f, DoneCentre().y + (ScreenMiddle().y - DoneCentre().y) * i / 20.0f});
+      Frame();
+    }
+    Release();
+    Frame();
+  };
+  dragFromDone();
+  EXPECT_EQ(Line()->currentLine()->MovePercent(), 0.0f) << "a press on a button traced";
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion()) << Errors();
+  Publish(game::ChosenColorEvent{RightColor()});
+  Frames(2);
+  auto* progress = scene->GetComponent<game::PainterProgressComponent>();
+  const float coverage = progress->Progress();
+  const host::Vector3 pen = Paint()->targetPenPos();
+  Seen().showDone();
+  Frame();
+  dragFromDone();
+  EXPECT_EQ(Tracked("Color_down"), 0);
+  EXPECT_EQ(Paint()->targetPenPos(), pen) << "a press on a button moved the pen";
+  EXPECT_EQ(progress->Progress(), coverage) << "a press on a button painted";
+  // The same drag from the picture paints.
+  Press(ScreenMiddle());
+  Frame();
+  SteerTo(SweepPoints(0).front());
+  Release();
+  Frame();
+  EXPECT_EQ(Tracked("Color_down"), 1);
+  EXPECT_GT(progress->Progress(), coverage);
+}
+
 TEST_F(LineLevel, LeavingTheLevelDuringPreparationLeavesThePainterAndTheNextLevelAlone) {
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip ? "skip level" : "colour-fill start");

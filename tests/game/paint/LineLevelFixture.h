@@ -71,6 +71,9 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/tween/Animation.h"
 #include "platform/tween/TweenKinds.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
 
 namespace line_test {
@@ -103,7 +106,13 @@ struct Heard {
   std::vector<game::LevelFinishEvent> levelFinish;
   std::vector<game::PaintOneLineFinishEvent> lineFinish;
   std::vector<bool> raiseFinger;
-  void Clear() { *this = Heard{}; }
+  // Shows the fixture's Done button, as the level's window does when the region can finish.
+  std::function<void()> showDone;
+  void Clear() {
+    auto keep = std::move(showDone);
+    *this = Heard{};
+    showDone = std::move(keep);
+  }
 };
 inline Heard& Seen() {
   static Heard heard;
@@ -119,7 +128,7 @@ inline Heard& Seen() {
     }                                                                          \
   };
 LINE_TEST_RECORDER(RecordChoose, StartChooseColorEvent, Seen().chooseColor.push_back(a))
-LINE_TEST_RECORDER(RecordCanFinish, LevelCanFinishEvent, (void)a; ++Seen().canFinish)
+LINE_TEST_RECORDER(RecordCanFinish, LevelCanFinishEvent, (void)a; ++Seen().canFinish; if (Seen().showDone) Seen().showDone())
 LINE_TEST_RECORDER(RecordPaintFinish, PaintFinishEvent, Seen().paintFinish.push_back(a))
 LINE_TEST_RECORDER(RecordLevelFinish, LevelFinishEvent, Seen().levelFinish.push_back(a))
 LINE_TEST_RECORDER(RecordLineFinish, PaintOneLineFinishEvent, Seen().lineFinish.push_back(a))
@@ -142,7 +151,7 @@ class LineLevelTest : public ::testing::Test {
 
   void SetUp() override {
     setup = Setup();
-    Seen().Clear();
+    Seen() = Heard{};
     host::Application::Reset();
     host::Time::UseSimulatedClock();
     host::Screen::SetSize(setup.width, setup.height);
@@ -166,7 +175,8 @@ class LineLevelTest : public ::testing::Test {
     fw::ResModule::Register(types);
     fw::UIModule::Register(types);
     game::AddGameDataTypes(types);
-    game::AddLineLevelTypes(types);
+    // The game's own list, so a handler the shipped game lacks is missing here too.
+    game::AddPaintTypes(types);
     game::AddMainSceneHandler<RecordChoose>(types);
     game::AddMainSceneHandler<RecordCanFinish>(types);
     game::AddMainSceneHandler<RecordPaintFinish>(types);
@@ -181,6 +191,7 @@ class LineLevelTest : public ::testing::Test {
     host::RegisterTweenKinds();
     render = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(setup.width, setup.height));
     host::UISystem::Install(&render->renderer());
+    MakeDoneButton();
 
     base = fs::temp_directory_path() / ("dg-line-" + std::to_string(::getpid())) / CaseName();
     fs::remove_all(base);
@@ -227,6 +238,8 @@ class LineLevelTest : public ::testing::Test {
 
   void TearDown() override {
     host::Input::Reset();
+    Seen().showDone = nullptr;
+    doneCanvas.reset();
     if (scene) scene->Dispose();
     scene.reset();
     painter.reset();
@@ -338,6 +351,56 @@ class LineLevelTest : public ::testing::Test {
     pressed = false;
   }
   host::Vector2 ScreenMiddle() const { return {setup.width * 0.5f, setup.height * 0.3f}; }
+
+  // ------------------------------------------------------------------------ Done
+  // A Done button on a canvas of its own, away from where the player paints: shown when the
+  // level says the region can finish; a click hides it and confirms, as the level's window does.
+  void MakeDoneButton() {
+    doneCanvas = host::Node::CreateUI("DoneCanvas");
+    doneCanvas->AddComponent<host::Canvas>();
+    doneCanvas->AddComponent<host::GraphicRaycaster>();
+    auto button = host::Node::Create("BtnFinish", doneCanvas.get(), true);
+    button->rectTransform()->SetSizeDelta({96, 96});
+    button->rectTransform()->SetAnchoredPosition({setup.width * 0.3f, -setup.height * 0.35f});
+    button->AddComponent<host::Image>();
+    host::Node* node = button.get();
+    (void)button->AddComponent<host::Button>()->onClick().AddListener([this, node] {
+      node->SetActive(false);
+      if (scene) events->Publish(*scene, game::LevelSureFinishEvent{});
+    });
+    node->SetActive(false);
+    doneButton = host::NodeRef(node);
+    Seen().showDone = [this] {
+      if (host::Node* n = doneButton.Get()) n->SetActive(true);
+    };
+  }
+  int Tracked(const std::string& name) const {
+    int n = 0;
+    for (const auto& e : kit->analytics->EventsOf(host::FakeAnalytics::Service::First)) n += e.name == name ? 1 : 0;
+    return n;
+  }
+  host::Vector2 DoneCentre() const {
+    host::Vector3 corners[4];
+    doneButton.Get()->rectTransform()->GetWorldCorners(corners);
+    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+  }
+  // Presses the Done button where it shows on screen, through the UI's hit test; false when it
+  // does not show. The press must not count as a paint press.
+  bool PressDone() {
+    host::Node* done = doneButton.Get();
+    if (done == nullptr || !done->activeInHierarchy()) {
+      ADD_FAILURE() << "the Done button does not show";
+      return false;
+    }
+    Frame();  // drawn once, so the hit test sees it
+    const int downs = Tracked("Color_down");
+    Press(DoneCentre());
+    Frame();
+    Release();
+    Frame();
+    EXPECT_EQ(Tracked("Color_down"), downs) << "the press on Done counted as a paint press";
+    return true;
+  }
 
   // -------------------------------------------------------------------------- tracing
   // Waits for the current stroke, presses and holds until it is accepted; false on a time-out.
@@ -472,10 +535,7 @@ class LineLevelTest : public ::testing::Test {
     // In group B the paint trails the pen, which goes on after the release.
     FramesUntil(done, 30);
     if (!done() || Seen().canFinish < needed) return false;
-    if (confirm) {
-      Publish(game::LevelSureFinishEvent{});
-      Frame();
-    }
+    if (confirm) return PressDone();
     return true;
   }
   game::FillImageColor RightColor() const { return Paint()->currentPaint()->NeedColor; }
@@ -511,7 +571,8 @@ class LineLevelTest : public ::testing::Test {
   std::unique_ptr<host::RenderHost> render;
   std::shared_ptr<fw::ResComponent> rootRes;
   game::UserManager* user = nullptr;
-  std::shared_ptr<host::Node> camNode;
+  std::shared_ptr<host::Node> camNode, doneCanvas;
+  host::NodeRef doneButton;
   std::shared_ptr<fw::Scene> scene;
   std::shared_ptr<game::PainterComponent> painter;
   fs::path base, data;

@@ -1,3 +1,4 @@
+#include "framework/util/Json.h"
 #include "tests/game/paint/LineLevelFixture.h"
 
 namespace line_test {
@@ -16,8 +17,8 @@ class ShippedLevel : public LineLevelTest, public ::testing::WithParamInterface<
 };
 
 TEST_P(ShippedLevel, ReachesItsFinishState) {
-  const int count = static_cast<int>(game::ImageLevelDataFactory::Instance()->GetAll().size());
-  if (GetParam().level >= count) GTEST_SKIP() << "the order has " << count << " levels";
+  ASSERT_GE(GetParam().level, 0) << "no level order could be read from the generated content";
+  ASSERT_LT(GetParam().level, static_cast<int>(game::ImageLevelDataFactory::Instance()->GetAll().size()));
   StartLevel(GetParam().level);
   ASSERT_TRUE(TraceAll()) << "picture " << game::ImageLevelDataFactory::Instance()->GetLevel(GetParam().level) << Errors();
   ASSERT_TRUE(PaintAll()) << "picture " << game::ImageLevelDataFactory::Instance()->GetLevel(GetParam().level) << " region "
@@ -30,17 +31,29 @@ TEST_P(ShippedLevel, ReachesItsFinishState) {
   EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
+// One case per level of each order the build generated; an order that cannot be read gives one
+// case that fails naming the file.
 std::vector<Case> AllCases() {
+  const fs::path table = fs::path(DRAWGAME_GENERATED_CONTENT) / "Assets/Res/Config/CustomConfig/ImageLevelData.json";
+  std::ifstream in(table);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<Case> cases;
-  for (const char* group : {"A", "B"}) {
-    for (int level = 0; level < 24; ++level) cases.push_back({group, level});
+  try {
+    const fw::JsonValue orders = fw::ParseJson(text);
+    for (const char* group : {"A", "B"}) {
+      const fw::JsonValue* order = orders.Find(group);
+      const std::size_t n = order && order->IsArray() ? std::get<fw::JsonValue::Array>(order->Get()).size() : 0;
+      for (std::size_t level = 0; level < n; ++level) cases.push_back({group, static_cast<int>(level)});
+    }
+  } catch (const std::exception&) {
   }
+  if (cases.empty()) cases.push_back({"unreadable", -1});
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, ShippedLevel, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<Case>& p) {
-                           return p.param.group + "_" + std::to_string(p.param.level);
+                           return p.param.group + "_" + (p.param.level < 0 ? std::string("none") : std::to_string(p.param.level));
                          });
 
 }  // namespace
