@@ -25,6 +25,7 @@
 #include "platform/core/Input.h"
 #include "platform/render/Collider2D.h"
 #include "platform/render/Camera.h"
+#include "tests/game/paint/PenSteering.h"
 
 namespace app_test {
 
@@ -239,28 +240,14 @@ class RoadPlayer {
   static float Dist2(const host::Vector3& a, const host::Vector3& b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
   }
-  // Pointer pixels per world unit of pen travel in one frame.
-  float PixelsPerPenUnit() const {
-    const float worldPerPixel = 2.0f * host::Camera::main()->orthographicSize / static_cast<float>(host::Screen::height());
-    const float speed = game::PaintPlayer::GroupA()
-                            ? game::PaintPlayer::CurrentDrawSpeed() / 720.0f * static_cast<float>(host::Screen::width())
-                            : game::PaintPlayer::CurrentDrawSpeed();
-    return 1.0f / (speed * dt_) / worldPerPixel;
-  }
   void SteerTo(const host::Vector3& target, const std::function<bool()>& stop, int maxFrames = 40) {
-    for (int i = 0; i < maxFrames && !stop(); ++i) {
-      auto* p = Paint();
-      if (p == nullptr) return;
-      const host::Vector3 at = p->targetPenPos();
-      float dx = target.x - at.x, dy = target.y - at.y;
-      const float len = std::sqrt(dx * dx + dy * dy);
-      if (len < 0.05f) return;
-      const float stepLen = std::min(len, 0.15f);
-      dx = dx / len * stepLen, dy = dy / len * stepLen;
-      const float k = PixelsPerPenUnit();
-      MoveTo({pointer_.x + dx * k, pointer_.y + dy * k});
-      frame_();
-    }
+    const paint_test::PenSteer steer{[this]() -> std::optional<host::Vector3> {
+                                       if (auto* p = Paint()) return p->targetPenPos();
+                                       return std::nullopt;
+                                     },
+                                     [this](host::Vector2 at) { sink_->Move(at); }, frame_,
+                                     [] { return paint_test::PointerPixelsPerPenUnit(host::Camera::main()->orthographicSize); }};
+    steer.To(pointer_, target, maxFrames, stop);
   }
 
   FrameFn frame_;

@@ -75,6 +75,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
+#include "tests/game/paint/PenSteering.h"
 
 namespace line_test {
 
@@ -484,30 +485,17 @@ class LineLevelTest : public ::testing::Test {
     }
     return ordered;
   }
-  // Pointer pixels per world unit of pen travel this frame.
-  float PixelsPerPenUnit() const {
-    const float worldPerPixel = 2.0f * camNode->GetComponent<host::Camera>()->orthographicSize / static_cast<float>(setup.height);
-    const float speed = game::PaintPlayer::GroupA() ? game::PaintPlayer::CurrentDrawSpeed() / 720.0f * static_cast<float>(setup.width)
-                                                     : game::PaintPlayer::CurrentDrawSpeed();
-    return 1.0f / (speed * setup.dt) / worldPerPixel;
+  float PixelsPerPenUnit() const { return paint_test::PointerPixelsPerPenUnit(camNode->GetComponent<host::Camera>()->orthographicSize); }
+  // Steers the held pen (the pen of `paint` or the colour-fill's) towards `target`.
+  paint_test::PenSteer Steering(std::function<std::optional<host::Vector3>()> pen) {
+    return {std::move(pen), [](host::Vector2 at) { host::Input::FeedPointerMove(at); }, [this] { Frame(); },
+            [this] { return PixelsPerPenUnit(); }};
   }
-  // Steers the held pen towards `target` for at most `maxFrames`; true when it got there.
   bool SteerTo(const host::Vector3& target, int maxFrames = 40, const std::function<bool()>& stop = {}) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (stop && stop()) return true;
-      auto* p = Paint();
-      if (p == nullptr) return false;
-      const host::Vector3 at = p->targetPenPos();
-      float dx = target.x - at.x, dy = target.y - at.y;
-      const float len = std::sqrt(dx * dx + dy * dy);
-      if (len < 0.05f) return true;
-      const float stepLen = std::min(len, 0.15f);
-      dx = dx / len * stepLen, dy = dy / len * stepLen;
-      const float k = PixelsPerPenUnit();
-      MoveTo({pointer.x + dx * k, pointer.y + dy * k});
-      Frame();
-    }
-    return false;
+    return Steering([this]() -> std::optional<host::Vector3> {
+             if (auto* p = Paint()) return p->targetPenPos();
+             return std::nullopt;
+           }).To(pointer, target, maxFrames, stop);
   }
   // Holds the pen down over the region, a sweep first and then what the coverage measure still
   // counts as unpainted, until `done`; released at the end of each pass.
