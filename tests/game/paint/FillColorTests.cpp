@@ -189,6 +189,23 @@ TEST_F(FillLevel, DonePressedOnScreenConfirmsTheStep) {
   EXPECT_EQ(announced, 1);
 }
 
+// The picture left while its snapshot camera is on its way: no orphan camera renders on.
+TEST_F(FillLevel, LeavingWhileTheSnapshotCameraLoadsLeavesNoOrphan) {
+  StartFill(0);
+  while (Fill() && !Fill()->CheckPaintFinish()) {
+    ASSERT_TRUE(StepReady()) << Errors();
+    host::Input::FeedKey(host::KeyCode::F, true);
+    Frame();
+    host::Input::FeedKey(host::KeyCode::F, false);
+  }
+  ASSERT_NE(FillFinish(), nullptr);
+  ASSERT_FALSE(FillFinish()->Done());
+  Game()->Dispose();
+  Frames(5);
+  EXPECT_EQ(host::Node::FindGlobal("SnapShotCamera(Clone)"), nullptr);
+  EXPECT_TRUE(logs.errors.empty()) << Errors();
+}
+
 TEST_F(FillLevel, ALargerLaterPictureGetsItsOwnBuffer) {
   StartFill(0);
   ASSERT_TRUE(StepReady());

@@ -157,6 +157,35 @@ TEST_F(LineLevel, APressThatStartsOnTheUiNeitherTracesNorPaints) {
   EXPECT_GT(progress->Progress(), coverage);
 }
 
+// A level left while a pooled node (a stroke marker, the snapshot camera) is on its way does
+// not leave it on screen when it arrives: the disposed state has no scene to ask for the pool.
+TEST_F(LineLevel, LeavingWhileAPooledNodeLoadsLeavesNoOrphan) {
+  auto orphans = [] {
+    return host::Node::FindGlobal("StartTip(Clone)") != nullptr || host::Node::FindGlobal("EndTip(Clone)") != nullptr ||
+           host::Node::FindGlobal("SnapShotCamera(Clone)") != nullptr;
+  };
+  for (int wait = 0; wait < 8; ++wait) {
+    SCOPED_TRACE("left after " + std::to_string(wait) + " frames");
+    StartLevel(0);
+    Frames(wait);
+    Fsm()->Dispose();
+    Frames(5);
+    EXPECT_FALSE(orphans());
+  }
+  StartLevel(0);
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion());
+  const int regions = static_cast<int>(Paint()->currentImageData()->PaintPaths.size());
+  for (int r = 0; r < regions; ++r) ASSERT_TRUE(PaintRegion(RightColor(), r + 1 < regions)) << "region " << r;
+  Publish(game::LevelSureFinishEvent{});  // the last region: the finish state asks for the camera
+  ASSERT_NE(Finished(), nullptr);
+  ASSERT_FALSE(Finished()->Done());
+  Fsm()->Dispose();
+  Frames(5);
+  EXPECT_FALSE(orphans());
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+}
+
 TEST_F(LineLevel, LeavingTheLevelDuringPreparationLeavesThePainterAndTheNextLevelAlone) {
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip ? "skip level" : "colour-fill start");
