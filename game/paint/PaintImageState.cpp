@@ -85,7 +85,8 @@ fw::KTask<> PaintImageState::AddPaintAsync() {
   currentPaint_ = unit;
   const int preparation = preparation_ + 1;
   co_await SetLineEnvironment(unit, paintCount_);
-  if (IsDisposed() || preparation != preparation_) co_return;
+  // A region that failed to prepare is not counted: its canvas was never begun.
+  if (IsDisposed() || preparation != preparation_ || !regionReady_) co_return;
   ++paintCount_;
 }
 
@@ -99,6 +100,7 @@ fw::KTask<> PaintImageState::SetLineEnvironment(std::shared_ptr<OnePaintUnit> pa
   auto self = Shared<PaintImageState>();
   const int preparation = ++preparation_;
   preparing_ = true;
+  regionReady_ = false;
   auto stale = [&] { return IsDisposed() || paintUnit->IsDisposed() || preparation != preparation_; };
   try {
     const std::size_t i = static_cast<std::size_t>(index);
@@ -135,6 +137,7 @@ fw::KTask<> PaintImageState::SetLineEnvironment(std::shared_ptr<OnePaintUnit> pa
     canPenDraw_ = false;
     lineCanFinish_ = false;
     preparing_ = false;
+    regionReady_ = true;
   } catch (const fw::OperationCanceledError&) {
     // the level went while loading: nothing to report
   } catch (const std::exception& e) {
@@ -145,8 +148,9 @@ fw::KTask<> PaintImageState::SetLineEnvironment(std::shared_ptr<OnePaintUnit> pa
 
 void PaintImageState::OnSelectColor(const FillImageColor& color) {
   OnePaintUnit* unit = currentPaint_.Get();
-  // A tap during preparation would colour a region whose canvas is not set up yet.
-  if (unit == nullptr || preparing_ || allDrawFinish_) return;
+  // A tap during preparation, or after it failed, would colour a region whose canvas is not
+  // set up.
+  if (unit == nullptr || preparing_ || !regionReady_ || allDrawFinish_) return;
   unit->ChoseColor = color;
   drawColor_ = color;
   canDraw_ = true;
@@ -251,7 +255,7 @@ bool PaintImageState::CheckCanFinish() {
 
 void PaintImageState::DrawFinish() {
   OnePaintUnit* unit = currentPaint_.Get();
-  if (unit == nullptr || preparing_ || allDrawFinish_) return;
+  if (unit == nullptr || preparing_ || !regionReady_ || allDrawFinish_) return;
   fw::Unit* pen = penUnit();
   Publish(*this, DrawFinishEvent{pen ? pen->Position() : host::Vector3{0, 0, 0}, 0.0f});
   if (IsDisposed()) return;

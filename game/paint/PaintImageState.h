@@ -56,6 +56,7 @@ class PaintImageState final : public fw::Entity,
   int paintCount() const { return paintCount_; }
   bool canDraw() const { return canDraw_; }
   bool preparing() const { return preparing_; }
+  bool regionReady() const { return regionReady_; }
   bool allDrawFinish() const { return allDrawFinish_; }
   bool lineCanFinish() const { return lineCanFinish_; }
   float finishProgress() const { return finishProgress_; }
@@ -92,6 +93,8 @@ class PaintImageState final : public fw::Entity,
   bool canPenDraw_ = false;
   bool lineCanFinish_ = false;
   bool preparing_ = false;
+  // The current region's canvas is begun (its preparation went through).
+  bool regionReady_ = false;
   // Each preparation is numbered so one overtaken by a newer one stops at its next step.
   int preparation_ = 0;
   host::Vector3 targetPenPos_{0, 0, 0};

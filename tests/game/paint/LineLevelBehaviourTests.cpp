@@ -186,6 +186,29 @@ TEST_F(LineLevel, LeavingWhileAPooledNodeLoadsLeavesNoOrphan) {
   EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
+// A region whose mask does not load is named and not counted, and colour taps and Done are
+// refused on its canvas, which was never begun.
+TEST_F(LineLevel, ARegionThatFailsToPrepareIsNotCountedAndTakesNoColour) {
+  const int level = 0;
+  auto* picture = const_cast<game::ImageData*>(game::ImageDataFactory::Instance()->Get(game::ImageLevelDataFactory::Instance()->GetLevel(level)));
+  const std::string kept = picture->PaintPaths.at(0);
+  picture->PaintPaths[0] = "Assets/Res/Tests/NoSuchMask.png";
+  StartLevel(level);
+  const bool traced = TraceAll();
+  picture->PaintPaths[0] = kept;
+  ASSERT_TRUE(traced) << Errors();
+  ASSERT_TRUE(FramesUntil([&] { return !Paint()->preparing(); })) << Errors();
+  EXPECT_TRUE(logs.Has(logs.errors, "preparing region 0 failed")) << Errors();
+  EXPECT_TRUE(logs.Has(logs.errors, "NoSuchMask")) << Errors();
+  EXPECT_EQ(Paint()->paintCount(), 0);
+  EXPECT_FALSE(Paint()->regionReady());
+  Publish(game::ChosenColorEvent{Paint()->currentPaint()->NeedColor});
+  EXPECT_FALSE(Paint()->canDraw());
+  Publish(game::LevelSureFinishEvent{});
+  EXPECT_FALSE(Paint()->currentPaint()->IsDisposed());
+  EXPECT_FALSE(painter->isDrawing());
+}
+
 TEST_F(LineLevel, LeavingTheLevelDuringPreparationLeavesThePainterAndTheNextLevelAlone) {
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip ? "skip level" : "colour-fill start");
