@@ -206,6 +206,27 @@ TEST_F(FillLevel, LeavingWhileTheSnapshotCameraLoadsLeavesNoOrphan) {
   EXPECT_TRUE(logs.errors.empty()) << Errors();
 }
 
+// A step whose image has none of its pixels gives the coverage measure no samples: it counts as
+// painted, as a line level's region does, so the player can finish it.
+TEST_F(FillLevel, AStepWithoutCoverageSamplesCanBeFinished) {
+  auto* picture = const_cast<game::FillColorData*>(game::FillColorDataFactory::Instance()->GetByLevel(0));
+  const auto kept = picture->StepImgSettings.at(0);
+  picture->StepImgSettings[0].ColorVal = 12;  // a band no step image uses
+  StartFill(0);
+  const bool ready = StepReady();
+  picture->StepImgSettings[0] = kept;
+  ASSERT_TRUE(ready) << Errors();
+  auto* progress = scene->GetComponent<game::PainterProgressComponent>();
+  ASSERT_EQ(progress->totalCount(), 0);
+  Press(ScreenMiddle());
+  Frame();
+  const host::Vector3 at = Fill()->targetPenPos();
+  Steer({at.x + 0.2f, at.y, 0.0f}, [&] { return Fill()->lineCanFinish(); });
+  Release();
+  Frame();
+  EXPECT_TRUE(Fill()->lineCanFinish());
+}
+
 TEST_F(FillLevel, ALargerLaterPictureGetsItsOwnBuffer) {
   StartFill(0);
   ASSERT_TRUE(StepReady());
