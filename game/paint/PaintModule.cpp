@@ -8,6 +8,7 @@
 #include "framework/util/Json.h"
 #include "game/data/GameDataModule.h"
 #include "game/data/ReferenceCollector.h"
+#include "game/paint/DrawScene.h"
 #include "game/paint/FillColorFinish.h"
 #include "game/paint/LineLevelHandlers.h"
 #include "platform/render/Material.h"
@@ -77,6 +78,7 @@ void RegisterPaintAssetTypes() {
 }
 
 void AddPaintTypes(fw::TypeList& list) {
+  list.Add<DrawState>();
   AddFillColorTypes(list);
   AddLineLevelTypes(list);
 }
