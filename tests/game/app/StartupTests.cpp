@@ -36,6 +36,7 @@ TEST_F(AppTest, FromLaunchToTheMainSceneInOrderAndResumedOnTheNextLaunch) {
   EXPECT_EQ(scenes->RetiredCount(), 0u);
 
   const auto names = Events();
+  EXPECT_GE(IndexOf(names, "CameraSize"), 0) << testing::PrintToString(names);
   const std::vector<std::string> order = {"CameraSize", "Architecture_Size", "ABTest", "Crash_Test", "enter_ingame"};
   for (std::size_t i = 1; i < order.size(); ++i) {
     EXPECT_LT(IndexOf(names, order[i - 1]), IndexOf(names, order[i])) << order[i - 1] << " before " << order[i]

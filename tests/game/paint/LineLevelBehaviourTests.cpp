@@ -209,6 +209,26 @@ TEST_F(LineLevel, ARegionThatFailsToPrepareIsNotCountedAndTakesNoColour) {
   EXPECT_FALSE(painter->isDrawing());
 }
 
+// A skip-level reward applies while its level is played, not once the level reached its finish
+// state (the reward would count it again and start a level under the settlement).
+TEST_F(LineLevel, ASkipRewardArrivingAfterTheLevelFinishedIsRefused) {
+  StartLevel(0);
+  ASSERT_TRUE(WaitStroke()) << Errors();
+  EXPECT_TRUE(game::SkipRewardApplies(*scene, 0));
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion());
+  const int regions = static_cast<int>(Paint()->currentImageData()->PaintPaths.size());
+  for (int r = 0; r + 1 < regions; ++r) ASSERT_TRUE(PaintRegion(RightColor())) << "region " << r;
+  ASSERT_TRUE(PaintRegion(RightColor(), false));
+  EXPECT_TRUE(game::SkipRewardApplies(*scene, 0)) << "the last region still open";
+  Publish(game::LevelSureFinishEvent{});
+  ASSERT_NE(Finished(), nullptr);
+  EXPECT_FALSE(game::SkipRewardApplies(*scene, 0)) << "finishing";
+  ASSERT_TRUE(FramesUntil([&] { return Finished()->Done(); })) << Errors();
+  EXPECT_EQ(user->CurrentGameLevel().Value(), 1);
+  EXPECT_FALSE(game::SkipRewardApplies(*scene, 0)) << "finished and counted";
+}
+
 TEST_F(LineLevel, LeavingTheLevelDuringPreparationLeavesThePainterAndTheNextLevelAlone) {
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip ? "skip level" : "colour-fill start");
