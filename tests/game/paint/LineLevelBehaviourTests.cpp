@@ -229,6 +229,32 @@ TEST_F(LineLevel, ASkipRewardArrivingAfterTheLevelFinishedIsRefused) {
   EXPECT_FALSE(game::SkipRewardApplies(*scene, 0)) << "finished and counted";
 }
 
+// The patterns a level loads for its colour taps go when it ends: the main scene's resource
+// facade does not keep a handle per tap for the rest of the run.
+TEST_F(LineLevel, ColourTapsLeaveNoResourceHandlesBehind) {
+  auto handles = [](fw::ResComponent* res) {
+    auto* package = res ? dynamic_cast<fw::PackageRes*>(res->Res().get()) : nullptr;
+    return package ? package->HandleCount() : std::size_t{0};
+  };
+  StartLevel(0);
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion()) << Errors();
+  const std::size_t before = handles(scene->GetComponent<fw::ResComponent>());
+  for (int tap = 0; tap < 20; ++tap) {
+    Publish(game::ChosenColorEvent{tap % 2 == 0 ? RightColor() : WrongColor()});
+    Frame();
+  }
+  Frames(5);
+  EXPECT_EQ(handles(scene->GetComponent<fw::ResComponent>()), before);
+  auto* patterns = painter->Canvas()->GetComponent<fw::ResComponent>();
+  ASSERT_NE(patterns, nullptr);
+  EXPECT_GT(handles(patterns), 0u);
+  Fsm()->Dispose();
+  Frames(2);
+  EXPECT_EQ(handles(patterns), 0u) << "let go with the level";
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+}
+
 TEST_F(LineLevel, LeavingTheLevelDuringPreparationLeavesThePainterAndTheNextLevelAlone) {
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip ? "skip level" : "colour-fill start");
