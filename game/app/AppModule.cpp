@@ -4,7 +4,8 @@
 #include "framework/ui/UIModule.h"
 #include "game/app/Scenes.h"
 #include "game/data/GameDataModule.h"
-#include "game/paint/LineLevelHandlers.h"
+#include "game/paint/DrawScene.h"
+#include "game/paint/PaintModule.h"
 #include "game/services/ServicesModule.h"
 #include "game/windows/WindowsModule.h"
 
@@ -12,7 +13,8 @@ namespace game {
 
 void AddAppTypes(fw::TypeList& list) {
   list.Add<LaunchScene>(CustomSceneAttribute(fw::SceneType::Launch))
-      .Add<MainScene>(CustomSceneAttribute(fw::SceneType::Main));
+      .Add<MainScene>(CustomSceneAttribute(fw::SceneType::Main))
+      .Add<DrawScene>(CustomSceneAttribute(fw::SceneType::Draw));
 }
 
 void AddAllTypes(fw::TypeList& list) {
@@ -20,7 +22,7 @@ void AddAllTypes(fw::TypeList& list) {
   fw::UIModule::Register(list);
   AddGameDataTypes(list);
   ServicesModule::Register(list);
-  AddLineLevelTypes(list);
+  AddPaintTypes(list);
   AddGameWindowTypes(list);
   AddAppTypes(list);
 }

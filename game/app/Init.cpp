@@ -447,6 +447,8 @@ void Init::BuildFromPackage() {
   }
 #endif
   fw::Game::AddSingleton<CameraMgrComponent>();
+  // The camera manager's awake step reports the adapted size; game data cannot reach analytics.
+  TDAnalyticsManager::Track("CameraSize", {{"Size", CameraMgrComponent::DefaultCameraSize}});
   fw::Game::AddSingleton<GameCollectionManager>();
   fw::Game::AddSingleton<GamePassProgressRwd>();
 

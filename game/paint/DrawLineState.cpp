@@ -7,7 +7,6 @@
 #include "framework/async/AsyncErrors.h"
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
-#include "framework/res/PrefabPool.h"
 #include "framework/util/ApplicationHelper.h"
 #include "game/data/CameraMgrComponent.h"
 #include "game/data/GameEvents.h"
@@ -18,6 +17,7 @@
 #include "game/paint/PaintImageState.h"
 #include "game/paint/PaintPlayer.h"
 #include "game/paint/PenAndArtboard.h"
+#include "game/paint/ScenePool.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/render/Sprite.h"
@@ -76,21 +76,13 @@ fw::KTask<> DrawLineState::Load() {
     unit->SetScale({1, 1, 1});
     unit->AddComponent<DrawPen>()->ChangeColor({0, 0, 0, 255});
 
-    auto* pool = SceneOf(*this).GetComponent<fw::PrefabPool>();
-    if (pool == nullptr) throw std::logic_error("the main scene has no PrefabPool for the markers");
-    auto start = co_await pool->Allocate(StartTipPath);
-    if (IsDisposed()) {
-      if (auto* p = SceneOf(*this).GetComponent<fw::PrefabPool>()) p->Free(start);
-      co_return;
-    }
+    auto start = co_await AllocateFromScenePool(self, StartTipPath);
+    if (!start) co_return;
     startTip_ = start;
     if (host::Node* r = root_.Get()) start->transform()->SetParent(r->transform(), false);
     PrepareTip(*start);
-    auto end = co_await SceneOf(*this).GetComponent<fw::PrefabPool>()->Allocate(EndTipPath);
-    if (IsDisposed()) {
-      if (auto* p = SceneOf(*this).GetComponent<fw::PrefabPool>()) p->Free(end);
-      co_return;
-    }
+    auto end = co_await AllocateFromScenePool(self, EndTipPath);
+    if (!end) co_return;
     endTip_ = end;
     if (host::Node* r = root_.Get()) end->transform()->SetParent(r->transform(), false);
     end->SetAsFirstSibling();
@@ -200,6 +192,7 @@ void DrawLineState::SetRaiseFingerAni(bool show) {
 }
 
 void DrawLineState::RenderUpdate(float deltaTime) {
+  const bool uiPress = pressGate_.TakenByUi();
   const bool down = host::Input::GetMouseButtonDown(0);
   const bool held = host::Input::GetMouseButton(0);
   const bool up = host::Input::GetMouseButtonUp(0);
@@ -213,7 +206,7 @@ void DrawLineState::RenderUpdate(float deltaTime) {
     IsNeedRaiseFingerAni = false;
   }
   OneLineUnit* line = currentLine_.Get();
-  if (fw::ApplicationHelper::IsOnUi() || line == nullptr) return;
+  if (fw::ApplicationHelper::IsOnUi() || uiPress || line == nullptr) return;
   UserManager* user = UserManager::Instance();
   if (down) {
     moveLine_ = currentLine_;
@@ -400,12 +393,8 @@ fw::KTask<> DrawLineState::ShowThirdGuide() {
 }
 
 void DrawLineState::OnDestroy() {
-  if (auto* scene = dynamic_cast<fw::Scene*>(Domain())) {
-    if (auto* pool = scene->GetComponent<fw::PrefabPool>()) {
-      for (host::NodeRef* tip : {&startTip_, &endTip_}) {
-        if (host::Node* n = tip->Get()) pool->Free(n);
-      }
-    }
+  for (host::NodeRef* tip : {&startTip_, &endTip_}) {
+    if (host::Node* n = tip->Get()) FreeToScenePool(*this, *n);
   }
   startTip_ = endTip_ = {};
   if (UserManager::Instance() != nullptr) guideListener_.Invoke();

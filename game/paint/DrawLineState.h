@@ -16,6 +16,7 @@
 #include "framework/res/Unit.h"
 #include "framework/ui/ListenerChain.h"
 #include "game/data/ImageData.h"
+#include "game/paint/PaintServices.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
@@ -100,6 +101,7 @@ class DrawLineState final : public fw::Entity,
   int lineLoad_ = 0;
   int guideLoad_ = 0;
   fw::UnRegister guideListener_;
+  paint_services::PressGate pressGate_;
 };
 
 }  // namespace game

@@ -5,8 +5,6 @@
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/TimerComponent.h"
-#include "framework/res/PrefabPool.h"
-#include "game/data/ReferenceCollector.h"
 #include "game/paint/FillColorGame.h"
 #include "game/paint/LineLevelKit.h"
 #include "game/paint/PaintFinishState.h"
@@ -25,28 +23,13 @@ fw::KTask<> FillColorFinish::Run(int level) {
     const FillColorData* picture = FillColorDataFactory::Instance() ? FillColorDataFactory::Instance()->GetByLevel(level) : nullptr;
     if (picture == nullptr) throw std::runtime_error(fmt::format("colour-fill level {0} has no picture", level));
     fillColorData_ = std::make_shared<const FillColorData>(*picture);
-    auto* pool = SceneOf(*this).GetComponent<fw::PrefabPool>();
-    if (pool == nullptr) throw std::logic_error("the main scene has no PrefabPool for the snapshot camera");
-    auto node = co_await pool->Allocate(PaintFinishState::SnapShotCameraPath);
-    if (IsDisposed()) {
-      if (auto* p = SceneOf(*this).GetComponent<fw::PrefabPool>()) p->Free(node);
-      co_return;
-    }
-    cameraNode_ = node;
-    node->SetActive(true);
-    if (auto* rc = node->GetComponent<ReferenceCollector>()) {
-      snapShotTex_ = rc->Get<host::Texture>("SnapShot256");
-      rt256_ = rc->Get<host::RenderTexture>("RT256");
-      rt512_ = rc->Get<host::RenderTexture>("RT512");
-    }
-    auto* camera = node->GetComponent<host::Camera>();
-    if (camera != nullptr) camera->targetTexture = rt256_;
+    auto camera = co_await SnapshotCamera::Acquire(self);
+    if (!camera) co_return;
+    camera_ = std::move(*camera);
     if (auto* timer = fw::TimerComponent::Instance()) co_await timer->WaitAsync(RenderWaitMs);
     if (IsDisposed()) co_return;
     saved_ = SaveSnapShot();
-    if (host::Node* n = cameraNode_.Get()) {
-      if (auto* cam = n->GetComponent<host::Camera>()) cam->targetTexture = rt512_;
-    }
+    camera_.UseLargeTarget();
     done_ = true;
     // The colour-fill level, not the player's line level: listeners refresh that picture.
     Publish(*this, FillColorFinishEvent{level});
@@ -59,13 +42,12 @@ fw::KTask<> FillColorFinish::Run(int level) {
 }
 
 bool FillColorFinish::SaveSnapShot() {
-  host::Node* n = cameraNode_.Get();
-  host::Camera* camera = n ? n->GetComponent<host::Camera>() : nullptr;
-  if (camera == nullptr || !camera->targetTexture || !snapShotTex_ || !fillColorData_) {
+  host::Camera* camera = camera_.camera();
+  if (camera == nullptr || !camera->targetTexture || !camera_.snapShot || !fillColorData_) {
     fw::Log::Error("colour-fill: the snapshot camera or its textures are missing; no snapshot written");
     return false;
   }
-  const std::string error = PaintFinishState::CaptureToFile(*camera, *snapShotTex_, fillColorData_->SavedFinishPath());
+  const std::string error = PaintFinishState::CaptureToFile(*camera, *camera_.snapShot, fillColorData_->SavedFinishPath());
   if (!error.empty()) {
     fw::Log::Error(fmt::format("colour-fill: the snapshot of picture {0} was not saved: {1}", fillColorData_->ID, error));
     return false;
@@ -73,9 +55,7 @@ bool FillColorFinish::SaveSnapShot() {
   return true;
 }
 
-void FillColorFinish::OnDestroy() {
-  PaintFinishState::ReturnSnapshotCamera(*this, cameraNode_);
-}
+void FillColorFinish::OnDestroy() { camera_.Return(*this); }
 
 namespace {
 FillColorPaint* PaintOf(fw::Scene& scene) {

@@ -15,6 +15,7 @@
 #include "framework/kernel/TypeRegistry.h"
 #include "game/data/FillColorData.h"
 #include "game/data/GameEvents.h"
+#include "game/paint/ScenePool.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
@@ -38,9 +39,7 @@ class FillColorFinish final : public fw::Entity, public fw::IAwakeSystem<int>, p
   fw::KTask<> Run(int level);
 
   std::shared_ptr<const FillColorData> fillColorData_;
-  host::NodeRef cameraNode_;
-  std::shared_ptr<host::Texture> snapShotTex_;
-  host::RenderTexturePtr rt256_, rt512_;
+  SnapshotCamera camera_;
   bool done_ = false;
   bool saved_ = false;
 };

@@ -22,6 +22,7 @@
 #include "game/paint/LineLevelKit.h"
 #include "game/paint/OneLineUnit.h"
 #include "game/paint/PaintPlayer.h"
+#include "game/paint/PaintServices.h"
 #include "game/paint/PainterComponent.h"
 #include "game/paint/PainterMoveCheckComponent.h"
 #include "game/paint/PainterProgressComponent.h"
@@ -215,29 +216,15 @@ fw::ResComponent& FillColorPaint::Res() const {
   return game->Res();
 }
 
-PainterComponent* FillColorPaint::painter() const {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
-  return scene ? scene->GetComponent<PainterComponent>() : nullptr;
-}
-PainterProgressComponent* FillColorPaint::progress() const {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
-  return scene ? scene->GetComponent<PainterProgressComponent>() : nullptr;
-}
-PainterMoveCheckComponent* FillColorPaint::moveCheck() const {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
-  return scene ? scene->GetComponent<PainterMoveCheckComponent>() : nullptr;
-}
+PainterComponent* FillColorPaint::painter() const { return paint_services::Painter(*this); }
+PainterMoveCheckComponent* FillColorPaint::moveCheck() const { return paint_services::MoveCheck(*this); }
 fw::Unit* FillColorPaint::penUnit() const { return penUnit_.Get(); }
 DrawPen* FillColorPaint::pen() const {
   fw::Unit* unit = penUnit_.Get();
   return unit ? unit->GetComponent<DrawPen>() : nullptr;
 }
 
-float FillColorPaint::Coverage() const {
-  PainterProgressComponent* p = progress();
-  if (p == nullptr || p->totalCount() == 0) return 0.0f;
-  return static_cast<float>(p->clearCount()) / static_cast<float>(p->totalCount());
-}
+float FillColorPaint::Coverage() const { return paint_services::Coverage(*this); }
 
 FillColorPaintUnit* FillColorPaint::curPaintUnit() const { return allPaintUnits_.empty() ? nullptr : allPaintUnits_.back().get(); }
 
@@ -444,11 +431,14 @@ void FillColorPaint::TrackPointer(const char* name) const {
 }
 
 void FillColorPaint::RenderUpdate(float deltaTime) {
+  const bool uiPress = pressGate_.TakenByUi();
   if (!canDraw_ || finished_) return;
   if (host::Input::GetKeyDown(host::KeyCode::F)) {
     DrawFinish();
     if (!canDraw_ || IsDisposed()) return;
   }
+  // A press on the Done button confirms the step through the button, and never paints.
+  if (uiPress) return;
   if (host::Input::GetMouseButtonDown(0)) {
     mouseDown_ = true;
     if (DrawPen* d = pen()) d->ChangeRotToDraw();

@@ -20,6 +20,7 @@
 #include "framework/res/Unit.h"
 #include "game/data/FillColorData.h"
 #include "game/data/FillColorStoreData.h"
+#include "game/paint/PaintServices.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
@@ -30,7 +31,6 @@ namespace game {
 class DrawPen;
 class PainterComponent;
 class PainterMoveCheckComponent;
-class PainterProgressComponent;
 
 class FillColorGame final : public fw::Entity, public fw::IAwakeSystem<int> {
  public:
@@ -121,7 +121,6 @@ class FillColorPaint final : public fw::Entity,
   bool Alive() const;
   fw::ResComponent& Res() const;
   PainterComponent* painter() const;
-  PainterProgressComponent* progress() const;
   PainterMoveCheckComponent* moveCheck() const;
   fw::Unit* penUnit() const;
   DrawPen* pen() const;
@@ -150,6 +149,7 @@ class FillColorPaint final : public fw::Entity,
   std::vector<host::Color32> showColors_;
   std::shared_ptr<host::Texture> finishTex_;
   int uploads_ = 0;
+  paint_services::PressGate pressGate_;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/async/AsyncErrors.h"
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/TimerComponent.h"
@@ -39,7 +40,14 @@ fw::KTask<host::Node*> ShowRating(std::shared_ptr<fw::Scene> scene, host::NodeRe
   auto path = co_await pool->Allocate(ScoreEffects::PathTemplate(n));
   *out = path;
   const int m = host::Random::Range(1, 5);
-  auto sprite = co_await scene->GetComponent<fw::ResComponent>()->LoadAsset<host::Sprite>(ScoreEffects::RatingSprite(m));
+  // Through the level's facade, let go with the level: the scene's would keep every effect's.
+  PaintGameFsm* fsm = PaintGameFsm::OfScene(*scene);
+  std::shared_ptr<host::Sprite> sprite;
+  try {
+    sprite = co_await (fsm && !fsm->IsDisposed() ? fsm->Res() : *res).LoadAsset<host::Sprite>(ScoreEffects::RatingSprite(m));
+  } catch (const fw::OperationCanceledError&) {
+    co_return nullptr;  // the level went meanwhile
+  }
   if (scene->IsDisposed() || path->IsDestroyed()) co_return nullptr;
   if (auto* sr = path->GetComponent<host::SpriteRenderer>()) sr->sprite = sprite;
   host::Node* p = parent.Get();

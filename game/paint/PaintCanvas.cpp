@@ -105,12 +105,10 @@ bool PaintCanvas::ApplyPattern(std::uint64_t request, std::shared_ptr<const host
 
 void PaintCanvas::SetColor(const FillImageColor& color) {
   const std::uint64_t request = ApplyColor(color);
-  auto* scene = Domain();
-  auto* res = scene ? scene->GetComponent<fw::ResComponent>() : nullptr;
-  if (res == nullptr) {
-    fw::Log::Error(fmt::format("PaintCanvas.SetColor: no resource component to load {0}", color.FillImagePath));
-    return;
-  }
+  // The patterns' own facade, let go at each level's end: the scene's would keep a handle per
+  // tap for the whole run.
+  auto* res = GetComponent<fw::ResComponent>();
+  if (res == nullptr || res->IsDisposed()) res = AddComponent<fw::ResComponent>().get();
   auto load = res->LoadAsset<host::Texture>(color.FillImagePath);
   fw::EntityRef<PaintCanvas> self(this);
   std::string path = color.FillImagePath;
@@ -123,6 +121,10 @@ void PaintCanvas::SetColor(const FillImageColor& color) {
     }
     canvas->ApplyPattern(request, done.Result());
   });
+}
+
+void PaintCanvas::ReleasePatterns() {
+  if (auto* res = GetComponent<fw::ResComponent>(); res && !res->IsDisposed()) res->Release();
 }
 
 void PaintCanvas::RefreshBreath(int painterType, int count) {

@@ -43,6 +43,8 @@ class PaintCanvas final : public fw::Entity,
   // and the pattern, applied unless a newer colour was chosen since that request.
   std::uint64_t ApplyColor(const FillImageColor& color);
   bool ApplyPattern(std::uint64_t request, std::shared_ptr<const host::Texture> pattern);
+  // Lets go of the patterns loaded so far (the one shown stays); a level's end.
+  void ReleasePatterns();
   void RefreshBreath(int painterType, int count);
   void ResetBreath();
   void Clear();

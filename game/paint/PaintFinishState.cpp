@@ -11,10 +11,8 @@
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/TimerComponent.h"
-#include "framework/res/PrefabPool.h"
 #include "game/data/GameEvents.h"
 #include "game/data/GamePassProgressRwd.h"
-#include "game/data/ReferenceCollector.h"
 #include "game/paint/LineLevelKit.h"
 #include "game/paint/PaintImageState.h"
 #include "platform/render/Png.h"
@@ -28,10 +26,7 @@ void PaintFinishState::Awake(float colorProgress) {
   Run().Coroutine();
 }
 
-host::Camera* PaintFinishState::snapShotCamera() const {
-  host::Node* n = cameraNode_.Get();
-  return n ? n->GetComponent<host::Camera>() : nullptr;
-}
+host::Camera* PaintFinishState::snapShotCamera() const { return camera_.camera(); }
 
 fw::KTask<> PaintFinishState::Run() {
   auto self = Shared<PaintFinishState>();
@@ -41,22 +36,9 @@ fw::KTask<> PaintFinishState::Run() {
       picture = ImageDataFactory::Instance()->Get(ImageLevelDataFactory::Instance()->GetLevel(CurrentLevel()));
     }
     if (picture != nullptr) imageData_ = std::make_shared<const ImageData>(*picture);
-    auto* pool = SceneOf(*this).GetComponent<fw::PrefabPool>();
-    if (pool == nullptr) throw std::logic_error("the main scene has no PrefabPool for the snapshot camera");
-    auto node = co_await pool->Allocate(SnapShotCameraPath);
-    if (IsDisposed()) {
-      if (auto* p = SceneOf(*this).GetComponent<fw::PrefabPool>()) p->Free(node);
-      co_return;
-    }
-    cameraNode_ = node;
-    node->SetActive(true);
-    if (auto* rc = node->GetComponent<ReferenceCollector>()) {
-      snapShotTex_ = rc->Get<host::Texture>("SnapShot256");
-      rt256_ = rc->Get<host::RenderTexture>("RT256");
-      rt512_ = rc->Get<host::RenderTexture>("RT512");
-    }
-    host::Camera* camera = snapShotCamera();
-    if (camera != nullptr) camera->targetTexture = rt256_;
+    auto camera = co_await SnapshotCamera::Acquire(self);
+    if (!camera) co_return;
+    camera_ = std::move(*camera);
     // The photograph must show every fill: the last close starts its fill's load.
     auto* timer = fw::TimerComponent::Instance();
     for (int frame = 0; timer != nullptr && frame < 600; ++frame) {
@@ -68,7 +50,7 @@ fw::KTask<> PaintFinishState::Run() {
     if (timer != nullptr) co_await timer->WaitAsync(RenderWaitMs);
     if (IsDisposed()) co_return;
     SaveSnapShot();
-    if (host::Camera* cam = snapShotCamera()) cam->targetTexture = rt512_;
+    camera_.UseLargeTarget();
 
     UserManager* user = UserManager::Instance();
     const int headId = user ? user->CurrentLevelHeadId().Value() : 0;
@@ -133,11 +115,11 @@ std::string PaintFinishState::CaptureToFile(const host::Camera& camera, host::Te
 
 bool PaintFinishState::SaveSnapShot() {
   host::Camera* camera = snapShotCamera();
-  if (camera == nullptr || !camera->targetTexture || !snapShotTex_ || !imageData_) {
+  if (camera == nullptr || !camera->targetTexture || !camera_.snapShot || !imageData_) {
     fw::Log::Error("line level: the snapshot camera or its textures are missing; no snapshot written");
     return false;
   }
-  const std::string error = CaptureToFile(*camera, *snapShotTex_, imageData_->SnapShotPath());
+  const std::string error = CaptureToFile(*camera, *camera_.snapShot, imageData_->SnapShotPath());
   if (!error.empty()) {
     fw::Log::Error(fmt::format("line level: the snapshot of picture {0} was not saved: {1}", imageData_->ID, error));
     return false;
@@ -145,22 +127,6 @@ bool PaintFinishState::SaveSnapShot() {
   return true;
 }
 
-void PaintFinishState::ReturnSnapshotCamera(fw::Entity& owner, host::NodeRef& cameraNode) {
-  if (host::Node* n = cameraNode.Get()) {
-    if (auto* cam = n->GetComponent<host::Camera>()) cam->targetTexture = nullptr;
-    auto* scene = dynamic_cast<fw::Scene*>(owner.Domain());
-    auto* pool = scene ? scene->GetComponent<fw::PrefabPool>() : nullptr;
-    if (pool != nullptr) {
-      pool->Free(n);
-    } else {
-      host::Destroy(n);
-    }
-  }
-  cameraNode = {};
-}
-
-void PaintFinishState::OnDestroy() {
-  ReturnSnapshotCamera(*this, cameraNode_);
-}
+void PaintFinishState::OnDestroy() { camera_.Return(*this); }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "framework/kernel/Entity.h"
 #include "framework/kernel/KTask.h"
 #include "game/data/ImageData.h"
+#include "game/paint/ScenePool.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
@@ -20,7 +21,7 @@ namespace game {
 
 class PaintFinishState final : public fw::Entity, public fw::IAwakeSystem<float>, public fw::IDestroySystem {
  public:
-  static constexpr const char* SnapShotCameraPath = "Assets/Res/Tools/SnapShotCamera.prefab";
+  static constexpr const char* SnapShotCameraPath = SnapshotCamera::Path;
   static constexpr std::int64_t RenderWaitMs = 50;
 
   void Awake(float colorProgress) override;
@@ -41,17 +42,13 @@ class PaintFinishState final : public fw::Entity, public fw::IAwakeSystem<float>
   // Copies what `camera` rendered into `into` and writes it to `path` as PNG, leaving the active
   // render texture as it was; the error text on failure.
   static std::string CaptureToFile(const host::Camera& camera, host::Texture& into, const std::string& path);
-  // Gives the snapshot camera's node back to the owner's scene pool (or destroys it) and forgets it.
-  static void ReturnSnapshotCamera(fw::Entity& owner, host::NodeRef& cameraNode);
 
  private:
   fw::KTask<> Run();
 
   float colorProgress_ = 0.0f;
   std::shared_ptr<const ImageData> imageData_;
-  host::NodeRef cameraNode_;
-  std::shared_ptr<host::Texture> snapShotTex_;
-  host::RenderTexturePtr rt256_, rt512_;
+  SnapshotCamera camera_;
   bool done_ = false;
 };
 

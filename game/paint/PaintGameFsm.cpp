@@ -11,6 +11,7 @@
 #include "game/data/GameEvents.h"
 #include "game/data/UserManager.h"
 #include "game/paint/DrawLineState.h"
+#include "game/paint/PaintFinishState.h"
 #include "game/services/Analytics.h"
 #include "game/services/GoogleAdsManager.h"
 #include "platform/core/Application.h"
@@ -34,6 +35,13 @@ fw::ResComponent& PaintGameFsm::Res() const {
   auto* res = const_cast<PaintGameFsm*>(this)->GetComponent<fw::ResComponent>();
   if (res == nullptr || res->IsDisposed()) throw std::logic_error("the line level's resources are gone");
   return *res;
+}
+
+bool SkipRewardApplies(fw::Scene& scene, int levelAtRequest) {
+  UserManager* user = UserManager::Instance();
+  if (user == nullptr || user->CurrentGameLevel().Value() != levelAtRequest) return false;
+  PaintGameFsm* fsm = PaintGameFsm::OfScene(scene);
+  return fsm == nullptr || fsm->IsDisposed() || fsm->GetComponent<PaintFinishState>() == nullptr;
 }
 
 fw::ResComponent& LevelRes(fw::Entity& entity) {

@@ -33,6 +33,11 @@ class PaintGameFsm final : public fw::Entity, public fw::IAwakeSystem<> {
   static PaintGameFsm* OfScene(fw::Scene& scene) { return scene.GetComponent<PaintGameFsm>(); }
 };
 
+// Whether a skip-level reward asked for while line level `levelAtRequest` was played may still
+// skip it: not once that level has reached its finish state or the player's level has moved on
+// (the reward would count the level a second time and start a level under the settlement).
+bool SkipRewardApplies(fw::Scene& scene, int levelAtRequest);
+
 // The level's resource facade for an entity of the level; std::logic_error outside a level.
 fw::ResComponent& LevelRes(fw::Entity& entity);
 // The domain scene of an entity; std::logic_error when it has none.

@@ -16,6 +16,7 @@
 #include "game/paint/OnePaintUnit.h"
 #include "game/paint/PaintFinishState.h"
 #include "game/paint/PaintPlayer.h"
+#include "game/paint/PaintServices.h"
 #include "game/paint/PainterComponent.h"
 #include "game/paint/PainterMoveCheckComponent.h"
 #include "game/paint/PainterProgressComponent.h"
@@ -47,18 +48,8 @@ void PaintImageState::Awake(host::NodeRef root, fw::EntityRef<DrawPen> pen) {
   AddPaint();
 }
 
-PainterComponent* PaintImageState::painter() const {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
-  return scene ? scene->GetComponent<PainterComponent>() : nullptr;
-}
-PainterProgressComponent* PaintImageState::progress() const {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
-  return scene ? scene->GetComponent<PainterProgressComponent>() : nullptr;
-}
-PainterMoveCheckComponent* PaintImageState::moveCheck() const {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
-  return scene ? scene->GetComponent<PainterMoveCheckComponent>() : nullptr;
-}
+PainterComponent* PaintImageState::painter() const { return paint_services::Painter(*this); }
+PainterMoveCheckComponent* PaintImageState::moveCheck() const { return paint_services::MoveCheck(*this); }
 fw::Unit* PaintImageState::penUnit() const {
   DrawPen* pen = pen_.Get();
   return pen ? dynamic_cast<fw::Unit*>(pen->Parent()) : nullptr;
@@ -69,10 +60,7 @@ void PaintImageState::ShowPen(bool show) {
   if (unit != nullptr && unit->Transform() != nullptr) unit->GameObject().SetActive(show);
 }
 
-float PaintImageState::Coverage() const {
-  PainterProgressComponent* p = progress();
-  return p ? p->Progress() : 0.0f;
-}
+float PaintImageState::Coverage() const { return paint_services::Coverage(*this); }
 
 OnePaintUnit* PaintImageState::currentPaint() const { return currentPaint_.Get(); }
 
@@ -97,7 +85,8 @@ fw::KTask<> PaintImageState::AddPaintAsync() {
   currentPaint_ = unit;
   const int preparation = preparation_ + 1;
   co_await SetLineEnvironment(unit, paintCount_);
-  if (IsDisposed() || preparation != preparation_) co_return;
+  // A region that failed to prepare is not counted: its canvas was never begun.
+  if (IsDisposed() || preparation != preparation_ || !regionReady_) co_return;
   ++paintCount_;
 }
 
@@ -111,6 +100,7 @@ fw::KTask<> PaintImageState::SetLineEnvironment(std::shared_ptr<OnePaintUnit> pa
   auto self = Shared<PaintImageState>();
   const int preparation = ++preparation_;
   preparing_ = true;
+  regionReady_ = false;
   auto stale = [&] { return IsDisposed() || paintUnit->IsDisposed() || preparation != preparation_; };
   try {
     const std::size_t i = static_cast<std::size_t>(index);
@@ -147,6 +137,7 @@ fw::KTask<> PaintImageState::SetLineEnvironment(std::shared_ptr<OnePaintUnit> pa
     canPenDraw_ = false;
     lineCanFinish_ = false;
     preparing_ = false;
+    regionReady_ = true;
   } catch (const fw::OperationCanceledError&) {
     // the level went while loading: nothing to report
   } catch (const std::exception& e) {
@@ -157,8 +148,9 @@ fw::KTask<> PaintImageState::SetLineEnvironment(std::shared_ptr<OnePaintUnit> pa
 
 void PaintImageState::OnSelectColor(const FillImageColor& color) {
   OnePaintUnit* unit = currentPaint_.Get();
-  // A tap during preparation would colour a region whose canvas is not set up yet.
-  if (unit == nullptr || preparing_ || allDrawFinish_) return;
+  // A tap during preparation, or after it failed, would colour a region whose canvas is not
+  // set up.
+  if (unit == nullptr || preparing_ || !regionReady_ || allDrawFinish_) return;
   unit->ChoseColor = color;
   drawColor_ = color;
   canDraw_ = true;
@@ -169,6 +161,7 @@ void PaintImageState::OnSelectColor(const FillImageColor& color) {
 }
 
 void PaintImageState::RenderUpdate(float deltaTime) {
+  const bool uiPress = pressGate_.TakenByUi();
   OnePaintUnit* unit = currentPaint_.Get();
   if (!canDraw_ || unit == nullptr) return;
   if (host::Input::GetKeyDown(host::KeyCode::F)) {
@@ -178,6 +171,7 @@ void PaintImageState::RenderUpdate(float deltaTime) {
   UserManager* user = UserManager::Instance();
   const int guide = user ? user->CurrentGuideId().Value() : 5;
   const host::Vector3 mouse = host::Input::mousePosition();
+  if (uiPress) return;
   if (host::Input::GetMouseButtonDown(0)) {
     if (fw::ApplicationHelper::IsOnUi()) return;
     if (guide == 3) {
@@ -261,7 +255,7 @@ bool PaintImageState::CheckCanFinish() {
 
 void PaintImageState::DrawFinish() {
   OnePaintUnit* unit = currentPaint_.Get();
-  if (unit == nullptr || preparing_ || allDrawFinish_) return;
+  if (unit == nullptr || preparing_ || !regionReady_ || allDrawFinish_) return;
   fw::Unit* pen = penUnit();
   Publish(*this, DrawFinishEvent{pen ? pen->Position() : host::Vector3{0, 0, 0}, 0.0f});
   if (IsDisposed()) return;

@@ -17,6 +17,7 @@
 #include "framework/res/Unit.h"
 #include "game/data/FillImageColor.h"
 #include "game/data/ImageData.h"
+#include "game/paint/PaintServices.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
@@ -27,7 +28,6 @@ class DrawPen;
 class OnePaintUnit;
 class PainterComponent;
 class PainterMoveCheckComponent;
-class PainterProgressComponent;
 
 class PaintImageState final : public fw::Entity,
                               public fw::IAwakeSystem<host::NodeRef, fw::EntityRef<DrawPen>>,
@@ -56,6 +56,7 @@ class PaintImageState final : public fw::Entity,
   int paintCount() const { return paintCount_; }
   bool canDraw() const { return canDraw_; }
   bool preparing() const { return preparing_; }
+  bool regionReady() const { return regionReady_; }
   bool allDrawFinish() const { return allDrawFinish_; }
   bool lineCanFinish() const { return lineCanFinish_; }
   float finishProgress() const { return finishProgress_; }
@@ -68,7 +69,6 @@ class PaintImageState final : public fw::Entity,
  private:
   fw::KTask<> AddPaintAsync();
   PainterComponent* painter() const;
-  PainterProgressComponent* progress() const;
   PainterMoveCheckComponent* moveCheck() const;
   fw::Unit* penUnit() const;
   void ShowPen(bool show);
@@ -93,10 +93,13 @@ class PaintImageState final : public fw::Entity,
   bool canPenDraw_ = false;
   bool lineCanFinish_ = false;
   bool preparing_ = false;
+  // The current region's canvas is begun (its preparation went through).
+  bool regionReady_ = false;
   // Each preparation is numbered so one overtaken by a newer one stops at its next step.
   int preparation_ = 0;
   host::Vector3 targetPenPos_{0, 0, 0};
   std::optional<float> stopMoveTime_;
+  paint_services::PressGate pressGate_;
 };
 
 }  // namespace game

@@ -8,6 +8,9 @@
 #include "framework/util/Json.h"
 #include "game/data/GameDataModule.h"
 #include "game/data/ReferenceCollector.h"
+#include "game/paint/DrawScene.h"
+#include "game/paint/FillColorFinish.h"
+#include "game/paint/LineLevelHandlers.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderKinds.h"
 
@@ -72,6 +75,12 @@ void RegisterPaintAssetTypes() {
   fw::AssetCodec::Register<host::RenderTexture>(DecodeRenderTexture);
   ReferenceCollector::RegisterObjectType<host::Material>("Material");
   ReferenceCollector::RegisterObjectType<host::RenderTexture>("RenderTexture");
+}
+
+void AddPaintTypes(fw::TypeList& list) {
+  list.Add<DrawState>();
+  AddFillColorTypes(list);
+  AddLineLevelTypes(list);
 }
 
 }  // namespace game

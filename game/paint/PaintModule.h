@@ -8,8 +8,14 @@
 //                        "vectors": {...}, "textures": {"_BreathTex": "Assets/Res/..."}}
 // Render texture asset: {"width": 512, "height": 512, "format": "R8"}   (R8, Alpha8 or RGBA32)
 
+#include "framework/kernel/TypeRegistry.h"
+
 namespace game {
 
 void RegisterPaintAssetTypes();
+
+// Both kinds of level's classes and event handlers, the colour-fill's first: of two handlers of
+// one event (the finish button's), the colour-fill's runs first.
+void AddPaintTypes(fw::TypeList& list);
 
 }  // namespace game

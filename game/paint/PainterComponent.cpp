@@ -186,7 +186,10 @@ void PainterComponent::Clear() {
   lastPaintPos_.reset();
   isDrawing_ = false;
   spareFades_.splice(spareFades_.end(), fadeDrawDatas_);
-  if (PaintCanvas* c = canvas_.Get()) c->Clear();
+  if (PaintCanvas* c = canvas_.Get()) {
+    c->Clear();
+    c->ReleasePatterns();
+  }
 }
 
 void PainterComponent::OnDestroy() {

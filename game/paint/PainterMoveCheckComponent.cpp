@@ -57,8 +57,10 @@ bool PainterMoveCheckComponent::Move(const host::Vector3& penCurPos, host::Vecto
   host::Vector3 r;
   const bool ok = FindCanMoveDir(penCurPos, f, d, r);
   if (ok) {
-    const float k = FrameSpeed() * host::Time::deltaTime();
-    moveOffset = {std::clamp(r.x * k, -maxMoveDis_, maxMoveDis_), std::clamp(r.y * k, -maxMoveDis_, maxMoveDis_), 0.0f};
+    const float k = FrameSpeed() * TuningFrameTime;
+    // The limit is a pen speed: a longer frame may move the pen further.
+    const float limit = maxMoveDis_ * host::Time::deltaTime() / TuningFrameTime;
+    moveOffset = {std::clamp(r.x * k, -limit, limit), std::clamp(r.y * k, -limit, limit), 0.0f};
   }
   lastMousePos_ = pointer;
   if (++frameIndex_ == 6) {
@@ -70,12 +72,12 @@ bool PainterMoveCheckComponent::Move(const host::Vector3& penCurPos, host::Vecto
 
 bool PainterMoveCheckComponent::FindCanMoveDir(const host::Vector3& pos, const host::Vector3& frameOriginDir,
                                                const host::Vector3& lastOriginDir, host::Vector3& realDir) const {
-  const float k = FrameSpeed() * host::Time::deltaTime();
+  const float k = FrameSpeed() * TuningFrameTime;
   realDir = {lastOriginDir.x * k, lastOriginDir.y * k, lastOriginDir.z * k};
   host::PolygonCollider2D* range = range_.Get();
   if (range == nullptr) return false;
   if (range->OverlapPoint({pos.x + realDir.x, pos.y + realDir.y})) return true;
-  const float h = FrameSpeed() * 0.5f * host::Time::deltaTime();
+  const float h = FrameSpeed() * 0.5f * TuningFrameTime;
   const float vx = frameOriginDir.x * h, vy = frameOriginDir.y * h;
   for (float deg : positiveQuat_) {
     const float rad = deg * host::Mathf::Deg2Rad;

@@ -3,6 +3,9 @@
 // Moves the pen by the finger's motion (scaled by the drawing speed) and keeps it inside the
 // region's movement polygon: a move that would leave it is replaced by the finger's recent
 // direction at half speed turned by up to 50 degrees either way, so the pen slides along the edge.
+// The finger's path alone sets how far the pen goes, whatever the frame rate: the speed factor
+// takes the frame time the speeds were tuned at (60 frames a second), since the finger's motion
+// per frame already shrinks as frames get shorter; the per-axis limit is a limit per tuned frame.
 // Lifetime: an entity component of the main scene; the polygon and the camera are held weakly,
 // so a level disposed without MoveFinish leaves nothing dangling.
 
@@ -17,6 +20,8 @@ namespace game {
 
 class PainterMoveCheckComponent final : public fw::Entity, public fw::IAwakeSystem<> {
  public:
+  static constexpr float TuningFrameTime = 1.0f / 60.0f;
+
   void Awake() override;
 
   void SetMoveRange(host::PolygonCollider2D* moveRange, host::Camera* camera);

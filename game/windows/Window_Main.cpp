@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "framework/kernel/Log.h"
+#include "game/paint/PaintGameFsm.h"
+
 #include "framework/kernel/EventSystem.h"
 #include "framework/res/ResComponent.h"
 #include "game/data/CameraMgrComponent.h"
@@ -346,10 +349,15 @@ void Window_Main::SkipLevel() {
   auto* ads = GoogleAdsManager::Instance();
   if (ads == nullptr) return;
   fw::EntityRef<Window_Main> self(this);
+  const int level = user.CurrentGameLevel().Value();
   ads->ShowRewardAds(
-      [self](bool ok) {
+      [self, level](bool ok) {
         Window_Main* w = self.Get();
         if (!ok || w == nullptr) return;
+        if (fw::Scene* s = w->Scene(); s != nullptr && !SkipRewardApplies(*s, level)) {
+          fw::Log::Msg(fmt::format("the skip-level reward for level {0} arrived after the level ended; nothing is skipped", level + 1));
+          return;
+        }
         auto* c = w->components.get();
         SetActive(c->BtnFinish(), false);
         SetActive(c->FirstPaintGuide(), false);

@@ -2,7 +2,7 @@
 
 // A player for the launched game: holds the pointer on the screen to trace each stroke, picks
 // the right colour, steers the held pen over every coverage sample of the region still standing
-// and confirms, as a person would, through the pointer and the level's own events.
+// and confirms with the Done button, as a person would, through the pointer and the UI.
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +25,7 @@
 #include "platform/core/Input.h"
 #include "platform/render/Collider2D.h"
 #include "platform/render/Camera.h"
+#include "tests/game/paint/PenSteering.h"
 
 namespace app_test {
 
@@ -111,25 +112,50 @@ class RoadPlayer {
     fw::EventSystem::Instance()->Publish(*scene_(), std::move(event));
   }
 
-  // A player taps the button of the right colour, which also moves the tutorial on; without the
-  // main window the choice goes as the event the button sends.
-  bool TapColour(const game::FillImageColor& need) {
-    auto main = [&]() -> game::Window_Main* {
-      auto* ui = scene_() ? scene_()->GetComponent<fw::UIComponent>() : nullptr;
-      auto* w = ui ? ui->Get<game::Window_Main>() : nullptr;
-      return w && w->Components() ? w : nullptr;
-    };
-    if (!Until([&] { return main() && main()->Components()->ColorContent()->activeInHierarchy(); }, 120)) return false;
-    const std::vector<game::FillImageColor> colours = main()->WaitingColors();
-    const auto at = std::find(colours.begin(), colours.end(), need);
-    if (at == colours.end() || at - colours.begin() > 2) return false;
-    auto* c = main()->Components();
-    fw::CustomButton* button = at == colours.begin() ? c->Color1() : at - colours.begin() == 1 ? c->Color2() : c->Color3();
+  game::Window_Main* MainWindow() const {
+    auto* ui = scene_() ? scene_()->GetComponent<fw::UIComponent>() : nullptr;
+    auto* w = ui ? ui->Get<game::Window_Main>() : nullptr;
+    return w && w->Components() ? w : nullptr;
+  }
+  // A press and release at the button's centre on screen, which the UI's hit test routes.
+  void PressButton(fw::CustomButton& button) {
     host::Vector3 corners[4];
-    button->node()->rectTransform()->GetWorldCorners(corners);
+    button.node()->rectTransform()->GetWorldCorners(corners);
     Press({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
     frame_();
     Release();
+  }
+
+  // A player taps the button of the right colour, which also moves the tutorial on; without the
+  // main window the choice goes as the event the button sends.
+  bool TapColour(const game::FillImageColor& need) {
+    if (!Until([&] { return MainWindow() && MainWindow()->Components()->ColorContent()->activeInHierarchy(); }, 120)) return false;
+    const std::vector<game::FillImageColor> colours = MainWindow()->WaitingColors();
+    const auto at = std::find(colours.begin(), colours.end(), need);
+    if (at == colours.end() || at - colours.begin() > 2) return false;
+    auto* c = MainWindow()->Components();
+    PressButton(*(at == colours.begin() ? c->Color1() : at - colours.begin() == 1 ? c->Color2() : c->Color3()));
+    return true;
+  }
+
+  // Confirms the region with the main window's Done button where it shows, as a player does.
+  bool PressDone() {
+    auto shown = [&] {
+      auto* w = MainWindow();
+      return w && w->Components()->BtnFinish()->node()->activeInHierarchy();
+    };
+    if (!Until(shown, 120)) {
+      problem = "the Done button did not show for region " + std::to_string(Paint() ? Paint()->paintCount() : -1);
+      return false;
+    }
+    frame_();  // drawn once, so the hit test sees it
+    const game::OnePaintUnit* region = Paint()->currentPaint();
+    PressButton(*MainWindow()->Components()->BtnFinish());
+    // A window's queue may hand the release over a frame later.
+    if (!Until([&] { return !Paint() || Paint()->allDrawFinish() || Paint()->currentPaint() != region; }, 10)) {
+      problem = "pressing Done did not confirm region " + std::to_string(Paint()->paintCount());
+      return false;
+    }
     return true;
   }
 
@@ -158,9 +184,7 @@ class RoadPlayer {
                 std::to_string(Paint() ? Paint()->finishProgress() : -1.0f);
       return false;
     }
-    Publish(game::LevelSureFinishEvent{});
-    frame_();
-    return true;
+    return PressDone();
   }
 
   // Rows across the region's mask inside the movement range, each row walked back from the last.
@@ -216,28 +240,14 @@ class RoadPlayer {
   static float Dist2(const host::Vector3& a, const host::Vector3& b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
   }
-  // Pointer pixels per world unit of pen travel in one frame.
-  float PixelsPerPenUnit() const {
-    const float worldPerPixel = 2.0f * host::Camera::main()->orthographicSize / static_cast<float>(host::Screen::height());
-    const float speed = game::PaintPlayer::GroupA()
-                            ? game::PaintPlayer::CurrentDrawSpeed() / 720.0f * static_cast<float>(host::Screen::width())
-                            : game::PaintPlayer::CurrentDrawSpeed();
-    return 1.0f / (speed * dt_) / worldPerPixel;
-  }
   void SteerTo(const host::Vector3& target, const std::function<bool()>& stop, int maxFrames = 40) {
-    for (int i = 0; i < maxFrames && !stop(); ++i) {
-      auto* p = Paint();
-      if (p == nullptr) return;
-      const host::Vector3 at = p->targetPenPos();
-      float dx = target.x - at.x, dy = target.y - at.y;
-      const float len = std::sqrt(dx * dx + dy * dy);
-      if (len < 0.05f) return;
-      const float stepLen = std::min(len, 0.15f);
-      dx = dx / len * stepLen, dy = dy / len * stepLen;
-      const float k = PixelsPerPenUnit();
-      MoveTo({pointer_.x + dx * k, pointer_.y + dy * k});
-      frame_();
-    }
+    const paint_test::PenSteer steer{[this]() -> std::optional<host::Vector3> {
+                                       if (auto* p = Paint()) return p->targetPenPos();
+                                       return std::nullopt;
+                                     },
+                                     [this](host::Vector2 at) { sink_->Move(at); }, frame_,
+                                     [] { return paint_test::PointerPixelsPerPenUnit(host::Camera::main()->orthographicSize); }};
+    steer.To(pointer_, target, maxFrames, stop);
   }
 
   FrameFn frame_;

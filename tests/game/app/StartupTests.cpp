@@ -3,7 +3,9 @@
 #include "framework/kernel/Game.h"
 #include "game/data/GameContext.h"
 #include "game/data/UserManager.h"
+#include "game/paint/DrawScene.h"
 #include "game/paint/PainterComponent.h"
+#include "game/paint/PainterMoveCheckComponent.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/app/ConsoleOverlay.h"
 #include "platform/services/Services.h"
@@ -32,11 +34,10 @@ TEST_F(AppTest, FromLaunchToTheMainSceneInOrderAndResumedOnTheNextLaunch) {
   // The launch scene switched on from its own awake step; it was kept until the frame ended.
   auto* scenes = fw::Root::Instance()->Scene()->GetComponent<game::CurrentScenesComponent>();
   EXPECT_EQ(scenes->RetiredCount(), 0u);
-  EXPECT_THROW(scenes->ChangeScene(fw::SceneType::Draw), std::invalid_argument);
-  EXPECT_EQ(CurrentScene()->SceneType(), fw::SceneType::Main);
 
   const auto names = Events();
-  const std::vector<std::string> order = {"Architecture_Size", "ABTest", "Crash_Test", "enter_ingame"};
+  EXPECT_GE(IndexOf(names, "CameraSize"), 0) << testing::PrintToString(names);
+  const std::vector<std::string> order = {"CameraSize", "Architecture_Size", "ABTest", "Crash_Test", "enter_ingame"};
   for (std::size_t i = 1; i < order.size(); ++i) {
     EXPECT_LT(IndexOf(names, order[i - 1]), IndexOf(names, order[i])) << order[i - 1] << " before " << order[i]
                                                                       << " in " << testing::PrintToString(names);
@@ -52,7 +53,13 @@ TEST_F(AppTest, FromLaunchToTheMainSceneInOrderAndResumedOnTheNextLaunch) {
   EXPECT_EQ(game::UserManager::Instance()->ABTest().Value(), group);
   EXPECT_EQ(game::UserManager::Instance()->CurrentGameLevel().Value(), 1);
   EXPECT_EQ(game::UserManager::Instance()->CurrentGuideId().Value(), 5);
-  // The artboard's node goes with the main scene.
+  // Nothing switches to the painter test scene; asked for, it carries the painting services.
+  fw::Root::Instance()->Scene()->GetComponent<game::CurrentScenesComponent>()->ChangeScene(fw::SceneType::Draw);
+  ASSERT_EQ(CurrentScene()->SceneType(), fw::SceneType::Draw);
+  EXPECT_NE(CurrentScene()->GetComponent<game::DrawState>(), nullptr);
+  EXPECT_NE(CurrentScene()->GetComponent<game::PainterMoveCheckComponent>(), nullptr);
+  Frame();
+  // The artboard's node went with the main scene.
   game::Init::Ins()->OnApplicationQuit();
   Frame();
   EXPECT_EQ(host::Node::FindGlobal("ArtboardBg"), nullptr);

@@ -33,7 +33,6 @@ class RecordFillFinish final : public fw::AEvent<game::FillColorFinishEvent> {
 class FillColorTest : public line_test::LineLevelTest {
  protected:
   void AddTypes(fw::TypeList& types) override {
-    game::AddFillColorTypes(types);
     game::AddMainSceneHandler<RecordFillFinish>(types);
   }
   void SetUp() override {
@@ -82,23 +81,12 @@ class FillColorTest : public line_test::LineLevelTest {
     return points;
   }
   bool Steer(const host::Vector3& target, const std::function<bool()>& stop) {
-    for (int i = 0; i < 40; ++i) {
-      if (stop()) return true;
-      auto* f = Fill();
-      if (f == nullptr) return false;
-      const host::Vector3 at = f->targetPenPos();
-      float dx = target.x - at.x, dy = target.y - at.y;
-      const float len = std::sqrt(dx * dx + dy * dy);
-      if (len < 0.05f) return true;
-      const float stepLen = std::min(len, 0.15f);
-      dx = dx / len * stepLen, dy = dy / len * stepLen;
-      const float k = PixelsPerPenUnit();
-      MoveTo({pointer.x + dx * k, pointer.y + dy * k});
-      Frame();
-    }
-    return false;
+    return Steering([this]() -> std::optional<host::Vector3> {
+             if (auto* f = Fill()) return f->targetPenPos();
+             return std::nullopt;
+           }).To(pointer, target, 40, stop);
   }
-  // Paints the current step past its threshold; confirms it through the finish event.
+  // Paints the current step past its threshold; confirms it by pressing Done.
   bool PaintStep(bool confirm = true) {
     if (!StepReady()) return false;
     auto done = [&] { return Fill() == nullptr || Fill()->lineCanFinish(); };
@@ -115,9 +103,7 @@ class FillColorTest : public line_test::LineLevelTest {
     if (!done()) return false;
     if (confirm) {
       const int step = Fill()->curStep();
-      Publish(game::LevelSureFinishEvent{});
-      Frame();
-      return Fill() != nullptr && Fill()->curStep() == step + 1;
+      return PressDone() && Fill() != nullptr && Fill()->curStep() == step + 1;
     }
     return true;
   }

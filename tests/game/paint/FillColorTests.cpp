@@ -205,6 +205,60 @@ TEST_F(FillLevel, TheFKeyConfirmsAtOnceAndAStrayConfirmationChangesNothing) {
   EXPECT_EQ(Record(0)->CurrentStep, 1);
 }
 
+// Done pressed on screen confirms the step (the next one is announced with its number) and the
+// press is no paint press; the player's confirmations all go this way.
+TEST_F(FillLevel, DonePressedOnScreenConfirmsTheStep) {
+  StartFill(0);
+  ASSERT_TRUE(PaintStep()) << Errors();
+  EXPECT_EQ(Fill()->curStep(), 1);
+  EXPECT_EQ(Record(0)->CurrentStep, 1);
+  ASSERT_TRUE(StepReady());
+  int announced = 0;
+  for (const auto& e : kit->analytics->EventsOf(host::FakeAnalytics::Service::First)) {
+    const host::ServiceValue* num = e.name == "colorbig" ? e.Find("Num") : nullptr;
+    if (num != nullptr && *num == host::ServiceValue(std::int64_t{1})) ++announced;
+  }
+  EXPECT_EQ(announced, 1);
+}
+
+// The picture left while its snapshot camera is on its way: no orphan camera renders on.
+TEST_F(FillLevel, LeavingWhileTheSnapshotCameraLoadsLeavesNoOrphan) {
+  StartFill(0);
+  while (Fill() && !Fill()->CheckPaintFinish()) {
+    ASSERT_TRUE(StepReady()) << Errors();
+    host::Input::FeedKey(host::KeyCode::F, true);
+    Frame();
+    host::Input::FeedKey(host::KeyCode::F, false);
+  }
+  ASSERT_NE(FillFinish(), nullptr);
+  ASSERT_FALSE(FillFinish()->Done());
+  Game()->Dispose();
+  Frames(5);
+  EXPECT_EQ(host::Node::FindGlobal("SnapShotCamera(Clone)"), nullptr);
+  EXPECT_TRUE(logs.errors.empty()) << Errors();
+}
+
+// A step whose image has none of its pixels gives the coverage measure no samples: it counts as
+// painted, as a line level's region does, so the player can finish it.
+TEST_F(FillLevel, AStepWithoutCoverageSamplesCanBeFinished) {
+  auto* picture = const_cast<game::FillColorData*>(game::FillColorDataFactory::Instance()->GetByLevel(0));
+  const auto kept = picture->StepImgSettings.at(0);
+  picture->StepImgSettings[0].ColorVal = 12;  // a band no step image uses
+  StartFill(0);
+  const bool ready = StepReady();
+  picture->StepImgSettings[0] = kept;
+  ASSERT_TRUE(ready) << Errors();
+  auto* progress = scene->GetComponent<game::PainterProgressComponent>();
+  ASSERT_EQ(progress->totalCount(), 0);
+  Press(ScreenMiddle());
+  Frame();
+  const host::Vector3 at = Fill()->targetPenPos();
+  Steer({at.x + 0.2f, at.y, 0.0f}, [&] { return Fill()->lineCanFinish(); });
+  Release();
+  Frame();
+  EXPECT_TRUE(Fill()->lineCanFinish());
+}
+
 TEST_F(FillLevel, ALargerLaterPictureGetsItsOwnBuffer) {
   StartFill(0);
   ASSERT_TRUE(StepReady());

@@ -114,6 +114,147 @@ TEST_F(LineLevel, UndoAndColourTapsWaitForThePreparationAndUndoReopensARegion) {
   EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
+// A press that lands on a button is the UI's to its release: dragged from there across the
+// picture it neither traces nor moves the pen nor paints (the mouse is no touch, so the
+// toolkit's touch check alone never saw it).
+TEST_F(LineLevel, APressThatStartsOnTheUiNeitherTracesNorPaints) {
+  StartLevel(0);
+  ASSERT_TRUE(WaitStroke()) << Errors();
+  Seen().showDone();
+  Frame();
+  auto dragFromDone = [&] {
+    Press(DoneCentre());
+    Frame();
+    for (int i = 1; i <= 20; ++i) {
+      MoveTo({DoneCentre().x + (ScreenMiddle().x - DoneCentre().x) * i / 20.0f, DoneCentre().y + (ScreenMiddle().y - DoneCentre().y) * i / 20.0f});
+      Frame();
+    }
+    Release();
+    Frame();
+  };
+  dragFromDone();
+  EXPECT_EQ(Line()->currentLine()->MovePercent(), 0.0f) << "a press on a button traced";
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion()) << Errors();
+  Publish(game::ChosenColorEvent{RightColor()});
+  Frames(2);
+  auto* progress = scene->GetComponent<game::PainterProgressComponent>();
+  const float coverage = progress->Progress();
+  const host::Vector3 pen = Paint()->targetPenPos();
+  Seen().showDone();
+  Frame();
+  dragFromDone();
+  EXPECT_EQ(Tracked("Color_down"), 0);
+  EXPECT_EQ(Paint()->targetPenPos(), pen) << "a press on a button moved the pen";
+  EXPECT_EQ(progress->Progress(), coverage) << "a press on a button painted";
+  // The same drag from the picture paints.
+  Press(ScreenMiddle());
+  Frame();
+  SteerTo(SweepPoints(0).front());
+  Release();
+  Frame();
+  EXPECT_EQ(Tracked("Color_down"), 1);
+  EXPECT_GT(progress->Progress(), coverage);
+}
+
+// A level left while a pooled node (a stroke marker, the snapshot camera) is on its way does
+// not leave it on screen when it arrives: the disposed state has no scene to ask for the pool.
+TEST_F(LineLevel, LeavingWhileAPooledNodeLoadsLeavesNoOrphan) {
+  auto orphans = [] {
+    return host::Node::FindGlobal("StartTip(Clone)") != nullptr || host::Node::FindGlobal("EndTip(Clone)") != nullptr ||
+           host::Node::FindGlobal("SnapShotCamera(Clone)") != nullptr;
+  };
+  for (int wait = 0; wait < 8; ++wait) {
+    SCOPED_TRACE("left after " + std::to_string(wait) + " frames");
+    StartLevel(0);
+    Frames(wait);
+    Fsm()->Dispose();
+    Frames(5);
+    EXPECT_FALSE(orphans());
+  }
+  StartLevel(0);
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion());
+  const int regions = static_cast<int>(Paint()->currentImageData()->PaintPaths.size());
+  for (int r = 0; r < regions; ++r) ASSERT_TRUE(PaintRegion(RightColor(), r + 1 < regions)) << "region " << r;
+  Publish(game::LevelSureFinishEvent{});  // the last region: the finish state asks for the camera
+  ASSERT_NE(Finished(), nullptr);
+  ASSERT_FALSE(Finished()->Done());
+  Fsm()->Dispose();
+  Frames(5);
+  EXPECT_FALSE(orphans());
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+}
+
+// A region whose mask does not load is named and not counted, and colour taps and Done are
+// refused on its canvas, which was never begun.
+TEST_F(LineLevel, ARegionThatFailsToPrepareIsNotCountedAndTakesNoColour) {
+  const int level = 0;
+  auto* picture = const_cast<game::ImageData*>(game::ImageDataFactory::Instance()->Get(game::ImageLevelDataFactory::Instance()->GetLevel(level)));
+  const std::string kept = picture->PaintPaths.at(0);
+  picture->PaintPaths[0] = "Assets/Res/Tests/NoSuchMask.png";
+  StartLevel(level);
+  const bool traced = TraceAll();
+  picture->PaintPaths[0] = kept;
+  ASSERT_TRUE(traced) << Errors();
+  ASSERT_TRUE(FramesUntil([&] { return !Paint()->preparing(); })) << Errors();
+  EXPECT_TRUE(logs.Has(logs.errors, "preparing region 0 failed")) << Errors();
+  EXPECT_TRUE(logs.Has(logs.errors, "NoSuchMask")) << Errors();
+  EXPECT_EQ(Paint()->paintCount(), 0);
+  EXPECT_FALSE(Paint()->regionReady());
+  Publish(game::ChosenColorEvent{Paint()->currentPaint()->NeedColor});
+  EXPECT_FALSE(Paint()->canDraw());
+  Publish(game::LevelSureFinishEvent{});
+  EXPECT_FALSE(Paint()->currentPaint()->IsDisposed());
+  EXPECT_FALSE(painter->isDrawing());
+}
+
+// A skip-level reward applies while its level is played, not once the level reached its finish
+// state (the reward would count it again and start a level under the settlement).
+TEST_F(LineLevel, ASkipRewardArrivingAfterTheLevelFinishedIsRefused) {
+  StartLevel(0);
+  ASSERT_TRUE(WaitStroke()) << Errors();
+  EXPECT_TRUE(game::SkipRewardApplies(*scene, 0));
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion());
+  const int regions = static_cast<int>(Paint()->currentImageData()->PaintPaths.size());
+  for (int r = 0; r + 1 < regions; ++r) ASSERT_TRUE(PaintRegion(RightColor())) << "region " << r;
+  ASSERT_TRUE(PaintRegion(RightColor(), false));
+  EXPECT_TRUE(game::SkipRewardApplies(*scene, 0)) << "the last region still open";
+  Publish(game::LevelSureFinishEvent{});
+  ASSERT_NE(Finished(), nullptr);
+  EXPECT_FALSE(game::SkipRewardApplies(*scene, 0)) << "finishing";
+  ASSERT_TRUE(FramesUntil([&] { return Finished()->Done(); })) << Errors();
+  EXPECT_EQ(user->CurrentGameLevel().Value(), 1);
+  EXPECT_FALSE(game::SkipRewardApplies(*scene, 0)) << "finished and counted";
+}
+
+// The patterns a level loads for its colour taps go when it ends: the main scene's resource
+// facade does not keep a handle per tap for the rest of the run.
+TEST_F(LineLevel, ColourTapsLeaveNoResourceHandlesBehind) {
+  auto handles = [](fw::ResComponent* res) {
+    auto* package = res ? dynamic_cast<fw::PackageRes*>(res->Res().get()) : nullptr;
+    return package ? package->HandleCount() : std::size_t{0};
+  };
+  StartLevel(0);
+  ASSERT_TRUE(TraceAll()) << Errors();
+  ASSERT_TRUE(WaitRegion()) << Errors();
+  const std::size_t before = handles(scene->GetComponent<fw::ResComponent>());
+  for (int tap = 0; tap < 20; ++tap) {
+    Publish(game::ChosenColorEvent{tap % 2 == 0 ? RightColor() : WrongColor()});
+    Frame();
+  }
+  Frames(5);
+  EXPECT_EQ(handles(scene->GetComponent<fw::ResComponent>()), before);
+  auto* patterns = painter->Canvas()->GetComponent<fw::ResComponent>();
+  ASSERT_NE(patterns, nullptr);
+  EXPECT_GT(handles(patterns), 0u);
+  Fsm()->Dispose();
+  Frames(2);
+  EXPECT_EQ(handles(patterns), 0u) << "let go with the level";
+  EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
+}
+
 TEST_F(LineLevel, LeavingTheLevelDuringPreparationLeavesThePainterAndTheNextLevelAlone) {
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip ? "skip level" : "colour-fill start");

@@ -71,7 +71,11 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/tween/Animation.h"
 #include "platform/tween/TweenKinds.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
+#include "tests/game/paint/PenSteering.h"
 
 namespace line_test {
 
@@ -103,7 +107,13 @@ struct Heard {
   std::vector<game::LevelFinishEvent> levelFinish;
   std::vector<game::PaintOneLineFinishEvent> lineFinish;
   std::vector<bool> raiseFinger;
-  void Clear() { *this = Heard{}; }
+  // Shows the fixture's Done button, as the level's window does when the region can finish.
+  std::function<void()> showDone;
+  void Clear() {
+    auto keep = std::move(showDone);
+    *this = Heard{};
+    showDone = std::move(keep);
+  }
 };
 inline Heard& Seen() {
   static Heard heard;
@@ -119,7 +129,7 @@ inline Heard& Seen() {
     }                                                                          \
   };
 LINE_TEST_RECORDER(RecordChoose, StartChooseColorEvent, Seen().chooseColor.push_back(a))
-LINE_TEST_RECORDER(RecordCanFinish, LevelCanFinishEvent, (void)a; ++Seen().canFinish)
+LINE_TEST_RECORDER(RecordCanFinish, LevelCanFinishEvent, (void)a; ++Seen().canFinish; if (Seen().showDone) Seen().showDone())
 LINE_TEST_RECORDER(RecordPaintFinish, PaintFinishEvent, Seen().paintFinish.push_back(a))
 LINE_TEST_RECORDER(RecordLevelFinish, LevelFinishEvent, Seen().levelFinish.push_back(a))
 LINE_TEST_RECORDER(RecordLineFinish, PaintOneLineFinishEvent, Seen().lineFinish.push_back(a))
@@ -142,7 +152,7 @@ class LineLevelTest : public ::testing::Test {
 
   void SetUp() override {
     setup = Setup();
-    Seen().Clear();
+    Seen() = Heard{};
     host::Application::Reset();
     host::Time::UseSimulatedClock();
     host::Screen::SetSize(setup.width, setup.height);
@@ -166,7 +176,8 @@ class LineLevelTest : public ::testing::Test {
     fw::ResModule::Register(types);
     fw::UIModule::Register(types);
     game::AddGameDataTypes(types);
-    game::AddLineLevelTypes(types);
+    // The game's own list, so a handler the shipped game lacks is missing here too.
+    game::AddPaintTypes(types);
     game::AddMainSceneHandler<RecordChoose>(types);
     game::AddMainSceneHandler<RecordCanFinish>(types);
     game::AddMainSceneHandler<RecordPaintFinish>(types);
@@ -181,6 +192,7 @@ class LineLevelTest : public ::testing::Test {
     host::RegisterTweenKinds();
     render = std::make_unique<host::RenderHost>(host::CreateHeadlessBackend(setup.width, setup.height));
     host::UISystem::Install(&render->renderer());
+    MakeDoneButton();
 
     base = fs::temp_directory_path() / ("dg-line-" + std::to_string(::getpid())) / CaseName();
     fs::remove_all(base);
@@ -227,6 +239,8 @@ class LineLevelTest : public ::testing::Test {
 
   void TearDown() override {
     host::Input::Reset();
+    Seen().showDone = nullptr;
+    doneCanvas.reset();
     if (scene) scene->Dispose();
     scene.reset();
     painter.reset();
@@ -339,6 +353,56 @@ class LineLevelTest : public ::testing::Test {
   }
   host::Vector2 ScreenMiddle() const { return {setup.width * 0.5f, setup.height * 0.3f}; }
 
+  // ------------------------------------------------------------------------ Done
+  // A Done button on a canvas of its own, away from where the player paints: shown when the
+  // level says the region can finish; a click hides it and confirms, as the level's window does.
+  void MakeDoneButton() {
+    doneCanvas = host::Node::CreateUI("DoneCanvas");
+    doneCanvas->AddComponent<host::Canvas>();
+    doneCanvas->AddComponent<host::GraphicRaycaster>();
+    auto button = host::Node::Create("BtnFinish", doneCanvas.get(), true);
+    button->rectTransform()->SetSizeDelta({96, 96});
+    button->rectTransform()->SetAnchoredPosition({setup.width * 0.3f, -setup.height * 0.35f});
+    button->AddComponent<host::Image>();
+    host::Node* node = button.get();
+    (void)button->AddComponent<host::Button>()->onClick().AddListener([this, node] {
+      node->SetActive(false);
+      if (scene) events->Publish(*scene, game::LevelSureFinishEvent{});
+    });
+    node->SetActive(false);
+    doneButton = host::NodeRef(node);
+    Seen().showDone = [this] {
+      if (host::Node* n = doneButton.Get()) n->SetActive(true);
+    };
+  }
+  int Tracked(const std::string& name) const {
+    int n = 0;
+    for (const auto& e : kit->analytics->EventsOf(host::FakeAnalytics::Service::First)) n += e.name == name ? 1 : 0;
+    return n;
+  }
+  host::Vector2 DoneCentre() const {
+    host::Vector3 corners[4];
+    doneButton.Get()->rectTransform()->GetWorldCorners(corners);
+    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+  }
+  // Presses the Done button where it shows on screen, through the UI's hit test; false when it
+  // does not show. The press must not count as a paint press.
+  bool PressDone() {
+    host::Node* done = doneButton.Get();
+    if (done == nullptr || !done->activeInHierarchy()) {
+      ADD_FAILURE() << "the Done button does not show";
+      return false;
+    }
+    Frame();  // drawn once, so the hit test sees it
+    const int downs = Tracked("Color_down");
+    Press(DoneCentre());
+    Frame();
+    Release();
+    Frame();
+    EXPECT_EQ(Tracked("Color_down"), downs) << "the press on Done counted as a paint press";
+    return true;
+  }
+
   // -------------------------------------------------------------------------- tracing
   // Waits for the current stroke, presses and holds until it is accepted; false on a time-out.
   bool TraceStroke(int maxFrames = 2400) {
@@ -421,30 +485,17 @@ class LineLevelTest : public ::testing::Test {
     }
     return ordered;
   }
-  // Pointer pixels per world unit of pen travel this frame.
-  float PixelsPerPenUnit() const {
-    const float worldPerPixel = 2.0f * camNode->GetComponent<host::Camera>()->orthographicSize / static_cast<float>(setup.height);
-    const float speed = game::PaintPlayer::GroupA() ? game::PaintPlayer::CurrentDrawSpeed() / 720.0f * static_cast<float>(setup.width)
-                                                     : game::PaintPlayer::CurrentDrawSpeed();
-    return 1.0f / (speed * setup.dt) / worldPerPixel;
+  float PixelsPerPenUnit() const { return paint_test::PointerPixelsPerPenUnit(camNode->GetComponent<host::Camera>()->orthographicSize); }
+  // Steers the held pen (the pen of `paint` or the colour-fill's) towards `target`.
+  paint_test::PenSteer Steering(std::function<std::optional<host::Vector3>()> pen) {
+    return {std::move(pen), [](host::Vector2 at) { host::Input::FeedPointerMove(at); }, [this] { Frame(); },
+            [this] { return PixelsPerPenUnit(); }};
   }
-  // Steers the held pen towards `target` for at most `maxFrames`; true when it got there.
   bool SteerTo(const host::Vector3& target, int maxFrames = 40, const std::function<bool()>& stop = {}) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (stop && stop()) return true;
-      auto* p = Paint();
-      if (p == nullptr) return false;
-      const host::Vector3 at = p->targetPenPos();
-      float dx = target.x - at.x, dy = target.y - at.y;
-      const float len = std::sqrt(dx * dx + dy * dy);
-      if (len < 0.05f) return true;
-      const float stepLen = std::min(len, 0.15f);
-      dx = dx / len * stepLen, dy = dy / len * stepLen;
-      const float k = PixelsPerPenUnit();
-      MoveTo({pointer.x + dx * k, pointer.y + dy * k});
-      Frame();
-    }
-    return false;
+    return Steering([this]() -> std::optional<host::Vector3> {
+             if (auto* p = Paint()) return p->targetPenPos();
+             return std::nullopt;
+           }).To(pointer, target, maxFrames, stop);
   }
   // Holds the pen down over the region, a sweep first and then what the coverage measure still
   // counts as unpainted, until `done`; released at the end of each pass.
@@ -472,10 +523,7 @@ class LineLevelTest : public ::testing::Test {
     // In group B the paint trails the pen, which goes on after the release.
     FramesUntil(done, 30);
     if (!done() || Seen().canFinish < needed) return false;
-    if (confirm) {
-      Publish(game::LevelSureFinishEvent{});
-      Frame();
-    }
+    if (confirm) return PressDone();
     return true;
   }
   game::FillImageColor RightColor() const { return Paint()->currentPaint()->NeedColor; }
@@ -511,7 +559,8 @@ class LineLevelTest : public ::testing::Test {
   std::unique_ptr<host::RenderHost> render;
   std::shared_ptr<fw::ResComponent> rootRes;
   game::UserManager* user = nullptr;
-  std::shared_ptr<host::Node> camNode;
+  std::shared_ptr<host::Node> camNode, doneCanvas;
+  host::NodeRef doneButton;
   std::shared_ptr<fw::Scene> scene;
   std::shared_ptr<game::PainterComponent> painter;
   fs::path base, data;

@@ -128,6 +128,39 @@ TEST_F(MoveCheck, GroupAClampsEachAxisToTwoTenths) {
   EXPECT_FLOAT_EQ(offset.y, 0.2f);
 }
 
+// The same finger path moves the pen the same distance at any frame rate: a slow path (the
+// speed factor) and a fast one in group A (the per-axis limit), each as at 60 frames a second.
+TEST_F(MoveCheck, TheSameFingerPathMovesThePenTheSameDistanceAtAnyFrameRate) {
+  poly->points = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  // The pen's travel when the finger goes `units` to the right in `seconds` at `fps`.
+  auto travel = [&](int fps, float units, float seconds) {
+    const float dt = 1.0f / static_cast<float>(fps);
+    const int frames = static_cast<int>(std::lround(seconds * static_cast<float>(fps)));
+    Vector3 offset, total{0, 0, 0};
+    host::Input::FeedPointerMove(Screen(0, 0));
+    host::Input::FeedPointerButton(0, true, Screen(0, 0));
+    host::Application::RunFrame(dt);
+    check->Move({0, 0, 0}, offset);
+    for (int i = 1; i <= frames; ++i) {
+      host::Input::FeedPointerMove(Screen(units * static_cast<float>(i) / static_cast<float>(frames), 0));
+      host::Application::RunFrame(dt);
+      if (check->Move({0, 0, 0}, offset)) total = {total.x + offset.x, total.y + offset.y, 0};
+    }
+    host::Input::FeedPointerButton(0, false, Screen(units, 0));
+    host::Application::RunFrame(dt);
+    return total.x;
+  };
+  const float k = 70.0f / 60.0f;
+  for (int fps : {30, 60, 120}) EXPECT_NEAR(travel(fps, 0.5f, 0.5f), 0.5f * k * k, 1e-3f) << fps << " fps";
+
+  player = std::make_unique<paint_test::PlayerScope>();
+  player->user().ABTest().SetValue("A");
+  player->user().CurrentDrawSpeed().SetValue(39.0f);
+  check->Awake();
+  // Two units in 1/30 s: every frame meets the limit of 0.2 per 1/60 s.
+  for (int fps : {30, 60, 120}) EXPECT_NEAR(travel(fps, 2.0f, 1.0f / 30.0f), 0.4f, 1e-4f) << fps << " fps, group A";
+}
+
 TEST_F(MoveCheck, CanMoveAndTheAreaHeldWeakly) {
   EXPECT_TRUE(check->CanMove({0.5f, 0.5f, 0.0f}));
   EXPECT_TRUE(check->CanMove({0.5f, 0.5f, 0.001f}));

@@ -31,6 +31,7 @@ TEST_P(ShippedLevel, ReachesItsFinishState) {
   EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
+// One case per level of each order the build generated.
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (const char* group : {"A", "B"}) {
@@ -43,7 +44,7 @@ std::vector<Case> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, ShippedLevel, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<Case>& p) {
-                           return p.param.group + "_" + std::to_string(p.param.level);
+                           return p.param.group + "_" + (p.param.level < 0 ? std::string("none") : std::to_string(p.param.level));
                          });
 
 }  // namespace
