@@ -1,7 +1,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
 #include <csignal>
 #include <cerrno>
 #include <charconv>
@@ -19,10 +24,14 @@
 #include "game/app/Init.h"
 #include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"
+#include "platform/core/Device.h"
+#include "platform/core/InputScript.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Png.h"
 #include "platform/services/Services.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
@@ -32,13 +41,43 @@ volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void OnStopSignal(int) { stopSignal = 1; }
 
 constexpr const char* kUsage =
-    "usage: drawgame [--headless] [--frames N] [--screenshot out.png] [--content-server URL]\n"
+    "usage: drawgame [--headless] [--frames N] [--screenshot out.png] [--input FILE] [--seed N]\n"
+    "                [--level N] [--log-file] [--content-server URL]\n"
     "  --headless             draw offscreen; needs no display (and needs --frames)\n"
     "  --frames N             stop after N frames\n"
     "  --screenshot out.png   save the last frame as a PNG (needs --frames)\n"
+    "  --input FILE           play the timed input in FILE; one step a line, at a frame number,\n"
+    "                         in pixels of the 720 x 1280 screen from its top left:\n"
+    "                           <frame> down|move|up X Y    the pointer\n"
+    "                           <frame> key NAME down|up     a key (F1, Return, A, ...)\n"
+    "                           <frame> wheel DX DY\n"
+    "                           <frame> screenshot F.png     save the frame drawn after <frame> frames\n"
+    "                           <frame> layout F.txt         list the on-screen buttons and texts\n"
+    "  --seed N               seed the random source with N (default: $DRAWGAME_SEED, else the\n"
+    "                         system's); headless runs with one seed, input and data folder match\n"
+#ifdef DRAWGAME_DEVELOPMENT
+    "  --level N              start at level N (1 = the first); it becomes the player's level\n"
+#endif
+    "  --log-file             also write the log to DebugerLog/ in the data folder\n"
+    "                         (or set DRAWGAME_LOG_FILE=1)\n"
     "  --content-server URL   update the content from this server at start-up\n"
     "                         (default: $DRAWGAME_CONTENT_SERVER; none: the installed content)\n"
-    "  -h, --help             show this and exit\n";
+    "  -h, --help             show this and exit\n"
+    "\n"
+    "data folder: $XDG_DATA_HOME/drawgame, else ~/.local/share/drawgame\n"
+    "environment:\n"
+    "  XDG_DATA_HOME                 where the data folder is made\n"
+    "  DRAWGAME_SEED                 the random seed, as --seed\n"
+    "  DRAWGAME_LOG_FILE=1           file logging, as --log-file\n"
+    "  DRAWGAME_DEMO_ADS=1           show labelled placeholder ads\n"
+    "  DRAWGAME_PACKAGE_DIR          the folder of the installed content package\n"
+    "  DRAWGAME_CONTENT_SERVER       the content server, as --content-server\n"
+    "  DRAWGAME_ANALYTICS_COLLECTOR  an address the analytics events are also posted to\n"
+#ifdef DRAWGAME_DEVELOPMENT
+    "debug console (testers): tap the title of the settings 15 times; then F1 opens and closes\n"
+    "  it in the window, and a line typed on standard input runs as a command\n"
+#endif
+    ;
 
 struct Options {
   bool help = false;
@@ -46,11 +85,22 @@ struct Options {
   int frames = -1;  // -1: until quit
   std::string screenshot;
   std::string contentServer;
+  std::string input;
+  bool seeded = false;
+  std::uint32_t seed = 0;
+  int level = 0;
+  bool logFile = false;
 };
 
 bool Fail(const std::string& message) {
   std::fprintf(stderr, "drawgame: %s\n", message.c_str());
   return false;
+}
+
+template <typename T>
+bool WholeNumber(std::string_view text, T& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc{} && end == text.data() + text.size();
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -77,12 +127,46 @@ bool Parse(int argc, char** argv, Options& options) {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return Fail("--screenshot needs a file name");
       seenShot = true;
       options.screenshot = argv[++i];
+    } else if (arg == "--input") {
+      if (!options.input.empty()) return Fail("--input given twice");
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return Fail("--input needs a file name");
+      options.input = argv[++i];
+    } else if (arg == "--seed") {
+      if (options.seeded) return Fail("--seed given twice");
+      if (i + 1 >= argc || !WholeNumber(std::string_view(argv[i + 1]), options.seed)) {
+        return Fail(std::string("--seed needs a whole number from 0 to 4294967295, got \"") +
+                    (i + 1 < argc ? argv[i + 1] : "") + "\"");
+      }
+      ++i;
+      options.seeded = true;
+    } else if (arg == "--level") {
+#ifdef DRAWGAME_DEVELOPMENT
+      if (options.level != 0) return Fail("--level given twice");
+      if (i + 1 >= argc || !WholeNumber(std::string_view(argv[i + 1]), options.level) || options.level < 1) {
+        return Fail(std::string("--level needs a level number of at least 1, got \"") + (i + 1 < argc ? argv[i + 1] : "") +
+                    "\"");
+      }
+      ++i;
+#else
+      return Fail("--level is only in development builds");
+#endif
+    } else if (arg == "--log-file") {
+      options.logFile = true;
     } else if (arg == "--content-server") {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return Fail("--content-server needs an address");
       options.contentServer = argv[++i];
     } else {
       return Fail("unknown argument \"" + std::string(arg) + "\"");
     }
+  }
+  if (const char* env = std::getenv("DRAWGAME_SEED"); !options.seeded && env != nullptr && *env != '\0') {
+    if (!WholeNumber(std::string_view(env), options.seed)) {
+      return Fail(std::string("DRAWGAME_SEED needs a whole number from 0 to 4294967295, got \"") + env + "\"");
+    }
+    options.seeded = true;
+  }
+  if (const char* env = std::getenv("DRAWGAME_LOG_FILE"); env != nullptr && std::string_view(env) == "1") {
+    options.logFile = true;
   }
   if (options.headless && !seenFrames) return Fail("--headless needs --frames N (nothing would ever end it)");
   if (seenShot && !seenFrames) return Fail("--screenshot needs --frames N (the frame to save)");
@@ -114,18 +198,26 @@ bool CheckScreenshotPath(const std::string& path) {
 // console exists (editor or tester), and what the command prints goes to standard output.
 void PollTerminalConsole() {
   static std::string pending;
+  static bool ended = false;
   auto& console = host::Services::Console();
   if (!console.IsCreated()) return;
   pollfd in{STDIN_FILENO, POLLIN, 0};
-  while (poll(&in, 1, 0) > 0 && (in.revents & POLLIN) != 0) {
+  while (!ended && poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP)) != 0) {
     char buffer[256];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) return;
+    if (n <= 0) {
+      // A last line without its newline still runs.
+      ended = true;
+      if (!pending.empty() && pending.back() != '\n') pending.push_back('\n');
+      break;
+    }
     pending.append(buffer, static_cast<std::size_t>(n));
   }
   for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-    const std::string line = pending.substr(0, end);
+    std::string line = pending.substr(0, end);
     pending.erase(0, end + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
     const std::size_t before = console.Output().size();
     console.Execute(line);
     for (std::size_t i = before; i < console.Output().size(); ++i) std::printf("console: %s\n", console.Output()[i].c_str());
@@ -134,7 +226,77 @@ void PollTerminalConsole() {
 }
 #endif
 
+// The window pixel (y down) of a point of the host's screen (y up).
+void WindowPoint(std::FILE* out, host::Vector3 screen) {
+  std::fprintf(out, " %d %d", static_cast<int>(std::lround(screen.x)),
+               static_cast<int>(std::lround(static_cast<float>(host::Screen::height()) - 1.0f - screen.y)));
+}
+
+std::string NodePath(const host::Node* node) {
+  std::string path;
+  for (; node != nullptr; node = node->parent()) path = "/" + node->name() + path;
+  return path;
+}
+
+// What a script needs to press a button where a player would: every pressable button drawn this
+// frame with its centre and its rectangle in window pixels, and whether a press at the centre
+// reaches it through the UI's own hit test; then every text shown.
+void WriteLayout(const std::string& file) {
+  std::FILE* out = std::fopen(file.c_str(), "w");
+  if (out == nullptr) throw std::runtime_error("cannot write the layout \"" + file + "\": " + std::strerror(errno));
+  std::vector<const host::Selectable*> seen;
+  auto& ui = host::UISystem::Get();
+  for (const auto& batch : ui.batches()) {
+    for (const auto& entry : batch.entries) {
+      const host::Graphic* g = entry.graphic.get();
+      if (g == nullptr || g->IsDestroyed() || g->node() == nullptr) continue;
+      if (const auto* text = dynamic_cast<const host::Text*>(g); text != nullptr && !text->text().empty() && entry.drawn) {
+        host::Vector3 c[4];
+        text->node()->rectTransform()->GetWorldCorners(c);
+        std::fprintf(out, "text %s", NodePath(text->node()).c_str());
+        WindowPoint(out, {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f, 0});
+        std::fprintf(out, " %s\n", text->text().c_str());
+      }
+      const host::Selectable* button = nullptr;
+      for (host::Node* n = g->node(); n != nullptr && button == nullptr; n = n->parent()) {
+        button = n->GetComponent<host::Selectable>();
+      }
+      if (button == nullptr || !button->IsInteractable() || !button->IsActive() || !g->raycastTarget) continue;
+      if (std::find(seen.begin(), seen.end(), button) != seen.end()) continue;
+      seen.push_back(button);
+      host::Vector3 c[4];
+      button->node()->rectTransform()->GetWorldCorners(c);
+      const host::Vector3 centre{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f, 0};
+      bool reached = false;
+      const auto hits = ui.Raycast({centre.x, centre.y});
+      if (!hits.empty()) {
+        for (const host::Node* n = hits.front().node.Get(); n != nullptr && !reached; n = n->parent()) {
+          reached = n == button->node();
+        }
+      }
+      std::fprintf(out, "button %s", NodePath(button->node()).c_str());
+      WindowPoint(out, centre);
+      WindowPoint(out, {c[0].x, c[2].y, 0});
+      WindowPoint(out, {c[2].x, c[0].y, 0});
+      std::fprintf(out, " %s\n", reached ? "pressable" : "covered");
+    }
+  }
+  std::fclose(out);
+}
+
 int Run(const Options& options) {
+  // Read before anything starts, so a bad line costs nothing.
+  host::InputScript script;
+  if (!options.input.empty()) script = host::InputScript::Load(options.input, 720, 1280);
+  host::Random::InitState(options.seeded ? options.seed : std::random_device{}());
+  fw::Log::EnableSaveToFile = options.logFile;
+#ifdef DRAWGAME_DEVELOPMENT
+  game::Init::StartLevel = options.level;
+#endif
+  // Headless, the real clock too advances by the fixed frames, so the game's timers wait the
+  // same frames on every run.
+  if (options.headless) host::Time::UseSimulatedClock();
+
   std::unique_ptr<host::RenderBackend> backend;
   if (options.headless) {
     backend = host::CreateHeadlessBackend(720, 1280);
@@ -188,6 +350,19 @@ int Run(const Options& options) {
   const float step = 1.0f / 60.0f;
   int frame = 0;
   host::FramePacer pacer;
+  auto capture = [&] {
+    for (const host::InputStep& due : script.FeedDue(frame, host::Screen::height())) {
+      if (due.kind == host::InputStep::Kind::Screenshot) {
+        host::SavePng(*render.Screenshot(), due.file);
+        std::printf("drawgame: wrote %s after %d frames\n", due.file.c_str(), frame);
+      } else {
+        WriteLayout(due.file);
+        std::printf("drawgame: wrote the layout %s after %d frames\n", due.file.c_str(), frame);
+      }
+      std::fflush(stdout);
+    }
+  };
+  capture();
   while (!host::Application::quitRequested() && (options.frames < 0 || frame < options.frames)) {
     if (stopSignal != 0) {
       host::Application::Quit(0);
@@ -201,6 +376,7 @@ int Run(const Options& options) {
       pacer.Wait(host::Application::isPaused() ? 0.1 : host::Application::frameInterval());
     }
     ++frame;
+    capture();
 #ifdef DRAWGAME_DEVELOPMENT
     PollTerminalConsole();
 #endif
@@ -227,6 +403,9 @@ int main(int argc, char** argv) {
   if (!options.screenshot.empty() && !CheckScreenshotPath(options.screenshot)) return 2;
   try {
     return Run(options);
+  } catch (const host::InputScriptError& e) {
+    std::fprintf(stderr, "drawgame: %s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "drawgame: %s\n", e.what());
     return 1;

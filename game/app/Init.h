@@ -42,6 +42,9 @@ class Init final : public host::Component {
   // used as it is. Set before the first frame. The package files are looked up below
   // <address>/CDN/<platform folder>/<game version>/.
   static inline std::string ContentServer;
+  // A level to start at (1 = the first), for previewing levels in development builds; 0: where
+  // the player stopped. Set before the first frame; it is kept as the player's level.
+  static inline int StartLevel = 0;
   // Why the last content update did not happen; empty when it did or none was asked for.
   const std::string& contentUpdateProblem() const { return updateProblem_; }
 
