@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/drawgame/ScreenLayout.h"
 #include "framework/async/Executors.h"
 #include "framework/kernel/Log.h"
 #include "game/app/Init.h"
@@ -30,8 +31,6 @@
 #include "platform/render/Png.h"
 #include "platform/services/Services.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/ui/Selectable.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
@@ -48,11 +47,16 @@ constexpr const char* kUsage =
     "  --screenshot out.png   save the last frame as a PNG (needs --frames)\n"
     "  --input FILE           play the timed input in FILE; one step a line, at a frame number,\n"
     "                         in pixels of the 720 x 1280 screen from its top left:\n"
-    "                           <frame> down|move|up X Y    the pointer\n"
-    "                           <frame> key NAME down|up     a key (F1, Return, A, ...)\n"
-    "                           <frame> wheel DX DY\n"
-    "                           <frame> screenshot F.png     save the frame drawn after <frame> frames\n"
-    "                           <frame> layout F.txt         list the on-screen buttons and texts\n"
+    "                           N|+N down|move|up X Y     the pointer, after frame N (or N\n"
+    "                                                     frames after the step before)\n"
+    "                           N|+N tap NAME             press the button NAME where it is shown\n"
+    "                           N|+N key NAME down|up     a key (F1, Return, A, ...)\n"
+    "                           N|+N wheel DX DY\n"
+    "                           N|+N wait text|gone WORDS  until a text with WORDS is (not) shown\n"
+    "                           N|+N wait button NAME     until the button NAME can be pressed\n"
+    "                           N|+N screenshot F.png     save the frame\n"
+    "                           N|+N layout F.txt         list the buttons and texts shown\n"
+    "                           N|+N quit                 end the run\n"
     "  --seed N               seed the random source with N (default: $DRAWGAME_SEED, else the\n"
     "                         system's); headless runs with one seed, input and data folder match\n"
 #ifdef DRAWGAME_DEVELOPMENT
@@ -226,63 +230,59 @@ void PollTerminalConsole() {
 }
 #endif
 
-// The window pixel (y down) of a point of the host's screen (y up).
-void WindowPoint(std::FILE* out, host::Vector3 screen) {
-  std::fprintf(out, " %d %d", static_cast<int>(std::lround(screen.x)),
-               static_cast<int>(std::lround(static_cast<float>(host::Screen::height()) - 1.0f - screen.y)));
-}
+// The script's view of the screen, and its captures.
+class Probe final : public host::ScreenProbe {
+ public:
+  explicit Probe(host::RenderHost& render) : render_(render) {}
+  int frame = 0;
 
-std::string NodePath(const host::Node* node) {
-  std::string path;
-  for (; node != nullptr; node = node->parent()) path = "/" + node->name() + path;
-  return path;
-}
-
-// What a script needs to press a button where a player would: every pressable button drawn this
-// frame with its centre and its rectangle in window pixels, and whether a press at the centre
-// reaches it through the UI's own hit test; then every text shown.
-void WriteLayout(const std::string& file) {
-  std::FILE* out = std::fopen(file.c_str(), "w");
-  if (out == nullptr) throw std::runtime_error("cannot write the layout \"" + file + "\": " + std::strerror(errno));
-  std::vector<const host::Selectable*> seen;
-  auto& ui = host::UISystem::Get();
-  for (const auto& batch : ui.batches()) {
-    for (const auto& entry : batch.entries) {
-      const host::Graphic* g = entry.graphic.get();
-      if (g == nullptr || g->IsDestroyed() || g->node() == nullptr) continue;
-      if (const auto* text = dynamic_cast<const host::Text*>(g); text != nullptr && !text->text().empty() && entry.drawn) {
-        host::Vector3 c[4];
-        text->node()->rectTransform()->GetWorldCorners(c);
-        std::fprintf(out, "text %s", NodePath(text->node()).c_str());
-        WindowPoint(out, {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f, 0});
-        std::fprintf(out, " %s\n", text->text().c_str());
+  bool FindButton(const std::string& name, host::Vector2& centre) override {
+    for (const auto& item : Items()) {
+      if (item.kind == drawgame::ScreenItem::Kind::Button && item.reached && drawgame::PathNames(item.path, name)) {
+        centre = {static_cast<float>(item.x), static_cast<float>(item.y)};
+        return true;
       }
-      const host::Selectable* button = nullptr;
-      for (host::Node* n = g->node(); n != nullptr && button == nullptr; n = n->parent()) {
-        button = n->GetComponent<host::Selectable>();
-      }
-      if (button == nullptr || !button->IsInteractable() || !button->IsActive() || !g->raycastTarget) continue;
-      if (std::find(seen.begin(), seen.end(), button) != seen.end()) continue;
-      seen.push_back(button);
-      host::Vector3 c[4];
-      button->node()->rectTransform()->GetWorldCorners(c);
-      const host::Vector3 centre{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f, 0};
-      bool reached = false;
-      const auto hits = ui.Raycast({centre.x, centre.y});
-      if (!hits.empty()) {
-        for (const host::Node* n = hits.front().node.Get(); n != nullptr && !reached; n = n->parent()) {
-          reached = n == button->node();
-        }
-      }
-      std::fprintf(out, "button %s", NodePath(button->node()).c_str());
-      WindowPoint(out, centre);
-      WindowPoint(out, {c[0].x, c[2].y, 0});
-      WindowPoint(out, {c[2].x, c[0].y, 0});
-      std::fprintf(out, " %s\n", reached ? "pressable" : "covered");
     }
+    return false;
   }
-  std::fclose(out);
-}
+  bool ShowsText(const std::string& words) override {
+    for (const auto& item : Items()) {
+      if (item.kind == drawgame::ScreenItem::Kind::Text && item.text.find(words) != std::string::npos) return true;
+    }
+    return false;
+  }
+  void Capture(const host::InputStep& step) override {
+    if (step.kind == host::InputStep::Kind::Quit) {
+      std::printf("drawgame: the input script quits after %d frames\n", frame);
+      host::Application::Quit(0);
+    } else if (step.kind == host::InputStep::Kind::Screenshot) {
+      host::SavePng(*render_.Screenshot(), step.file);
+      std::printf("drawgame: wrote %s after %d frames\n", step.file.c_str(), frame);
+    } else {
+      std::FILE* out = std::fopen(step.file.c_str(), "w");
+      if (out == nullptr) {
+        throw std::runtime_error("cannot write the layout \"" + step.file + "\": " + std::strerror(errno));
+      }
+      drawgame::WriteLayout(Items(), out);
+      std::fclose(out);
+      std::printf("drawgame: wrote the layout %s after %d frames\n", step.file.c_str(), frame);
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  // Read once a frame, however many steps ask.
+  const std::vector<drawgame::ScreenItem>& Items() {
+    if (itemsFrame_ != frame) {
+      items_ = drawgame::ReadScreen();
+      itemsFrame_ = frame;
+    }
+    return items_;
+  }
+  host::RenderHost& render_;
+  std::vector<drawgame::ScreenItem> items_;
+  int itemsFrame_ = -1;
+};
 
 int Run(const Options& options) {
   // Read before anything starts, so a bad line costs nothing.
@@ -350,19 +350,12 @@ int Run(const Options& options) {
   const float step = 1.0f / 60.0f;
   int frame = 0;
   host::FramePacer pacer;
-  auto capture = [&] {
-    for (const host::InputStep& due : script.FeedDue(frame, host::Screen::height())) {
-      if (due.kind == host::InputStep::Kind::Screenshot) {
-        host::SavePng(*render.Screenshot(), due.file);
-        std::printf("drawgame: wrote %s after %d frames\n", due.file.c_str(), frame);
-      } else {
-        WriteLayout(due.file);
-        std::printf("drawgame: wrote the layout %s after %d frames\n", due.file.c_str(), frame);
-      }
-      std::fflush(stdout);
-    }
+  Probe probe(render);
+  auto advance = [&] {
+    probe.frame = frame;
+    script.Advance(frame, host::Screen::height(), probe);
   };
-  capture();
+  advance();
   while (!host::Application::quitRequested() && (options.frames < 0 || frame < options.frames)) {
     if (stopSignal != 0) {
       host::Application::Quit(0);
@@ -376,7 +369,7 @@ int Run(const Options& options) {
       pacer.Wait(host::Application::isPaused() ? 0.1 : host::Application::frameInterval());
     }
     ++frame;
-    capture();
+    advance();
 #ifdef DRAWGAME_DEVELOPMENT
     PollTerminalConsole();
 #endif

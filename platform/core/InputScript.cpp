@@ -1,6 +1,5 @@
 #include "platform/core/InputScript.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cstring>
@@ -11,14 +10,22 @@ namespace host {
 
 namespace {
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
+struct Word {
+  std::string_view text;
+  std::size_t end;  // where it ends in the line
+};
+
+// Words split at blanks; a word starting with '#' begins a comment.
+std::vector<Word> Words(std::string_view line) {
+  std::vector<Word> words;
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     const std::size_t start = i;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
+    if (i == start) break;
+    if (line[start] == '#') break;
+    words.push_back({line.substr(start, i - start), i});
   }
   return words;
 }
@@ -29,42 +36,59 @@ bool Number(std::string_view word, T& out) {
   return ec == std::errc{} && end == word.data() + word.size();
 }
 
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace
 
 InputScript InputScript::Parse(std::string_view text, const std::string& name, int width, int height) {
   InputScript script;
-  int lineNo = 0;
+  script.name_ = name;
+  int lineNo = 0, lastAbsolute = 0, lastAbsoluteLine = 0;
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    const std::vector<std::string_view> w = Words(line);
+    const std::vector<Word> w = Words(line);
     if (w.empty()) continue;
     auto fail = [&](const std::string& what) -> InputScriptError {
       return InputScriptError(name + ":" + std::to_string(lineNo) + ": " + what);
     };
     InputStep step;
     step.line = lineNo;
-    if (!Number(w[0], step.frame) || step.frame < 0) {
-      throw fail("a line starts with the frame number (a whole number, 0 or more), got \"" + std::string(w[0]) + "\"");
+    std::string_view when = w[0].text;
+    step.relative = when.starts_with('+');
+    if (step.relative) when.remove_prefix(1);
+    if (when.empty() || when[0] == '-' || !Number(when, step.frame) || step.frame < 0) {
+      throw fail("a line starts with a frame number N or +N (whole, 0 or more), got \"" + std::string(w[0].text) + "\"");
     }
-    if (w.size() < 2) throw fail("frame " + std::string(w[0]) + " has no action");
-    const std::string_view action = w[1];
+    if (!step.relative) {
+      if (step.frame < lastAbsolute) {
+        throw fail("frame " + std::to_string(step.frame) + " comes before frame " + std::to_string(lastAbsolute) +
+                   " of line " + std::to_string(lastAbsoluteLine) + " (steps run in the order they are written)");
+      }
+      lastAbsolute = step.frame;
+      lastAbsoluteLine = lineNo;
+    }
+    if (w.size() < 2) throw fail("frame " + std::string(w[0].text) + " has no action");
+    const std::string_view action = w[1].text;
     auto args = [&](std::size_t n, const char* form) {
       if (w.size() != n + 2) throw fail("\"" + std::string(action) + "\" takes " + form);
     };
     auto point = [&](bool onScreen) {
       float x = 0, y = 0;
-      if (!Number(w[2], x) || !Number(w[3], y)) {
-        throw fail("\"" + std::string(action) + "\" needs two numbers, got \"" + std::string(w[2]) + " " +
-                   std::string(w[3]) + "\"");
+      if (!Number(w[2].text, x) || !Number(w[3].text, y)) {
+        throw fail("\"" + std::string(action) + "\" needs two numbers, got \"" + std::string(w[2].text) + " " +
+                   std::string(w[3].text) + "\"");
       }
       if (onScreen && (x < 0 || y < 0 || x >= static_cast<float>(width) || y >= static_cast<float>(height))) {
-        throw fail("point " + std::string(w[2]) + " " + std::string(w[3]) + " is off the " + std::to_string(width) +
-                   " x " + std::to_string(height) + " screen");
+        throw fail("point " + std::string(w[2].text) + " " + std::string(w[3].text) + " is off the " +
+                   std::to_string(width) + " x " + std::to_string(height) + " screen");
       }
       return Vector2(x, y);
     };
@@ -79,25 +103,42 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name, i
     } else if (action == "key") {
       args(2, "a key name and down or up");
       step.kind = InputStep::Kind::Key;
-      step.key = KeyCodeFromName(w[2]);
-      if (step.key == KeyCode::None) throw fail("unknown key \"" + std::string(w[2]) + "\"");
-      if (w[3] != "down" && w[3] != "up") throw fail("a key goes \"down\" or \"up\", got \"" + std::string(w[3]) + "\"");
-      step.down = w[3] == "down";
+      step.key = KeyCodeFromName(w[2].text);
+      if (step.key == KeyCode::None) throw fail("unknown key \"" + std::string(w[2].text) + "\"");
+      if (w[3].text != "down" && w[3].text != "up") {
+        throw fail("a key goes \"down\" or \"up\", got \"" + std::string(w[3].text) + "\"");
+      }
+      step.down = w[3].text == "down";
+    } else if (action == "tap") {
+      args(1, "a button name");
+      step.kind = InputStep::Kind::Tap;
+      step.file = std::string(w[2].text);
     } else if (action == "screenshot" || action == "layout") {
       args(1, "a file name");
       step.kind = action == "screenshot" ? InputStep::Kind::Screenshot : InputStep::Kind::Layout;
-      step.file = std::string(w[2]);
+      step.file = std::string(w[2].text);
       if (step.kind == InputStep::Kind::Screenshot && !step.file.ends_with(".png")) {
         throw fail("a screenshot is a PNG: the name must end in \".png\", got \"" + step.file + "\"");
       }
+    } else if (action == "quit") {
+      args(0, "nothing");
+      step.kind = InputStep::Kind::Quit;
+    } else if (action == "wait") {
+      if (w.size() < 4 || (w[2].text != "text" && w[2].text != "button" && w[2].text != "gone")) {
+        throw fail("\"wait\" takes text WORDS, button NAME or gone WORDS");
+      }
+      step.kind = w[2].text == "text"     ? InputStep::Kind::WaitText
+                  : w[2].text == "button" ? InputStep::Kind::WaitButton
+                                          : InputStep::Kind::WaitGone;
+      if (step.kind == InputStep::Kind::WaitButton) args(2, "button NAME");
+      // The words run to the end of the line (or its comment).
+      step.file = std::string(Trim(line.substr(w[2].end, w.back().end - w[2].end)));
     } else {
       throw fail("unknown action \"" + std::string(action) +
-                 "\" (down, move, up, key, wheel, screenshot or layout)");
+                 "\" (down, move, up, tap, key, wheel, screenshot, layout, wait or quit)");
     }
     script.steps_.push_back(std::move(step));
   }
-  std::stable_sort(script.steps_.begin(), script.steps_.end(),
-                   [](const InputStep& a, const InputStep& b) { return a.frame < b.frame; });
   return script;
 }
 
@@ -109,23 +150,66 @@ InputScript InputScript::Load(const std::string& path, int width, int height) {
   return Parse(text.str(), path, width, height);
 }
 
-std::vector<InputStep> InputScript::FeedDue(int framesRun, int screenHeight) {
-  std::vector<InputStep> captures;
-  for (; next_ < steps_.size() && steps_[next_].frame <= framesRun; ++next_) {
+void InputScript::Advance(int framesRun, int screenHeight, ScreenProbe& probe) {
+  // Window y runs down, the host's screen y up (as the window back end maps real events).
+  auto screen = [&](Vector2 at) { return Vector2(at.x, static_cast<float>(screenHeight) - 1.0f - at.y); };
+  for (auto up = pendingUps_.begin(); up != pendingUps_.end();) {
+    if (up->first > framesRun) {
+      ++up;
+      continue;
+    }
+    Input::FeedPointerButton(0, false, screen(up->second));
+    up = pendingUps_.erase(up);
+  }
+  while (next_ < steps_.size()) {
     const InputStep& s = steps_[next_];
-    // Window y runs down, the host's screen y up (as the window back end maps real events).
-    const Vector2 screen(s.at.x, static_cast<float>(screenHeight) - 1.0f - s.at.y);
+    const int due = s.relative ? anchor_ + s.frame : s.frame;
+    if (framesRun < due) return;
+    auto fail = [&](const std::string& what) {
+      return InputScriptError(name_ + ":" + std::to_string(s.line) + ": " + what);
+    };
     switch (s.kind) {
-      case InputStep::Kind::Down: Input::FeedPointerButton(0, true, screen); break;
-      case InputStep::Kind::Up: Input::FeedPointerButton(0, false, screen); break;
-      case InputStep::Kind::Move: Input::FeedPointerMove(screen); break;
+      case InputStep::Kind::Down: Input::FeedPointerButton(0, true, screen(s.at)); break;
+      case InputStep::Kind::Up: Input::FeedPointerButton(0, false, screen(s.at)); break;
+      case InputStep::Kind::Move: Input::FeedPointerMove(screen(s.at)); break;
       case InputStep::Kind::Wheel: Input::FeedScroll(s.at); break;
       case InputStep::Kind::Key: Input::FeedKey(s.key, s.down); break;
+      case InputStep::Kind::Tap: {
+        Vector2 centre;
+        if (!probe.FindButton(s.file, centre)) {
+          throw fail("no button \"" + s.file + "\" to tap after " + std::to_string(framesRun) + " frames");
+        }
+        Input::FeedPointerMove(screen(centre));
+        Input::FeedPointerButton(0, true, screen(centre));
+        pendingUps_.emplace_back(framesRun + 2, centre);
+        break;
+      }
       case InputStep::Kind::Screenshot:
-      case InputStep::Kind::Layout: captures.push_back(s); break;
+      case InputStep::Kind::Layout:
+      case InputStep::Kind::Quit: probe.Capture(s); break;
+      case InputStep::Kind::WaitText:
+      case InputStep::Kind::WaitButton:
+      case InputStep::Kind::WaitGone: {
+        Vector2 ignored;
+        const bool met = s.kind == InputStep::Kind::WaitButton ? probe.FindButton(s.file, ignored)
+                         : s.kind == InputStep::Kind::WaitText ? probe.ShowsText(s.file)
+                                                               : !probe.ShowsText(s.file);
+        if (!met) {
+          if (framesRun - due >= kWaitLimit) {
+            const char* what = s.kind == InputStep::Kind::WaitButton ? "the button"
+                               : s.kind == InputStep::Kind::WaitText ? "the text"
+                                                                     : "the end of the text";
+            throw fail(std::string("waited ") + std::to_string(kWaitLimit) + " frames for " + what + " \"" + s.file +
+                       "\" (until frame " + std::to_string(framesRun) + ")");
+          }
+          return;
+        }
+        break;
+      }
     }
+    anchor_ = framesRun;
+    ++next_;
   }
-  return captures;
 }
 
 }  // namespace host

@@ -18,8 +18,12 @@ TEST_F(InputScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
     const char* message;
   };
   const Case cases[] = {
-      {"x down 1 2", "s.txt:1: a line starts with the frame number (a whole number, 0 or more), got \"x\""},
-      {"-3 down 1 2", "s.txt:1: a line starts with the frame number (a whole number, 0 or more), got \"-3\""},
+      {"x down 1 2", "s.txt:1: a line starts with a frame number N or +N (whole, 0 or more), got \"x\""},
+      {"+-3 down 1 2", "s.txt:1: a line starts with a frame number N or +N (whole, 0 or more), got \"+-3\""},
+      {"5 down 1 2\n+9 up 1 2\n4 up 1 2",
+       "s.txt:3: frame 4 comes before frame 5 of line 1 (steps run in the order they are written)"},
+      {"1 wait colour red", "s.txt:1: \"wait\" takes text WORDS, button NAME or gone WORDS"},
+      {"1 wait button Ok Cancel", "s.txt:1: \"wait\" takes button NAME"},
       {"# start\n\n7", "s.txt:3: frame 7 has no action"},
       {"1 down 5", "s.txt:1: \"down\" takes X Y"},
       {"1 move a 5", "s.txt:1: \"move\" needs two numbers, got \"a 5\""},
@@ -27,9 +31,10 @@ TEST_F(InputScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
       {"1 key Q sideways", "s.txt:1: a key goes \"down\" or \"up\", got \"sideways\""},
       {"1 key Meta down", "s.txt:1: unknown key \"Meta\""},
       {"1 screenshot shot.jpg", "s.txt:1: a screenshot is a PNG: the name must end in \".png\", got \"shot.jpg\""},
-      {"1 tap 3 4", "s.txt:1: unknown action \"tap\" (down, move, up, key, wheel, screenshot or layout)"},
+      {"1 tap 3 4", "s.txt:1: \"tap\" takes a button name"},
+      {"1 click 3 4", "s.txt:1: unknown action \"click\" (down, move, up, tap, key, wheel, screenshot, layout, wait or quit)"},
       // A CRLF file reports the fault, not a stray carriage return.
-      {"1 move 3 4\r\n2 jump\r\n", "s.txt:2: unknown action \"jump\" (down, move, up, key, wheel, screenshot or layout)"},
+      {"1 move 3 4\r\n2 jump\r\n", "s.txt:2: unknown action \"jump\" (down, move, up, tap, key, wheel, screenshot, layout, wait or quit)"},
   };
   for (const Case& c : cases) {
     try {
@@ -42,39 +47,81 @@ TEST_F(InputScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
   EXPECT_THROW((void)InputScript::Load("no/such/script.txt", 720, 1280), InputScriptError);
 }
 
-// Steps reach the host's input in frame order after that many frames, with window y turned into
-// the host's upward y; captures come back to the caller.
-TEST_F(InputScriptTest, FeedsEachStepAfterItsFrameInScreenCoordinates) {
-  InputScript script = InputScript::Parse(
-      "3 up 100 200\r\n"
-      "1 down 100 200   # press\n"
-      "2 move 110.5 250\n"
-      "2 screenshot a.png\n"
-      "4 key F1 down\n"
-      "5 wheel 0 -2\n",
-      "s.txt", 720, 1280);
-  ASSERT_EQ(script.steps().size(), 6u);
-  EXPECT_EQ(script.lastFrame(), 5);
+// A screen a test controls: one button and the texts it sets.
+struct FakeScreen : ScreenProbe {
+  bool buttonShown = false;
+  std::string text;
   std::vector<std::string> captures;
-  for (int frame = 0; frame <= 5; ++frame) {
-    for (const InputStep& s : script.FeedDue(frame, 1280)) captures.push_back(s.file + "@" + std::to_string(frame));
-    Application::RunFrame(1.0f / 60.0f);
-    switch (frame) {
-      case 1:
-        EXPECT_TRUE(Input::GetMouseButtonDown(0));
-        EXPECT_EQ(Vector2(Input::mousePosition()), Vector2(100, 1079));
-        break;
-      case 2:
-        EXPECT_TRUE(Input::GetMouseButton(0));
-        EXPECT_EQ(Vector2(Input::mousePosition()), Vector2(110.5f, 1029));
-        break;
-      case 3: EXPECT_TRUE(Input::GetMouseButtonUp(0)); break;
-      case 4: EXPECT_TRUE(Input::GetKeyDown(KeyCode::F1)); break;
-      case 5: EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, -2)); break;
-      default: EXPECT_FALSE(Input::GetMouseButton(0)); break;
-    }
+  int frame = 0;
+  bool FindButton(const std::string& name, Vector2& centre) override {
+    if (!buttonShown || name != "BtnOk") return false;
+    centre = {300, 1000};
+    return true;
   }
-  EXPECT_EQ(captures, std::vector<std::string>{"a.png@2"});
+  bool ShowsText(const std::string& words) override { return text.find(words) != std::string::npos; }
+  void Capture(const InputStep& step) override { captures.push_back(step.file + "@" + std::to_string(frame)); }
+};
+
+// Steps reach the host's input after their frame, in order, with window y turned into the host's
+// upward y; +N counts from the step before, waits hold everything after them, a tap presses the
+// button's centre for two frames.
+TEST_F(InputScriptTest, RunsStepsInOrderAfterTheirFramesAndWaits) {
+  InputScript script = InputScript::Parse(
+      "1 down 100 200   # press\r\n"
+      "+1 move 110.5 250\n"
+      "+0 screenshot a.png\n"
+      "3 up 100 200\n"
+      "3 wait text Well done\n"
+      "+1 key F1 down\n"
+      "+0 wait button BtnOk\n"
+      "+0 tap BtnOk\n"
+      "+3 wheel 0 -2\n",
+      "s.txt", 720, 1280);
+  FakeScreen screen;
+  std::vector<std::string> seen;
+  for (int frame = 0; frame <= 12; ++frame) {
+    screen.frame = frame;
+    if (frame == 5) screen.text = "Well done, friend";
+    if (frame == 7) screen.buttonShown = true;
+    script.Advance(frame, 1280, screen);
+    Application::RunFrame(1.0f / 60.0f);
+    std::string got;
+    if (Input::GetMouseButtonDown(0)) got += "down ";
+    if (Input::GetMouseButtonUp(0)) got += "up ";
+    if (Input::GetKeyDown(KeyCode::F1)) got += "F1 ";
+    if (Input::mouseScrollDelta() == Vector2(0, -2)) got += "wheel ";
+    const Vector2 at(Input::mousePosition());
+    seen.push_back(std::to_string(frame) + ": " + got + std::to_string(static_cast<int>(at.x * 10)) + "," +
+                   std::to_string(static_cast<int>(at.y * 10)));
+  }
+  const std::vector<std::string> want = {
+      "0: 0,0",          "1: down 1000,10790", "2: 1105,10290",    "3: up 1000,10790",
+      "4: 1000,10790",   "5: 1000,10790",      "6: F1 1000,10790", "7: down 3000,2790",
+      "8: 3000,2790",    "9: up 3000,2790",    "10: wheel 3000,2790", "11: 3000,2790",
+      "12: 3000,2790"};
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(screen.captures, std::vector<std::string>{"a.png@2"});
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(InputScriptTest, AWaitThatRunsOutAndATapWithoutItsButtonFailTheRun) {
+  FakeScreen screen;
+  InputScript wait = InputScript::Parse("2 wait gone Loading", "w.txt", 720, 1280);
+  screen.text = "Loading";
+  wait.Advance(2, 1280, screen);
+  try {
+    wait.Advance(2 + InputScript::kWaitLimit, 1280, screen);
+    ADD_FAILURE() << "the wait never ran out";
+  } catch (const InputScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), "w.txt:1: waited 3600 frames for the end of the text \"Loading\" (until frame 3602)");
+  }
+  InputScript tap = InputScript::Parse("0 tap BtnOk", "t.txt", 720, 1280);
+  try {
+    tap.Advance(0, 1280, screen);
+    ADD_FAILURE() << "tapped a button that is not there";
+  } catch (const InputScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), "t.txt:1: no button \"BtnOk\" to tap after 0 frames");
+  }
 }
 
 }  // namespace
