@@ -61,6 +61,19 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name, i
     };
     InputStep step;
     step.line = lineNo;
+    if (w[0].text == "label") {
+      if (w.size() != 2) throw fail("\"label\" takes a name");
+      step.kind = InputStep::Kind::Label;
+      step.relative = true;
+      step.file = std::string(w[1].text);
+      for (const InputStep& s : script.steps_) {
+        if (s.kind == InputStep::Kind::Label && s.file == step.file) {
+          throw fail("label \"" + step.file + "\" is already on line " + std::to_string(s.line));
+        }
+      }
+      script.steps_.push_back(std::move(step));
+      continue;
+    }
     std::string_view when = w[0].text;
     step.relative = when.starts_with('+');
     if (step.relative) when.remove_prefix(1);
@@ -120,6 +133,13 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name, i
       if (step.kind == InputStep::Kind::Screenshot && !step.file.ends_with(".png")) {
         throw fail("a screenshot is a PNG: the name must end in \".png\", got \"" + step.file + "\"");
       }
+    } else if (action == "if") {
+      if (w.size() != 6 || w[2].text != "button" || w[4].text != "goto") throw fail("\"if\" takes button NAME goto LABEL");
+      step.kind = InputStep::Kind::IfButton;
+      step.file = std::string(w[3].text);
+      step.target = 0;
+      // The label name waits in `at`'s place until the labels are known.
+      script.gotos_.emplace_back(script.steps_.size(), std::string(w[5].text));
     } else if (action == "quit") {
       args(0, "nothing");
       step.kind = InputStep::Kind::Quit;
@@ -135,10 +155,20 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name, i
       step.file = std::string(Trim(line.substr(w[2].end, w.back().end - w[2].end)));
     } else {
       throw fail("unknown action \"" + std::string(action) +
-                 "\" (down, move, up, tap, key, wheel, screenshot, layout, wait or quit)");
+                 "\" (down, move, up, tap, key, wheel, screenshot, layout, wait, if or quit)");
     }
     script.steps_.push_back(std::move(step));
   }
+  for (const auto& [index, label] : script.gotos_) {
+    InputStep& jump = script.steps_[index];
+    for (std::size_t i = index + 1; i < script.steps_.size() && jump.target == 0; ++i) {
+      if (script.steps_[i].kind == InputStep::Kind::Label && script.steps_[i].file == label) jump.target = i;
+    }
+    if (jump.target == 0) {
+      throw InputScriptError(name + ":" + std::to_string(jump.line) + ": no label \"" + label + "\" below this line");
+    }
+  }
+  script.gotos_.clear();
   return script;
 }
 
@@ -187,6 +217,13 @@ void InputScript::Advance(int framesRun, int screenHeight, ScreenProbe& probe) {
       case InputStep::Kind::Screenshot:
       case InputStep::Kind::Layout:
       case InputStep::Kind::Quit: probe.Capture(s); break;
+      case InputStep::Kind::Label: break;
+      case InputStep::Kind::IfButton: {
+        Vector2 ignored;
+        // The label's own step comes next, which keeps the anchor.
+        if (probe.FindButton(s.file, ignored)) next_ = s.target - 1;
+        break;
+      }
       case InputStep::Kind::WaitText:
       case InputStep::Kind::WaitButton:
       case InputStep::Kind::WaitGone: {

@@ -19,6 +19,9 @@
 //   <when> wait button NAME holds it until the button NAME can be pressed
 //   <when> wait gone WORDS  holds it until no text containing WORDS is shown
 //   <when> quit             ends the run as closing the window does
+//   <when> if button NAME goto LABEL   goes on after `label LABEL` (further down) when the
+//                           button NAME can be pressed, so a sweep can stop once it did its work
+//   label LABEL             (no frame) a place to go on from
 //
 // <when> is a frame number N (after N frames have run, so frame N+1 sees the event; one
 // already past runs at once) or +N: N frames after the previous step ran. A wait that is not
@@ -41,14 +44,15 @@ class InputScriptError : public std::runtime_error {
 };
 
 struct InputStep {
-  enum class Kind { Down, Move, Up, Tap, Key, Wheel, Screenshot, Layout, WaitText, WaitButton, WaitGone, Quit };
+  enum class Kind { Down, Move, Up, Tap, Key, Wheel, Screenshot, Layout, WaitText, WaitButton, WaitGone, Quit, IfButton, Label };
   int frame = 0;
   bool relative = false;
   Kind kind = Kind::Move;
   Vector2 at;  // window pixels; the wheel's delta for Wheel
   KeyCode key = KeyCode::None;
   bool down = false;
-  std::string file;  // capture file, button name or awaited words
+  std::string file;  // capture file, button name, awaited words or label name
+  std::size_t target = 0;  // IfButton: the index of its label
   int line = 0;
 };
 
@@ -86,6 +90,7 @@ class InputScript {
   std::size_t next_ = 0;
   int anchor_ = 0;  // the frame the previous step ran at
   std::vector<std::pair<int, Vector2>> pendingUps_;
+  std::vector<std::pair<std::size_t, std::string>> gotos_;  // while parsing
 };
 
 }  // namespace host

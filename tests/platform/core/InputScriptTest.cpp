@@ -32,9 +32,12 @@ TEST_F(InputScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
       {"1 key Meta down", "s.txt:1: unknown key \"Meta\""},
       {"1 screenshot shot.jpg", "s.txt:1: a screenshot is a PNG: the name must end in \".png\", got \"shot.jpg\""},
       {"1 tap 3 4", "s.txt:1: \"tap\" takes a button name"},
-      {"1 click 3 4", "s.txt:1: unknown action \"click\" (down, move, up, tap, key, wheel, screenshot, layout, wait or quit)"},
+      {"1 if text Done goto end\nlabel end", "s.txt:1: \"if\" takes button NAME goto LABEL"},
+      {"label end\n1 if button Ok goto end", "s.txt:2: no label \"end\" below this line"},
+      {"label end\nlabel end", "s.txt:2: label \"end\" is already on line 1"},
+      {"1 click 3 4", "s.txt:1: unknown action \"click\" (down, move, up, tap, key, wheel, screenshot, layout, wait, if or quit)"},
       // A CRLF file reports the fault, not a stray carriage return.
-      {"1 move 3 4\r\n2 jump\r\n", "s.txt:2: unknown action \"jump\" (down, move, up, tap, key, wheel, screenshot, layout, wait or quit)"},
+      {"1 move 3 4\r\n2 jump\r\n", "s.txt:2: unknown action \"jump\" (down, move, up, tap, key, wheel, screenshot, layout, wait, if or quit)"},
   };
   for (const Case& c : cases) {
     try {
@@ -102,6 +105,29 @@ TEST_F(InputScriptTest, RunsStepsInOrderAfterTheirFramesAndWaits) {
   EXPECT_EQ(seen, want);
   EXPECT_EQ(screen.captures, std::vector<std::string>{"a.png@2"});
   EXPECT_TRUE(script.finished());
+}
+
+TEST_F(InputScriptTest, AnIfGoesOnAfterItsLabelOnlyWhileTheButtonIsShown) {
+  const char* text =
+      "0 move 1 1\n"
+      "+1 if button BtnOk goto done\n"
+      "+1 move 2 2\n"
+      "+1 move 3 3\n"
+      "label done\n"
+      "+1 move 9 9\n";
+  for (bool shown : {false, true}) {
+    Application::Reset();
+    InputScript script = InputScript::Parse(text, "s.txt", 720, 1280);
+    FakeScreen screen;
+    screen.buttonShown = shown;
+    std::vector<int> xs;
+    for (int frame = 0; frame < 6; ++frame) {
+      script.Advance(frame, 1280, screen);
+      Application::RunFrame(1.0f / 60.0f);
+      xs.push_back(static_cast<int>(Input::mousePosition().x));
+    }
+    EXPECT_EQ(xs, shown ? std::vector<int>({1, 1, 9, 9, 9, 9}) : std::vector<int>({1, 1, 2, 3, 9, 9})) << "shown " << shown;
+  }
 }
 
 TEST_F(InputScriptTest, AWaitThatRunsOutAndATapWithoutItsButtonFailTheRun) {
