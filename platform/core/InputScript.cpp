@@ -134,12 +134,16 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name, i
         throw fail("a screenshot is a PNG: the name must end in \".png\", got \"" + step.file + "\"");
       }
     } else if (action == "if") {
-      if (w.size() != 6 || w[2].text != "button" || w[4].text != "goto") throw fail("\"if\" takes button NAME goto LABEL");
-      step.kind = InputStep::Kind::IfButton;
-      step.file = std::string(w[3].text);
+      const std::size_t n = w.size();
+      const bool button = n == 6 && w[2].text == "button";
+      if (n < 6 || w[n - 2].text != "goto" || (!button && w[2].text != "text" && w[2].text != "gone")) {
+        throw fail("\"if\" takes button NAME, text WORDS or gone WORDS, then goto LABEL");
+      }
+      step.kind = button ? InputStep::Kind::IfButton : w[2].text == "text" ? InputStep::Kind::IfText : InputStep::Kind::IfGone;
+      step.file = std::string(Trim(line.substr(w[2].end, w[n - 3].end - w[2].end)));
       step.target = 0;
       // The label name waits in `at`'s place until the labels are known.
-      script.gotos_.emplace_back(script.steps_.size(), std::string(w[5].text));
+      script.gotos_.emplace_back(script.steps_.size(), std::string(w[n - 1].text));
     } else if (action == "quit") {
       args(0, "nothing");
       step.kind = InputStep::Kind::Quit;
@@ -150,7 +154,6 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name, i
       step.kind = w[2].text == "text"     ? InputStep::Kind::WaitText
                   : w[2].text == "button" ? InputStep::Kind::WaitButton
                                           : InputStep::Kind::WaitGone;
-      if (step.kind == InputStep::Kind::WaitButton) args(2, "button NAME");
       // The words run to the end of the line (or its comment).
       step.file = std::string(Trim(line.substr(w[2].end, w.back().end - w[2].end)));
     } else {
@@ -218,17 +221,30 @@ void InputScript::Advance(int framesRun, int screenHeight, ScreenProbe& probe) {
       case InputStep::Kind::Layout:
       case InputStep::Kind::Quit: probe.Capture(s); break;
       case InputStep::Kind::Label: break;
-      case InputStep::Kind::IfButton: {
+      case InputStep::Kind::IfButton:
+      case InputStep::Kind::IfText:
+      case InputStep::Kind::IfGone: {
         Vector2 ignored;
+        const bool met = s.kind == InputStep::Kind::IfButton ? probe.FindButton(s.file, ignored)
+                         : s.kind == InputStep::Kind::IfText ? probe.ShowsText(s.file)
+                                                             : !probe.ShowsText(s.file);
         // The label's own step comes next, which keeps the anchor.
-        if (probe.FindButton(s.file, ignored)) next_ = s.target - 1;
+        if (met) next_ = s.target - 1;
         break;
       }
       case InputStep::Kind::WaitText:
       case InputStep::Kind::WaitButton:
       case InputStep::Kind::WaitGone: {
         Vector2 ignored;
-        const bool met = s.kind == InputStep::Kind::WaitButton ? probe.FindButton(s.file, ignored)
+        auto anyButton = [&] {
+          for (std::string_view names = s.file; !names.empty();) {
+            const std::size_t gap = names.find(' ');
+            if (probe.FindButton(std::string(names.substr(0, gap)), ignored)) return true;
+            names = gap == std::string_view::npos ? std::string_view{} : Trim(names.substr(gap));
+          }
+          return false;
+        };
+        const bool met = s.kind == InputStep::Kind::WaitButton ? anyButton()
                          : s.kind == InputStep::Kind::WaitText ? probe.ShowsText(s.file)
                                                                : !probe.ShowsText(s.file);
         if (!met) {

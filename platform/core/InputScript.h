@@ -16,11 +16,14 @@
 //   <when> screenshot FILE.png   the frame as drawn at that moment
 //   <when> layout FILE      the on-screen buttons and texts at that moment
 //   <when> wait text WORDS  holds the script until a text containing WORDS is shown
-//   <when> wait button NAME holds it until the button NAME can be pressed
+//   <when> wait button NAME [NAME...]  holds it until the button NAME (or one of them) can be
+//                           pressed
 //   <when> wait gone WORDS  holds it until no text containing WORDS is shown
 //   <when> quit             ends the run as closing the window does
 //   <when> if button NAME goto LABEL   goes on after `label LABEL` (further down) when the
 //                           button NAME can be pressed, so a sweep can stop once it did its work
+//   <when> if text WORDS goto LABEL    ... when a text containing WORDS is shown
+//   <when> if gone WORDS goto LABEL    ... when none is
 //   label LABEL             (no frame) a place to go on from
 //
 // <when> is a frame number N (after N frames have run, so frame N+1 sees the event; one
@@ -44,7 +47,7 @@ class InputScriptError : public std::runtime_error {
 };
 
 struct InputStep {
-  enum class Kind { Down, Move, Up, Tap, Key, Wheel, Screenshot, Layout, WaitText, WaitButton, WaitGone, Quit, IfButton, Label };
+  enum class Kind { Down, Move, Up, Tap, Key, Wheel, Screenshot, Layout, WaitText, WaitButton, WaitGone, Quit, IfButton, IfText, IfGone, Label };
   int frame = 0;
   bool relative = false;
   Kind kind = Kind::Move;
@@ -52,7 +55,7 @@ struct InputStep {
   KeyCode key = KeyCode::None;
   bool down = false;
   std::string file;  // capture file, button name, awaited words or label name
-  std::size_t target = 0;  // IfButton: the index of its label
+  std::size_t target = 0;  // If...: the index of its label
   int line = 0;
 };
 

@@ -23,7 +23,6 @@ TEST_F(InputScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
       {"5 down 1 2\n+9 up 1 2\n4 up 1 2",
        "s.txt:3: frame 4 comes before frame 5 of line 1 (steps run in the order they are written)"},
       {"1 wait colour red", "s.txt:1: \"wait\" takes text WORDS, button NAME or gone WORDS"},
-      {"1 wait button Ok Cancel", "s.txt:1: \"wait\" takes button NAME"},
       {"# start\n\n7", "s.txt:3: frame 7 has no action"},
       {"1 down 5", "s.txt:1: \"down\" takes X Y"},
       {"1 move a 5", "s.txt:1: \"move\" needs two numbers, got \"a 5\""},
@@ -32,7 +31,8 @@ TEST_F(InputScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
       {"1 key Meta down", "s.txt:1: unknown key \"Meta\""},
       {"1 screenshot shot.jpg", "s.txt:1: a screenshot is a PNG: the name must end in \".png\", got \"shot.jpg\""},
       {"1 tap 3 4", "s.txt:1: \"tap\" takes a button name"},
-      {"1 if text Done goto end\nlabel end", "s.txt:1: \"if\" takes button NAME goto LABEL"},
+      {"1 if colour Done goto end\nlabel end", "s.txt:1: \"if\" takes button NAME, text WORDS or gone WORDS, then goto LABEL"},
+      {"1 if button Ok Cancel goto end\nlabel end", "s.txt:1: \"if\" takes button NAME, text WORDS or gone WORDS, then goto LABEL"},
       {"label end\n1 if button Ok goto end", "s.txt:2: no label \"end\" below this line"},
       {"label end\nlabel end", "s.txt:2: label \"end\" is already on line 1"},
       {"1 click 3 4", "s.txt:1: unknown action \"click\" (down, move, up, tap, key, wheel, screenshot, layout, wait, if or quit)"},
@@ -76,7 +76,7 @@ TEST_F(InputScriptTest, RunsStepsInOrderAfterTheirFramesAndWaits) {
       "3 up 100 200\n"
       "3 wait text Well done\n"
       "+1 key F1 down\n"
-      "+0 wait button BtnOk\n"
+      "+0 wait button BtnCancel BtnOk\n"
       "+0 tap BtnOk\n"
       "+3 wheel 0 -2\n",
       "s.txt", 720, 1280);
@@ -107,26 +107,28 @@ TEST_F(InputScriptTest, RunsStepsInOrderAfterTheirFramesAndWaits) {
   EXPECT_TRUE(script.finished());
 }
 
-TEST_F(InputScriptTest, AnIfGoesOnAfterItsLabelOnlyWhileTheButtonIsShown) {
+TEST_F(InputScriptTest, AnIfGoesOnAfterItsLabelOnlyWhileItsButtonOrTextIsShown) {
   const char* text =
       "0 move 1 1\n"
       "+1 if button BtnOk goto done\n"
+      "+0 if text Well done goto done\n"
       "+1 move 2 2\n"
       "+1 move 3 3\n"
       "label done\n"
       "+1 move 9 9\n";
-  for (bool shown : {false, true}) {
+  for (int shown : {0, 1, 2}) {
     Application::Reset();
     InputScript script = InputScript::Parse(text, "s.txt", 720, 1280);
     FakeScreen screen;
-    screen.buttonShown = shown;
+    screen.buttonShown = shown == 1;
+    if (shown == 2) screen.text = "Well done";
     std::vector<int> xs;
     for (int frame = 0; frame < 6; ++frame) {
       script.Advance(frame, 1280, screen);
       Application::RunFrame(1.0f / 60.0f);
       xs.push_back(static_cast<int>(Input::mousePosition().x));
     }
-    EXPECT_EQ(xs, shown ? std::vector<int>({1, 1, 9, 9, 9, 9}) : std::vector<int>({1, 1, 2, 3, 9, 9})) << "shown " << shown;
+    EXPECT_EQ(xs, shown != 0 ? std::vector<int>({1, 1, 9, 9, 9, 9}) : std::vector<int>({1, 1, 2, 3, 9, 9})) << "shown " << shown;
   }
 }
 
