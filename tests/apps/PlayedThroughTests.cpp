@@ -44,7 +44,7 @@ TEST(PlayedThrough, FirstRoadToLevelTwoThenSigtermAndRelaunch) {
   first << "+0 screenshot settlement.png" << "+0 tap Window_Settlement/ani/NextBtn"
         << "+0 wait button Window_NewPen/layout/NextBtn" << "+0 screenshot reward.png"
         << "+0 tap Window_NewPen/layout/NextBtn" << "+0 wait text LEVEL 2" << "+0 wait button Window_Main/BtnSetting"
-        << "+30 screenshot level2.png";
+        << "+300 screenshot level2.png";
   game.Start(kHeadless, first.text());
   ASSERT_TRUE(game.WaitForFile("level2.png")) << Describe(game.Wait(5));
   game.Signal(SIGTERM);
@@ -53,14 +53,15 @@ TEST(PlayedThrough, FirstRoadToLevelTwoThenSigtermAndRelaunch) {
   ExpectLevelDrawn(*game.Shot("level2.png"), "level 2 in the first session");
 
   Script again;
-  again << "0 wait button Window_Main/BtnSetting" << "+0 screenshot back.png" << "+0 wait text LEVEL 2";
+  again << "0 wait text Loading" << "+0 wait gone Loading" << "+0 wait button Window_Main/BtnSetting"
+        << "+0 screenshot ready.png" << "+60 screenshot back.png" << "+0 wait text LEVEL 2";
   again.TraceAll("2").PaintAll("2");
   again << "+0 screenshot finished.png" << "+0 quit";
   const Outcome relaunch = game.Run(kHeadless, again.text());
   ASSERT_EQ(relaunch.exitCode, 0) << Describe(relaunch);
   ExpectLevelDrawn(*game.Shot("back.png"), "level 2 after the relaunch");
   // The app-open ad failed at once on the desktop: no 12 s (720 frames) on the loading bar.
-  EXPECT_LT(relaunch.FrameOf("back.png"), 300) << Describe(relaunch);
+  EXPECT_LT(relaunch.FrameOf("ready.png"), 300) << Describe(relaunch);
 }
 
 // Each window the artboard's buttons open, opened and closed again by its own buttons; the
