@@ -12,6 +12,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# Tests read a window's pixels back from the X server, not through SDL.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 find_package(nlohmann_json QUIET)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h)

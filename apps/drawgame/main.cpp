@@ -24,6 +24,7 @@
 #include "framework/kernel/Log.h"
 #include "game/app/Init.h"
 #include "platform/assets/ResourcePackage.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
 #include "platform/core/InputScript.h"
@@ -300,6 +301,8 @@ int Run(const Options& options) {
   std::unique_ptr<host::RenderBackend> backend;
   if (options.headless) {
     backend = host::CreateHeadlessBackend(720, 1280);
+    // Nobody listens to a headless run: SDL's silent driver, not the system's sound device.
+    host::AudioSystem::Open(/*silent=*/true);
   } else {
     host::WindowOptions w;
     w.width = 720;

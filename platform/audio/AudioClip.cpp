@@ -1,5 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,14 +32,42 @@ Device& D() {
   return d;
 }
 
-bool TryOpen(const char* driver) {
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA reports a missing sound card on standard error, line by line, while SDL tries it; the
+// failure reaches us through SDL as well, so its own report is kept quiet.
+void QuietAlsa() {
+  static void* alsa = [] {
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = lib != nullptr ? reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")) : nullptr;
+    if (set != nullptr) set(IgnoreAlsaError);
+    return lib;
+  }();
+  (void)alsa;
+}
+
+// `driver` null is the system's choice; a named one is the only one SDL tries.
+bool TryOpen(const char* driver, std::string& problem) {
   Device& d = D();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (driver != nullptr && SDL_AudioInit(driver) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (driver == nullptr) QuietAlsa();
+  const char* hinted = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  const std::string before = hinted != nullptr ? hinted : "";
+  if (driver != nullptr) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+  const int init = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  if (driver != nullptr) {
+    if (hinted != nullptr) {
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, before.c_str(), SDL_HINT_OVERRIDE);
+    } else {
+      SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+  }
+  if (init != 0) {
+    problem = SDL_GetError();
     return false;
   }
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    problem = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -99,9 +129,13 @@ void AudioSystem::Open(bool silent) {
   Device& d = D();
   if (d.opened) return;
   d.opened = true;
-  if (!silent && TryOpen(nullptr)) return;
-  if (TryOpen("dummy")) return;
-  Debug::LogWarning("audio: no audio device could be opened; sources play silently");
+  std::string problem;
+  if (!silent) {
+    if (TryOpen(nullptr, problem)) return;
+    Debug::LogWarning("audio: no sound device could be opened (" + problem + "); the game plays on silently");
+  }
+  if (TryOpen("dummy", problem)) return;
+  if (silent) Debug::LogWarning("audio: no audio device could be opened (" + problem + "); sources play silently");
 }
 
 void AudioSystem::OpenWithoutDevice() {

@@ -16,6 +16,8 @@ struct BackendStats {
   std::uint64_t uploadedBytes = 0;  // texture bytes uploaded since the last ResetStats
   std::uint64_t uploads = 0;
   std::uint64_t drawCalls = 0;  // geometry calls issued
+  std::uint64_t copiedBytes = 0;  // written into the software renderer's scaled and turned copies
+  std::uint64_t shown = 0;        // frames a window put on the screen (an unchanged one is not)
 };
 
 // Owned by the application; textures it mirrors may die at any time (mirrors are dropped).
@@ -54,9 +56,15 @@ struct WindowOptions {
   bool vsync = true;
 };
 
-// The scale a window of the logical size opens at on a desktop's usable area: 1 when it fits,
-// else the largest of 1/2, 1/3, ... that fits, so each window pixel stands for whole pixels.
-float WindowScale(int width, int height, int usableWidth, int usableHeight);
+struct WindowSize {
+  int width = 0, height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// The size a window of the logical size opens at on a desktop's usable area (none known: the
+// logical size): the largest of 1, 3/4, 2/3 and 1/2 of it that fits with its frame, else the
+// largest 1/n. A fraction is filtered smoothly, a whole size shows whole pixels.
+WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight);
 
 // Both raise RenderError naming the SDL failure; the window's when there is no display.
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height);

@@ -54,6 +54,20 @@ std::uint32_t TintedArgb(const std::uint8_t* row, int x, TextureFormat format, C
   return mod(a, tint.a) << 24 | mod(r, tint.r) << 16 | mod(g, tint.g) << 8 | mod(b, tint.b);
 }
 
+// SDL takes a texture's filter from this hint as it makes the texture.
+SDL_Texture* MakeSdlTexture(SDL_Renderer* renderer, int access, int width, int height, bool smooth) {
+  const char* before = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+  const std::string saved = before != nullptr ? before : "";
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, smooth ? "linear" : "nearest", SDL_HINT_OVERRIDE);
+  SDL_Texture* made = SDL_CreateTexture(renderer, kSdlFormat, access, width, height);
+  if (before != nullptr) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, saved.c_str(), SDL_HINT_OVERRIDE);
+  } else {
+    SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+  }
+  return made;
+}
+
 class SdlBackend final : public RenderBackend {
  public:
   // A window draws into `screen` (a target texture of the logical size), so screenshots and
@@ -86,6 +100,14 @@ class SdlBackend final : public RenderBackend {
   std::size_t MirrorCount() const override { return mirrors_.size(); }
 
   void Clear(RenderTexture* target, Color color) override {
+    if (!target && screen_) {
+      if (Holds()) {
+        held_.push_back({Color32(color), {}, {}});
+      } else {
+        pendingClear_ = Color32(color);
+      }
+      return;
+    }
     if (!target) {
       ScreenOp op;
       op.clear = Color32(color);
@@ -98,6 +120,7 @@ class SdlBackend final : public RenderBackend {
       Record(std::move(op));
       return;
     }
+    BeforeChange(*target);
     SDL_Texture* t = Sent(*target);
     SDL_SetRenderTarget(renderer_, t);
     Color32 c(color);
@@ -118,12 +141,36 @@ class SdlBackend final : public RenderBackend {
       if (item.texture) MirrorOf(*item.texture);
     }
     if (target) {
+      BeforeChange(*target);
       Draw(list, target, into);
+      return;
+    }
+    if (screen_) {
+      if (!Holds()) {
+        Draw(list, nullptr, into);
+        return;
+      }
+      HeldOp held{std::nullopt, list, {}};
+      held.contents.reserve(list.items().size());
+      for (const DrawItem& item : list.items()) {
+        Mirror* m = item.texture ? &mirrors_.at(item.texture->id()) : nullptr;
+        held.contents.push_back(m ? m->content : 0);
+        // SDL's copy is what the held list is drawn with, so it must hold the pixels of now.
+        if (m) Send(*item.texture, *m);
+      }
+      held_.push_back(std::move(held));
       return;
     }
     ScreenOp op;
     op.print = Fingerprint(list);
-    if (Matches(op)) return;
+    if (Matches(op)) {
+      // SDL's copy of each texture is what this list is drawn with should the frame differ
+      // later, so it must hold the pixels of now.
+      for (const DrawItem& item : list.items()) {
+        if (item.texture) Send(*item.texture, mirrors_.at(item.texture->id()));
+      }
+      return;
+    }
     op.resets = Draw(list, nullptr, into);
     op.list = list;
     Record(std::move(op));
@@ -149,7 +196,7 @@ class SdlBackend final : public RenderBackend {
     }
     if (!target && !items.empty()) FlushClear();
     std::optional<ClipRect> currentClip;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SetClip(target, std::nullopt);
     for (std::size_t i = start; i < items.size();) {
       const DrawItem& first = items[i];
       std::size_t j = i + 1;
@@ -165,7 +212,7 @@ class SdlBackend final : public RenderBackend {
         } else {
           clipRect.reset();
         }
-        SDL_RenderSetClipRect(renderer_, clipRect ? &*clipRect : nullptr);
+        SetClip(target, clipRect);
       }
       Mirror* mirror = first.texture ? &mirrors_.at(first.texture->id()) : nullptr;
       SDL_Texture* tex = mirror ? mirror->sdl : nullptr;
@@ -193,7 +240,7 @@ class SdlBackend final : public RenderBackend {
             if (software_ && q + 6 <= n && tex && !flat && !first.clip && QuadOf(t + q, corners)) {
               turned = raster::AsTurnedCopy(corners, texW, texH);
             }
-            if (!turned) {
+            if (!turned || !CanTurn(*turned, *mirror)) {
               pendingIndices_.insert(pendingIndices_.end(), t + q, t + std::min(q + 6, n - n % 3));
               continue;
             }
@@ -215,6 +262,10 @@ class SdlBackend final : public RenderBackend {
   }
 
   void Present() override {
+    if (screen_) {
+      PresentWindow();
+      return;
+    }
     ++frames_;
     if (!WholeMatch()) {
       Diverge();
@@ -223,21 +274,36 @@ class SdlBackend final : public RenderBackend {
     drawn_.clear();
     StartFrame();
     FlushClear();
-    if (screen_) {
-      // The window shows the screen texture scaled to fit (letterboxed by the logical size).
-      SDL_SetRenderTarget(renderer_, nullptr);
-      ChooseScreenScaling();
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-      SDL_RenderPresent(renderer_);
-      SDL_SetRenderTarget(renderer_, screen_);
-      return;
-    }
     SDL_RenderPresent(renderer_);
   }
 
+  void PresentWindow() {
+    ++frames_;
+    bool drew = true;
+    if (heldBroken_) {
+      FlushClear();
+      heldBroken_ = false;
+      onScreenKnown_ = false;
+    } else {
+      drew = FlushHeld();
+    }
+    // The window keeps showing a frame until something covers it: an unchanged frame is not
+    // shown again unless the window system asks for its pixels.
+    if (!drew && !exposed_) return;
+    exposed_ = false;
+    // The window shows the screen texture scaled to fit (letterboxed by the logical size).
+    SDL_SetRenderTarget(renderer_, nullptr);
+    ChooseScreenScaling();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    ++stats_.shown;
+    SDL_SetRenderTarget(renderer_, screen_);
+  }
+
   std::shared_ptr<Texture> ReadScreen() override {
+    if (screen_ && !held_.empty()) BreakHeld();
     if (!WholeMatch()) Diverge();
     FlushClear();
     SDL_SetRenderTarget(renderer_, screen_);
@@ -265,7 +331,11 @@ class SdlBackend final : public RenderBackend {
           case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
           // A minimised window is the desktop's form of an app sent to the background.
           case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
-          case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
+          case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false), exposed_ = true; break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_MAXIMIZED: exposed_ = true; break;
           default: break;
         }
       }
@@ -278,6 +348,7 @@ class SdlBackend final : public RenderBackend {
   struct Mirror {
     std::weak_ptr<const void> owner;
     SDL_Texture* sdl = nullptr;
+    bool smooth = false;  // made to filter linearly
     std::uint64_t version = 0;
     // What was uploaded, so copies of it can skip blending or become fills; unknown (false)
     // once SDL draws into it.
@@ -330,6 +401,9 @@ class SdlBackend final : public RenderBackend {
     scalingChosen_ = true;
     enlarged_ = enlarged;
     SDL_RenderSetIntegerScale(renderer_, enlarged ? SDL_TRUE : SDL_FALSE);
+    // This binds the screen texture behind the GL renderers' cached binding, which stays right
+    // only because the screen's copy is the next thing drawn (nothing is queued before it).
+    SDL_RenderFlush(renderer_);
     SDL_SetTextureScaleMode(screen_, enlarged ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
 
@@ -388,6 +462,157 @@ class SdlBackend final : public RenderBackend {
     return std::nullopt;
   }
 
+  // ------------------------------------------------------------------ the window's frames
+  // The window holds a frame's screen operations until it is shown, then draws them only where
+  // they differ from the frame on the screen: its screen texture keeps the rest. A change of a
+  // held list's texture (or a read of the screen) draws the held ones at once, and the rest of
+  // that frame is drawn as it comes.
+  struct HeldOp {
+    std::optional<Color32> clear;
+    DrawList list;
+    std::vector<std::uint64_t> contents;  // each item's texture content when it was submitted
+  };
+
+  bool Holds() const { return screen_ != nullptr && !heldBroken_; }
+
+  static bool Uses(const std::vector<HeldOp>& ops, const Texture& texture) {
+    for (const HeldOp& op : ops) {
+      for (const DrawItem& item : op.list.items()) {
+        if (item.texture && item.texture->id() == texture.id()) return true;
+      }
+    }
+    return false;
+  }
+
+  void BreakHeld() {
+    FlushHeld();
+    heldBroken_ = true;
+  }
+
+  // Draws the held operations where they differ from the screen; false when nothing differs.
+  bool FlushHeld() {
+    std::optional<SDL_Rect> region;
+    if (onScreenKnown_) {
+      region = ChangedRegion();
+      if (region && (region->w <= 0 || region->h <= 0)) {
+        onScreen_ = std::move(held_);
+        held_.clear();
+        return false;
+      }
+    }
+    region_ = region;
+    for (const HeldOp& op : held_) {
+      if (op.clear) {
+        SDL_SetRenderTarget(renderer_, screen_);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, op.clear->r, op.clear->g, op.clear->b, op.clear->a);
+        if (region_) {
+          SDL_RenderFillRect(renderer_, &*region_);
+        } else {
+          SDL_RenderClear(renderer_);
+        }
+      } else {
+        Draw(op.list, nullptr, screen_);
+      }
+    }
+    region_.reset();
+    onScreen_ = std::move(held_);
+    held_.clear();
+    onScreenKnown_ = true;
+    return true;
+  }
+
+  static bool SameItem(const DrawList& a, std::size_t i, std::uint64_t contentA, const DrawList& b, std::size_t j,
+                       std::uint64_t contentB) {
+    const DrawItem &x = a.items()[i], &y = b.items()[j];
+    if ((x.texture ? x.texture->id() : 0) != (y.texture ? y.texture->id() : 0) || contentA != contentB ||
+        x.blend != y.blend || x.clip != y.clip || x.indexCount != y.indexCount) {
+      return false;
+    }
+    for (std::uint32_t n = 0; n < x.indexCount; ++n) {
+      const Vertex& v = a.vertices()[a.indices()[x.firstIndex + n]];
+      const Vertex& w = b.vertices()[b.indices()[y.firstIndex + n]];
+      if (std::memcmp(&v, &w, sizeof(Vertex)) != 0) return false;
+    }
+    return true;
+  }
+
+  // The screen pixels an item can touch.
+  SDL_Rect ItemBounds(const DrawList& list, std::size_t i) const {
+    const DrawItem& item = list.items()[i];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (std::uint32_t n = 0; n < item.indexCount; ++n) {
+      const Vertex& v = list.vertices()[list.indices()[item.firstIndex + n]];
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    }
+    if (x0 > x1) return {0, 0, 0, 0};
+    // A pixel's edge either side, for rounding.
+    auto lo = [](float f, int most) { return std::clamp(static_cast<int>(std::floor(f)) - 1, 0, most); };
+    auto hi = [](float f, int most) { return std::clamp(static_cast<int>(std::ceil(f)) + 1, 0, most); };
+    SDL_Rect r{lo(x0, width_), lo(y0, height_), 0, 0};
+    r.w = hi(x1, width_) - r.x, r.h = hi(y1, height_) - r.y;
+    if (item.clip) r = Intersect(r, SDL_Rect{item.clip->x, item.clip->y, item.clip->width, item.clip->height});
+    return r;
+  }
+
+  static SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+  }
+
+  // Where the held frame differs from the one on the screen: empty when nowhere, none when the
+  // difference is too large or too unlike it to bound.
+  std::optional<SDL_Rect> ChangedRegion() const {
+    if (held_.size() != onScreen_.size()) return std::nullopt;
+    SDL_Rect region{0, 0, 0, 0};
+    for (std::size_t k = 0; k < held_.size(); ++k) {
+      const HeldOp &now = held_[k], &before = onScreen_[k];
+      if (now.clear.has_value() != before.clear.has_value()) return std::nullopt;
+      if (now.clear) {
+        if (!(*now.clear == *before.clear)) return std::nullopt;
+        continue;
+      }
+      if (now.list.items().size() != before.list.items().size()) return std::nullopt;
+      for (std::size_t i = 0; i < now.list.items().size(); ++i) {
+        if (SameItem(now.list, i, now.contents[i], before.list, i, before.contents[i])) continue;
+        region = Union(region, Union(ItemBounds(now.list, i), ItemBounds(before.list, i)));
+      }
+    }
+    if (region.w <= 0 || region.h <= 0) return SDL_Rect{0, 0, 0, 0};
+    if (software_) {
+      // SDL's software renderer starts a scaled copy cut by the clip at whole texels, which
+      // shifts its picture: a small one the region cuts is taken in whole (large ones go as
+      // unscaled copies of a scaled copy, which cut exactly).
+      for (int pass = 0; pass < 3; ++pass) {
+        bool grew = false;
+        for (const HeldOp& op : held_) {
+          for (std::size_t i = 0; i < op.list.items().size(); ++i) {
+            if (!op.list.items()[i].texture) continue;
+            const SDL_Rect b = ItemBounds(op.list, i);
+            const SDL_Rect cut = Intersect(b, region);
+            if (cut.w <= 0 || cut.h <= 0 || SameRect(cut, b) || b.w * b.h >= kVariantArea) continue;
+            region = Union(region, b);
+            grew = true;
+          }
+        }
+        if (!grew) break;
+      }
+    }
+    // Past half the screen, bounding it saves little.
+    if (static_cast<std::int64_t>(region.w) * region.h * 2 > static_cast<std::int64_t>(width_) * height_) return std::nullopt;
+    return region;
+  }
+
+  // The clip SDL draws with: the item's, within the region a window frame redraws.
+  void SetClip(const RenderTexture* target, const std::optional<SDL_Rect>& clip) {
+    std::optional<SDL_Rect> c = clip;
+    if (!target && region_) c = c ? Intersect(*c, *region_) : *region_;
+    SDL_RenderSetClipRect(renderer_, c ? &*c : nullptr);
+  }
+
   // ------------------------------------------------------------------ frames equal to the last
   // A frame that draws the same as the one on the screen (same lists, same texture contents)
   // is not drawn again, if that one began afresh (a clear or a full cover): the screen already
@@ -418,23 +643,38 @@ class SdlBackend final : public RenderBackend {
     return false;
   }
 
-  // Draws the operations that matched, now that the frame differs.
+  // Draws the operations that matched, now that the frame differs, with the textures as they
+  // were when they matched: SDL's copies, which no change has reached since.
   void Diverge() {
     if (!matching_) return;
     matching_ = false;
+    drawingMatched_ = true;
     for (std::size_t k = 0; k < matched_; ++k) {
       ScreenOp& op = shown_[k];
       if (op.clear) {
         pendingClear_ = op.clear;
       } else {
-        for (const DrawItem& item : op.list.items()) {
-          if (item.texture) MirrorOf(*item.texture);
-        }
         Draw(op.list, nullptr, screen_);
       }
       Record(std::move(op));
     }
+    drawingMatched_ = false;
     matched_ = 0;
+  }
+
+  // Called before `texture` changes (its pixels, or SDL drawing into it): a matched list not
+  // yet drawn that shows it is drawn first.
+  void BeforeChange(const Texture& texture) {
+    if (Holds() && Uses(held_, texture)) BreakHeld();
+    if (!matching_ || matched_ == 0) return;
+    for (std::size_t k = 0; k < matched_; ++k) {
+      for (const DrawItem& item : shown_[k].list.items()) {
+        if (item.texture && item.texture->id() == texture.id()) {
+          Diverge();
+          return;
+        }
+      }
+    }
   }
 
   bool WholeMatch() const { return matching_ && matched_ == shown_.size(); }
@@ -497,14 +737,35 @@ class SdlBackend final : public RenderBackend {
   // SDL's turned copy rotates through scratch surfaces every time, and blends a tinted one
   // through its slow generic blitter: the turned, tinted pixels are made here once for each
   // angle and copied as a rectangle. The centre is held to whole pixels, as SDL's own is.
-  void DrawTurned(const raster::TurnedCopy& r, Mirror& mirror, const Texture& texture, BlendMode blend) {
-    const SDL_Rect src{r.srcX, r.srcY, r.srcWidth, r.srcHeight};
-    const int w = std::max(1, static_cast<int>(std::lround(r.width))), h = std::max(1, static_cast<int>(std::lround(r.height)));
+  struct TurnKey {
+    SDL_Rect src;
+    int width, height;
+    double degrees;
+  };
+  static TurnKey KeyOf(const raster::TurnedCopy& r) {
     // Angles a float's rounding apart are one angle (a twentieth of a degree moves no pixel).
-    const double degrees = std::round(r.degrees * 20.0) / 20.0;
-    auto it = std::find_if(mirror.turns.begin(), mirror.turns.end(), [&](const Mirror::Turn& c) {
-      return c.width == w && c.height == h && c.degrees == degrees && c.tint == r.color && SameRect(c.src, src);
+    return {SDL_Rect{r.srcX, r.srcY, r.srcWidth, r.srcHeight}, std::max(1, static_cast<int>(std::lround(r.width))),
+            std::max(1, static_cast<int>(std::lround(r.height))), std::round(r.degrees * 20.0) / 20.0};
+  }
+  std::vector<Mirror::Turn>::iterator FindTurn(Mirror& mirror, const TurnKey& k, Color32 tint) {
+    return std::find_if(mirror.turns.begin(), mirror.turns.end(), [&](const Mirror::Turn& c) {
+      return c.width == k.width && c.height == k.height && c.degrees == k.degrees && c.tint == tint &&
+             SameRect(c.src, k.src);
     });
+  }
+  // A turn is made from our pixels, which are newer than a matched list being drawn late.
+  bool CanTurn(const raster::TurnedCopy& r, Mirror& mirror) {
+    if (!drawingMatched_) return true;
+    auto it = FindTurn(mirror, KeyOf(r), r.color);
+    return it != mirror.turns.end() && it->content == mirror.content;
+  }
+
+  void DrawTurned(const raster::TurnedCopy& r, Mirror& mirror, const Texture& texture, BlendMode blend) {
+    const TurnKey key = KeyOf(r);
+    const SDL_Rect src = key.src;
+    const int w = key.width, h = key.height;
+    const double degrees = key.degrees;
+    auto it = FindTurn(mirror, key, r.color);
     if (it == mirror.turns.end()) {
       const double rad = degrees * 3.14159265358979323846 / 180.0;
       const double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
@@ -526,6 +787,7 @@ class SdlBackend final : public RenderBackend {
     it->usedIn = frames_;
     if (it->content != mirror.content) {
       Turn(*it, texture);
+      stats_.copiedBytes += static_cast<std::uint64_t>(it->boxWidth) * it->boxHeight * 4;
       it->content = mirror.content;
     }
     SDL_SetTextureBlendMode(it->sdl, ToSdl(blend));
@@ -581,7 +843,6 @@ class SdlBackend final : public RenderBackend {
       SDL_Texture* from = nullptr;
       Color32 tint = r.color;
       // Worth it for large copies only; small ones would crowd the variants out.
-      constexpr int kVariantArea = 64 * 64;
       const bool tinted = !(tint == Color32{255, 255, 255, 255});
       SDL_Rect to = dst;
       if (software_ && dst.w * dst.h >= kVariantArea && (src.w != dst.w || src.h != dst.h || tinted)) {
@@ -697,12 +958,23 @@ class SdlBackend final : public RenderBackend {
 
   // ------------------------------------------------------------------ mirrors of our textures
   SDL_Texture* MirrorOf(const Texture& texture) {
+    // SDL's software triangles sample nearest; its copies then do too, so a picture does not
+    // change its look with the way it is drawn.
+    const bool smooth = !software_ && texture.filterMode != FilterMode::Point;
     auto it = mirrors_.find(texture.id());
+    if (it != mirrors_.end() && it->second.smooth != smooth) {
+      // The filter is fixed when SDL makes the texture: SDL_SetTextureScaleMode binds the texture
+      // behind the GL renderers' cached binding, so a later copy can draw another texture.
+      BeforeChange(texture);
+      Destroy(it->second);
+      mirrors_.erase(it);
+      it = mirrors_.end();
+    }
     if (it == mirrors_.end()) {
+      BeforeChange(texture);
       bool target = dynamic_cast<const RenderTexture*>(&texture) != nullptr;
-      SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat,
-                                           target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
-                                           texture.width(), texture.height());
+      SDL_Texture* sdl = MakeTexture(target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, texture.width(),
+                                     texture.height(), smooth);
       if (!sdl) {
         throw RenderError(fmt::format("texture \"{}\" ({}x{}) cannot be mirrored: {}", texture.name, texture.width(),
                                       texture.height(), SDL_GetError()));
@@ -710,20 +982,22 @@ class SdlBackend final : public RenderBackend {
       Mirror made;
       made.owner = texture.LivenessToken();
       made.sdl = sdl;
+      made.smooth = smooth;
       it = mirrors_.emplace(texture.id(), std::move(made)).first;
       texture.TakeUploadRect();
       Note(texture, it->second, {0, 0, texture.width(), texture.height()});
       it->second.version = texture.version();
     } else if (it->second.version != texture.version()) {
+      BeforeChange(texture);
       PixelRect r = texture.TakeUploadRect();
       if (!r.Empty()) Note(texture, it->second, r);
       it->second.version = texture.version();
     }
-    // SDL's software triangles sample nearest; its copies then do too, so a picture does not
-    // change its look with the way it is drawn.
-    const bool smooth = !software_ && texture.filterMode != FilterMode::Point;
-    SDL_SetTextureScaleMode(it->second.sdl, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return it->second.sdl;
+  }
+
+  SDL_Texture* MakeTexture(int access, int width, int height, bool smooth) {
+    return MakeSdlTexture(renderer_, access, width, height, smooth);
   }
 
   // The texture's mirror with every change given to SDL.
@@ -916,12 +1190,22 @@ class SdlBackend final : public RenderBackend {
     }
   }
 
-  // A texture for one more copy in a cache of at most `most`, the oldest dropped to make room.
+  // A texture for one more copy in a cache of `most`: the least recently used one that this
+  // frame has not drawn makes room. One this frame draws is kept: taking its place would remake
+  // a copy at every draw (a texture drawn at five sizes), so the cache grows, to a hard limit.
   template <typename Copy>
   SDL_Texture* RoomFor(std::vector<Copy>& cache, std::size_t most, int width, int height) {
     if (cache.size() >= most) {
-      DropCopy(cache.front());
-      cache.erase(cache.begin());
+      auto idle = cache.end();
+      for (auto c = cache.begin(); c != cache.end(); ++c) {
+        if (c->usedIn != frames_ && (idle == cache.end() || c->usedAt < idle->usedAt)) idle = c;
+      }
+      if (idle != cache.end()) {
+        DropCopy(*idle);
+        cache.erase(idle);
+      } else if (cache.size() >= 4 * most) {
+        return nullptr;
+      }
     }
     // All copies together stay within a budget: the least recently used ones go first, never
     // one this frame still draws.
@@ -929,7 +1213,7 @@ class SdlBackend final : public RenderBackend {
     const std::size_t need = static_cast<std::size_t>(width) * height * 4;
     while (copyBytes_ + need > kCopyBudget && DropOldestCopy()) {
     }
-    SDL_Texture* sdl = SDL_CreateTexture(renderer_, kSdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    SDL_Texture* sdl = MakeTexture(SDL_TEXTUREACCESS_STREAMING, width, height, false);
     if (sdl) copyBytes_ += need;
     return sdl;
   }
@@ -976,6 +1260,7 @@ class SdlBackend final : public RenderBackend {
     auto it = std::find_if(mirror.variants.begin(), mirror.variants.end(), [&](const Mirror::Variant& c) {
       return c.width == width && c.height == height && SameRect(c.src, src) && c.tint == tint;
     });
+    if (drawingMatched_ && (it == mirror.variants.end() || it->content != mirror.content)) return nullptr;
     if (it == mirror.variants.end()) {
       // A fading copy asks for a new tint every frame: it takes over the texture of one of its
       // size this frame has not used, rather than making one.
@@ -990,7 +1275,7 @@ class SdlBackend final : public RenderBackend {
         it->src = src;
         it->tint = tint;
         if (fade) {
-          Refill(*it, source, mirror.visible);
+          stats_.copiedBytes += Refill(*it, source, mirror.visible);
         } else {
           it->content = 0;
         }
@@ -1007,7 +1292,8 @@ class SdlBackend final : public RenderBackend {
     it->usedIn = frames_;
     if (it->content != mirror.content) {
       const bool oneBehind = it->content != 0 && it->content + 1 == mirror.content;
-      Refill(*it, source, oneBehind ? mirror.lastChange : PixelRect{0, 0, source.width(), source.height()});
+      stats_.copiedBytes +=
+          Refill(*it, source, oneBehind ? mirror.lastChange : PixelRect{0, 0, source.width(), source.height()});
       it->content = mirror.content;
     }
     return it->sdl;
@@ -1039,17 +1325,18 @@ class SdlBackend final : public RenderBackend {
   }
 
   // Redoes the variant's pixels that sample `changed` (the texture's rows, bottom first).
-  static void Refill(const Mirror::Variant& v, const Texture& source, const PixelRect& changed) {
+  // Returns the bytes it wrote.
+  static std::uint64_t Refill(const Mirror::Variant& v, const Texture& source, const PixelRect& changed) {
     const int texH = source.height();
     auto sample = [](int d, int from, int size, int out) {
       return from + static_cast<int>((2 * static_cast<std::int64_t>(d) + 1) * size / (2 * static_cast<std::int64_t>(out)));
     };
     const SDL_Rect rect = PixelsSampling(changed, v.src, v.width, v.height, texH);
-    if (rect.w <= 0 || rect.h <= 0) return;
+    if (rect.w <= 0 || rect.h <= 0) return 0;
     const int x0 = rect.x, x1 = rect.x + rect.w, y0 = rect.y, y1 = rect.y + rect.h;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(v.sdl, &rect, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(v.sdl, &rect, &pixels, &pitch) != 0) return 0;
     const bool white = v.tint == Color32{255, 255, 255, 255};
     const bool fading = !white && v.tint.r == 255 && v.tint.g == 255 && v.tint.b == 255;  // alpha alone
     const int channels = source.format() == TextureFormat::RGBA32 ? 4 : 1;
@@ -1085,6 +1372,7 @@ class SdlBackend final : public RenderBackend {
       for (int x = x0; x < x1; ++x) out[x - x0] = TintedArgb(row, columns[x - x0], source.format(), v.tint);
     }
     SDL_UnlockTexture(v.sdl);
+    return static_cast<std::uint64_t>(rect.w) * rect.h * 4;
   }
 
   SDL_Window* window_;
@@ -1092,7 +1380,10 @@ class SdlBackend final : public RenderBackend {
   SDL_Renderer* renderer_;
   SDL_Texture* screen_;
   int width_, height_;
+  // Scaled copies at least this large (in pixels) are drawn from a copy of that size.
+  static constexpr int kVariantArea = 64 * 64;
   bool quit_ = false;
+  bool exposed_ = true;  // the window must be shown again, changed or not
   bool scalingChosen_ = false;
   bool enlarged_ = false;
   std::uint64_t submits_ = 0;
@@ -1109,6 +1400,12 @@ class SdlBackend final : public RenderBackend {
   bool unrecorded_ = false;              // this frame's record was dropped
   std::size_t matched_ = 0;
   bool software_ = false;                  // SDL's software renderer
+  bool drawingMatched_ = false;            // Diverge draws: copies of our pixels would be too new
+  std::vector<HeldOp> held_;               // the window's frame, not yet drawn
+  std::vector<HeldOp> onScreen_;           // what its screen texture shows
+  bool onScreenKnown_ = false;             // onScreen_ made the screen texture as it is
+  bool heldBroken_ = false;                // this frame is drawn as it comes
+  std::optional<SDL_Rect> region_;         // where Draw may change the screen; none: anywhere
   std::vector<std::uint8_t> scratchPixels_;
   BackendStats stats_;
 };
@@ -1116,11 +1413,22 @@ class SdlBackend final : public RenderBackend {
 }  // namespace
 
 // ------------------------------------------------------------------ back-end construction
-float WindowScale(int width, int height, int usableWidth, int usableHeight) {
-  // Room is left for the desktop's window frame.
-  const float fit = std::min(usableWidth * 0.95f / width, usableHeight * 0.9f / height);
-  if (fit >= 1.0f || !(fit > 0.0f)) return 1.0f;
-  return 1.0f / std::ceil(1.0f / fit);
+WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight) {
+  // Room is left for the desktop's window frame and title bar.
+  constexpr int kFrameWidth = 16, kFrameHeight = 48;
+  if (usableWidth <= 0 || usableHeight <= 0) return {width, height};
+  auto fits = [&](int num, int den) {
+    const int w = (width * num + den / 2) / den, h = (height * num + den / 2) / den;
+    return w + kFrameWidth <= usableWidth && h + kFrameHeight <= usableHeight;
+  };
+  auto scaled = [&](int num, int den) { return WindowSize{(width * num + den / 2) / den, (height * num + den / 2) / den}; };
+  constexpr int kFractions[][2] = {{1, 1}, {3, 4}, {2, 3}, {1, 2}};
+  for (const auto& f : kFractions) {
+    if (fits(f[0], f[1])) return scaled(f[0], f[1]);
+  }
+  int den = 3;
+  while (den < 16 && !fits(1, den)) ++den;
+  return scaled(1, den);
 }
 
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
@@ -1156,9 +1464,9 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
   int winW = options.width, winH = options.height;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    const float scale = WindowScale(winW, winH, usable.w, usable.h);
-    winW = std::max(1, static_cast<int>(winW * scale));
-    winH = std::max(1, static_cast<int>(winH * scale));
+    const WindowSize fit = FitWindow(winW, winH, usable.w, usable.h);
+    winW = std::max(1, fit.width);
+    winH = std::max(1, fit.height);
   }
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
                                         winH, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
@@ -1167,9 +1475,20 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw RenderError(fmt::format("window \"{}\" cannot be opened: {}", options.title, err));
   }
+  // SDL's software renderer would otherwise show its window surface through an OpenGL texture
+  // (on X11), which under a software GL costs more than all its drawing; X's own image put is
+  // what software drawing needs. A choice made in the environment stands.
+  auto plainFramebuffer = [] {
+    if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  };
+  const char* rendererAsked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (rendererAsked != nullptr && SDL_strcasecmp(rendererAsked, "software") == 0) plainFramebuffer();
   Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    plainFramebuffer();
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer) {
     std::string err = SDL_GetError();
     SDL_DestroyWindow(window);
@@ -1178,8 +1497,7 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
   }
   // Mouse coordinates come back in logical pixels of the requested size.
   SDL_RenderSetLogicalSize(renderer, options.width, options.height);
-  SDL_Texture* screen =
-      SDL_CreateTexture(renderer, kSdlFormat, SDL_TEXTUREACCESS_TARGET, options.width, options.height);
+  SDL_Texture* screen = MakeSdlTexture(renderer, SDL_TEXTUREACCESS_TARGET, options.width, options.height, false);
   if (!screen) {
     std::string err = SDL_GetError();
     SDL_DestroyRenderer(renderer);

@@ -30,6 +30,14 @@ if(NOT EXISTS ${WORK}/shot.png)
   set(failures "${failures}\nheadless run: no shot.png")
 endif()
 
+# A headless run plays its sounds on SDL's silent driver: the system's sound device is never
+# tried, so a machine without one prints nothing about it.
+execute_process(COMMAND ${no_display} --unset=SDL_AUDIODRIVER XDG_DATA_HOME=${WORK}/data ${GAME} --headless --frames 120
+                WORKING_DIRECTORY ${WORK} TIMEOUT 60 RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT got EQUAL 0 OR err MATCHES "ALSA|audio:")
+  set(failures "${failures}\nheadless sound: exit ${got}, standard error:\n${err}")
+endif()
+
 file(REMOVE_RECURSE ${WORK})
 if(failures)
   message(FATAL_ERROR "${failures}")

@@ -1,6 +1,9 @@
 // A 720 x 1280 headless frame of 300 sprites (a third rotated and tinted, a sixth sliced) and
-// 30 text quads: our draw list (built from sprite renderers in a scene, or built directly) next
-// to the floor, the same SDL2 geometry calls issued one by one from a flat array.
+// 30 text quads: our draw list built from sprite renderers in a scene, next to the floor, the
+// same SDL2 geometry calls issued one by one from a flat array. In the "Moving" pair one sprite
+// moves every frame, so every frame is drawn; "Unchanged" is the frame the headless back end
+// skips because it equals the last (reported apart, it is not a drawn frame). Each reports the
+// draw calls and texture bytes it issued a frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -64,8 +67,9 @@ Fixture& Data() {
   return f;
 }
 
-// The fixture's sprites as sprite renderers in the scene.
-void AddSprites(const Fixture& f) {
+// The fixture's sprites as sprite renderers in the scene; returns the nodes.
+std::vector<std::shared_ptr<Node>> AddSprites(const Fixture& f) {
+  std::vector<std::shared_ptr<Node>> nodes;
   std::vector<SpritePtr> sprites;
   for (auto& t : f.textures) sprites.push_back(Sprite::Create(t, Rect(0, 0, 64, 64), {0.5f, 0.5f}, 100, {8, 8, 8, 8}));
   for (const SpriteDesc& d : f.sprites) {
@@ -76,16 +80,29 @@ void AddSprites(const Fixture& f) {
     sr->sprite = sprites[d.texture];
     sr->color = d.color;
     if (d.sliced) sr->drawMode = SpriteDrawMode::Sliced, sr->size = {2.0f, 1.0f};
+    nodes.push_back(n);
   }
+  return nodes;
+}
+
+// Where the moving sprite is in frame `i`: a step of 3 pixels (0.03 units) back and forth.
+float MovedX(const SpriteDesc& d, std::int64_t i) { return d.pos.x + 0.03f * static_cast<float>(i % 16); }
+
+void ReportWork(benchmark::State& state, RenderBackend& backend) {
+  using benchmark::Counter;
+  state.counters["draw_calls_per_frame"] = Counter(static_cast<double>(backend.stats().drawCalls), Counter::kAvgIterations);
+  state.counters["uploaded_bytes_per_frame"] =
+      Counter(static_cast<double>(backend.stats().uploadedBytes), Counter::kAvgIterations);
 }
 
 // ---- our path through real renderers in a scene
-void BM_DrawList_SceneRenderers(benchmark::State& state) {
+void SceneRenderers(benchmark::State& state, bool moving) {
   Application::Reset();
   auto& f = Data();
   RenderHost host(CreateHeadlessBackend(kW, kH));
   auto cam = bench_render::PortraitCamera();
-  AddSprites(f);
+  auto nodes = AddSprites(f);
+  const std::size_t mover = nodes.size() / 2;
   std::shared_ptr<const Texture> atlas = f.atlas;
   host.renderer().AddOverlay([&f, atlas](DrawContext& ctx, DrawList& out) {
     for (const Rect& g : f.glyphs) {
@@ -95,19 +112,29 @@ void BM_DrawList_SceneRenderers(benchmark::State& state) {
       out.AddQuad({100, 0}, atlas, v);
     }
   });
+  host.renderer().Render();
+  host.backend().Present();
+  host.backend().ResetStats();
+  std::int64_t i = 0;
   for (auto _ : state) {
+    if (moving) {
+      const SpriteDesc& d = f.sprites[mover];
+      nodes[mover]->transform()->SetPosition({MovedX(d, ++i), d.pos.y, d.pos.z});
+    }
     host.renderer().Render();
     host.backend().Present();
   }
   state.counters["items"] = static_cast<double>(host.renderer().lastScreenList().items().size());
-  state.counters["draw_calls_per_frame"] = benchmark::Counter(static_cast<double>(host.backend().stats().drawCalls),
-                                                              benchmark::Counter::kAvgIterations);
+  ReportWork(state, host.backend());
   Application::Reset();
 }
-BENCHMARK(BM_DrawList_SceneRenderers)->Unit(benchmark::kMillisecond);
+void BM_DrawList_SceneRenderers_Moving(benchmark::State& state) { SceneRenderers(state, true); }
+void BM_DrawList_SceneRenderers_Unchanged(benchmark::State& state) { SceneRenderers(state, false); }
+BENCHMARK(BM_DrawList_SceneRenderers_Moving)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawList_SceneRenderers_Unchanged)->Unit(benchmark::kMillisecond);
 
 // ---- the floor: one SDL2 call per quad from a flat array of precomputed vertices
-void BM_Floor_DirectSdl(benchmark::State& state) {
+void BM_Floor_DirectSdl_Moving(benchmark::State& state) {
   auto& f = Data();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
@@ -128,11 +155,25 @@ void BM_Floor_DirectSdl(benchmark::State& state) {
     SDL_Vertex v[4];
   };
   std::vector<Item> items;
+  std::size_t moverItem = 0;
   Application::Reset();
   {
     RenderHost host(CreateHeadlessBackend(kW, kH));
     auto cam = bench_render::PortraitCamera();
-    AddSprites(f);
+    auto nodes = AddSprites(f);
+    // The moving sprite's quad is found by moving it once and comparing lists.
+    const std::size_t mover = nodes.size() / 2;
+    host.renderer().Render();
+    const DrawList before = host.renderer().lastScreenList();
+    const SpriteDesc& d = f.sprites[mover];
+    nodes[mover]->transform()->SetPosition({MovedX(d, 1), d.pos.y, d.pos.z});
+    host.renderer().Render();
+    const DrawList& after = host.renderer().lastScreenList();
+    for (std::size_t k = 0; k < after.items().size(); ++k) {
+      const int b = after.indices()[after.items()[k].firstIndex];
+      if (after.vertices()[b].x != before.vertices()[before.indices()[before.items()[k].firstIndex]].x) moverItem = k;
+    }
+    nodes[mover]->transform()->SetPosition(d.pos);
     host.renderer().Render();
     const DrawList& list = host.renderer().lastScreenList();
     for (const DrawItem& it : list.items()) {
@@ -160,19 +201,25 @@ void BM_Floor_DirectSdl(benchmark::State& state) {
     items.push_back(item);
   }
   const int quad[6] = {0, 1, 2, 0, 2, 3};
+  const Item rest = items[moverItem];
+  std::int64_t i = 0, calls = 0;
   for (auto _ : state) {
+    // 3 pixels a step, as the scene's sprite moves.
+    const float dx = 3.0f * static_cast<float>(++i % 16);
+    for (int c = 0; c < 4; ++c) items[moverItem].v[c].position.x = rest.v[c].position.x + dx;
     SDL_SetRenderDrawColor(r, 48, 77, 120, 255);
     SDL_RenderClear(r);
-    for (const Item& it : items) SDL_RenderGeometry(r, it.t, it.v, 4, quad, 6);
+    for (const Item& it : items) calls += SDL_RenderGeometry(r, it.t, it.v, 4, quad, 6) == 0;
     SDL_RenderPresent(r);
   }
   state.counters["items"] = static_cast<double>(items.size());
+  state.counters["draw_calls_per_frame"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
   for (SDL_Texture* t : tex) SDL_DestroyTexture(t);
   SDL_DestroyTexture(atlas);
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_Floor_DirectSdl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_DirectSdl_Moving)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -23,6 +23,13 @@ void Upright(DrawList& list, std::shared_ptr<const Texture> tex, float size, Col
   list.AddQuad({}, std::move(tex), v);
 }
 
+// The same at a place: the quad a sprite makes, which the back end copies as a rectangle.
+void UprightAt(DrawList& list, std::shared_ptr<const Texture> tex, float x0, float y0, float x1, float y1) {
+  const Color32 c{255, 255, 255, 255};
+  Vertex v[4] = {{x0, y0, c, 0, 1}, {x1, y0, c, 1, 1}, {x1, y1, c, 1, 0}, {x0, y1, c, 0, 0}};
+  list.AddQuad({}, std::move(tex), v);
+}
+
 TEST(HeadlessBackend, DrawsTexturedTintedAndUntexturedItemsInOrder) {
   auto backend = CreateHeadlessBackend(64, 32);
   EXPECT_TRUE(backend->headless());
@@ -270,6 +277,86 @@ TEST(HeadlessBackend, AFrameLikeTheLastIsNotDrawnAgain) {
   frame({0, 0, 255, 255});  // the same lists over a changed texture
   EXPECT_TRUE(Near(at(4, 4), {255, 255, 0, 255}, 2));
   EXPECT_TRUE(Near(at(24, 4), {0, 0, 0, 255}, 2));
+}
+
+// A list matched and held back is drawn once the frame differs: with its textures as they were
+// when it was submitted, not as a later change in the same frame left them.
+TEST(HeadlessBackend, AHeldBackListIsDrawnWithTheTexturesItWasSubmittedWith) {
+  const Color32 green{0, 255, 0, 255}, yellow{255, 255, 0, 255};
+  struct Case {
+    const char* name;
+    int texSize, drawnSize;  // 4 onto 64: through a scaled copy
+    bool renderTexture;
+  } cases[] = {{"unscaled", 16, 16, false}, {"scaled copy", 4, 64, false}, {"render texture", 16, 16, true}};
+  for (const Case& c : cases) {
+    auto backend = CreateHeadlessBackend(96, 96);
+    auto at = [&](int x, int yDown) { return backend->ReadScreen()->GetPixel32(x, 95 - yDown); };
+    std::shared_ptr<Texture> tex;
+    if (c.renderTexture) {
+      auto rt = std::make_shared<RenderTexture>(c.texSize, c.texSize);
+      backend->Clear(rt.get(), Color(green));
+      tex = rt;
+    } else {
+      tex = Solid(c.texSize, c.texSize, green);
+    }
+    tex->filterMode = FilterMode::Point;
+    auto change = [&] {
+      if (c.renderTexture) {
+        backend->Clear(static_cast<RenderTexture*>(tex.get()), Color(yellow));
+      } else {
+        tex->Fill(yellow);
+        tex->Apply();
+      }
+    };
+    auto frame = [&](Color32 second, bool changeBetween) {
+      backend->Clear(nullptr, Color(0, 0, 0, 1));
+      DrawList first;
+      UprightAt(first, tex, 0, 0, static_cast<float>(c.drawnSize), static_cast<float>(c.drawnSize));
+      backend->Submit(first, nullptr);
+      if (changeBetween) change();
+      DrawList other;
+      Quad(other, nullptr, 80, 0, 96, 16, second);
+      UprightAt(other, tex, 64, 64, 96, 96);
+      backend->Submit(other, nullptr);
+      backend->Present();
+    };
+    frame({255, 0, 0, 255}, false);
+    frame({255, 0, 0, 255}, false);  // equal: held back, then shown as it is
+    frame({0, 0, 255, 255}, true);   // the first list matches, the texture changes, the second differs
+    EXPECT_TRUE(Near(at(2, 2), green, 2)) << c.name << ": the first list was submitted before the change";
+    EXPECT_TRUE(Near(at(80, 80), yellow, 2)) << c.name << ": the second after it";
+    EXPECT_TRUE(Near(at(88, 8), {0, 0, 255, 255}, 2)) << c.name;
+  }
+}
+
+// Scaled copies are made once and kept while they are drawn: a texture drawn at five sizes a
+// frame costs what five textures cost, not a copy remade at every draw.
+TEST(HeadlessBackend, ATextureDrawnAtManySizesKeepsItsScaledCopies) {
+  auto backend = CreateHeadlessBackend(400, 400);
+  auto tex = std::make_shared<Texture>(8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) tex->SetPixel32(x, y, {static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 30), 90, 255});
+  }
+  tex->Apply();
+  std::uint64_t copied = 0;
+  for (int f = 0; f < 6; ++f) {
+    backend->ResetStats();
+    backend->Clear(nullptr, Color(0, 0, 0, 1));
+    DrawList list;
+    for (int k = 0; k < 5; ++k) {
+      const float size = 64.0f + 16 * k, x = 70.0f * k;
+      UprightAt(list, tex, x, 0, x + size, size);
+    }
+    Quad(list, nullptr, 0, 300, 10.0f + f, 310);  // every frame differs
+    backend->Submit(list, nullptr);
+    backend->Present();
+    if (f == 0) {
+      EXPECT_GT(backend->stats().copiedBytes, 0u) << "the copies are made";
+    } else {
+      copied += backend->stats().copiedBytes;
+    }
+  }
+  EXPECT_EQ(copied, 0u) << "bytes written into scaled copies in the five frames after the first";
 }
 
 TEST(HeadlessBackend, BadSizeIsAClearError) {

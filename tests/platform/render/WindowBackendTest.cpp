@@ -5,11 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/render/RenderBackend.h"
 
@@ -144,7 +151,129 @@ int WindowMatchesHeadless(const std::string& display) {
   return 0;
 }
 
-int InChild(int (*work)(const std::string&), const std::string& display) {
+// The window's pixels as the X server holds them (top row first), found by its title.
+std::optional<std::vector<Color32>> ReadWindowFromServer(const std::string& display, const std::string& title, int w,
+                                                         int h) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (x == nullptr) return std::nullopt;
+  std::optional<std::vector<Color32>> out;
+  Window root = DefaultRootWindow(x), parent, *children = nullptr;
+  unsigned count = 0;
+  XSync(x, False);
+  if (XQueryTree(x, root, &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && !out; ++i) {
+      char* name = nullptr;
+      if (XFetchName(x, children[i], &name) == 0 || name == nullptr) continue;
+      const bool match = title == name;
+      XFree(name);
+      if (!match) continue;
+      XImage* image = XGetImage(x, children[i], 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+      if (image == nullptr) continue;
+      std::vector<Color32> pixels(static_cast<std::size_t>(w) * h);
+      for (int y = 0; y < h; ++y) {
+        for (int px = 0; px < w; ++px) {
+          const unsigned long p = XGetPixel(image, px, y);
+          pixels[static_cast<std::size_t>(y) * w + px] = {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                                          static_cast<std::uint8_t>(p), 255};
+        }
+      }
+      XDestroyImage(image);
+      out = std::move(pixels);
+    }
+    if (children != nullptr) XFree(children);
+  }
+  XCloseDisplay(x);
+  return out;
+}
+
+// A scene of several textures redrawn frame after frame, still, then with one sprite moving
+// over a scaled background and the others, then still again (the cases a back end saves work
+// on: nothing drawn, or only what changed): what the X server shows of the window must be the
+// headless frame each time.
+int SceneShowsAsHeadless(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  constexpr int W = 96, H = 64, kFrames = 14;
+  try {
+    std::vector<std::shared_ptr<Texture>> textures;
+    const Color32 white{255, 255, 255, 255};
+    auto pattern = [](int size, int shade) {
+      auto t = std::make_shared<Texture>(size, size);
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          t->SetPixel32(x, y, {static_cast<std::uint8_t>(shade), static_cast<std::uint8_t>(x * 256 / size),
+                               static_cast<std::uint8_t>(y * 256 / size), 255});
+        }
+      }
+      // A software renderer samples nearest where a GPU would filter.
+      t->filterMode = FilterMode::Point;
+      t->Apply();
+      return t;
+    };
+    auto background = pattern(8, 200);
+    for (int i = 0; i < 3; ++i) textures.push_back(pattern(16, 80 * i + 40));
+    auto quad = [&](DrawList& list, int order, const std::shared_ptr<Texture>& t, float x0, float y0, float w, float h) {
+      Vertex v[4] = {{x0, y0, white, 0, 1}, {x0 + w, y0, white, 1, 1}, {x0 + w, y0 + h, white, 1, 0},
+                     {x0, y0 + h, white, 0, 0}};
+      list.AddQuad({0, order}, t, v);
+    };
+    // Frames 4 to 9 move the last sprite 3 pixels a frame.
+    auto frame = [&](RenderBackend& b, int f) {
+      DrawList list;
+      quad(list, 0, background, 0, 0, W, H);
+      quad(list, 1, textures[0], 8, 8, 16, 16);
+      quad(list, 2, textures[1], 36, 20, 32, 32);  // scaled twice
+      const float moved = 3.0f * static_cast<float>(std::clamp(f, 4, 9) - 4);
+      quad(list, 3, textures[2], 50 + moved, 30, 16, 16);
+      list.Sort();
+      b.Clear(nullptr, Color(0.9f, 0.85f, 0.7f, 1));
+      b.Submit(list, nullptr);
+    };
+    auto headless = CreateHeadlessBackend(W, H);
+    WindowOptions o;
+    o.title = "scene";
+    o.width = W;
+    o.height = H;
+    o.vsync = false;
+    auto window = CreateWindowBackend(o);
+    for (int f = 0; f < kFrames; ++f) {
+      frame(*headless, f);
+      const auto expected = headless->ReadScreen();
+      headless->Present();
+      frame(*window, f);
+      window->Present();
+      window->PumpEvents();
+      // The server may take a moment to show a present; a wrong picture stays wrong.
+      std::optional<std::vector<Color32>> shown;
+      int bad = -1;
+      for (int attempt = 0; attempt < 20; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt == 0 ? 20 : 50));
+        window->PumpEvents();
+        shown = ReadWindowFromServer(display, o.title, W, H);
+        if (!shown) continue;
+        bad = -1;
+        for (int i = 0; i < W * H && bad < 0; ++i) {
+          const Color32 p = (*shown)[i], q = expected->GetPixel32(i % W, H - 1 - i / W);
+          if (std::abs(p.r - q.r) > 4 || std::abs(p.g - q.g) > 4 || std::abs(p.b - q.b) > 4) bad = i;
+        }
+        if (bad < 0) break;
+      }
+      if (!shown) return 40;
+      if (bad >= 0) {
+        const Color32 p = (*shown)[bad], q = expected->GetPixel32(bad % W, H - 1 - bad / W);
+        std::fprintf(stderr, "frame %d, pixel (%d, %d from the top): window %d,%d,%d headless %d,%d,%d\n", f, bad % W,
+                     bad / W, p.r, p.g, p.b, q.r, q.g, q.b);
+        return 30;
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "window back end: %s\n", e.what());
+    return 20;
+  }
+  return 0;
+}
+
+int InChild(const std::function<int(const std::string&)>& work, const std::string& display) {
   std::fflush(nullptr);
   pid_t child = fork();
   if (child == 0) _exit(work(display));
@@ -161,19 +290,45 @@ TEST(WindowBackend, DrawsWhatTheHeadlessBackEndDraws) {
   EXPECT_EQ(InChild(WindowMatchesHeadless, x.display()), 0);
 }
 
-TEST(WindowBackend, OpensAtWholeFractionsOfTheLogicalSizeWhenTheDesktopIsSmaller) {
+TEST(WindowBackend, TheServerShowsEachFrameAsTheHeadlessOneWithEachRenderer) {
+  Xvfb x;
+  if (!x.found()) GTEST_SKIP() << "Xvfb is not installed; the window back end needs a display";
+  ASSERT_TRUE(x.running()) << "Xvfb did not start";
+  // SDL's default (OpenGL where the display has it) and its software renderer.
+  for (const char* driver : {"", "software", "opengles2"}) {
+    const int code = InChild(
+        [driver](const std::string& display) {
+          if (*driver != '\0') setenv("SDL_RENDER_DRIVER", driver, 1);
+          return SceneShowsAsHeadless(display);
+        },
+        x.display());
+    // 30 a pixel differs (printed), 40 the window was not found on the server, 20 an error.
+    EXPECT_EQ(code, 0) << "renderer \"" << driver << "\"";
+  }
+}
+
+TEST(WindowBackend, OpensAtTheLargestFractionThatFitsTheDesktop) {
   struct Case {
     int usableW, usableH;
-    float scale;
+    WindowSize window;
   };
   const Case cases[] = {
-      {1440, 2560, 1.0f},        // fits
-      {1920, 1080, 1.0f / 2},    // 0.76 of the height fits
-      {800, 600, 1.0f / 3},      // 0.42
-      {0, 0, 1.0f},              // no usable area reported
+      {1440, 2560, {720, 1280}},  // fits whole
+      {1920, 1080, {540, 960}},   // a full-HD screen: 3/4
+      {1920, 1040, {540, 960}},   // the same under a task bar
+      {1280, 1024, {540, 960}},
+      {2560, 1400, {720, 1280}},  // 1280 and the title bar fit in 1400
+      {1600, 900, {360, 640}},    // 2/3 (853) leaves no room for the title bar
+      {1680, 950, {480, 853}},    // 2/3
+      {1366, 768, {360, 640}},    // 1/2
+      {500, 2000, {480, 853}},    // the width decides
+      {800, 600, {240, 427}},     // below 1/2: whole fractions
+      {0, 0, {720, 1280}},        // no usable area reported
   };
   for (const auto& c : cases) {
-    EXPECT_FLOAT_EQ(WindowScale(720, 1280, c.usableW, c.usableH), c.scale) << c.usableW << "x" << c.usableH;
+    const WindowSize got = FitWindow(720, 1280, c.usableW, c.usableH);
+    EXPECT_EQ(got, c.window) << c.usableW << "x" << c.usableH << ": got " << got.width << "x" << got.height
+                             << ", expected " << c.window.width << "x" << c.window.height;
   }
 }
 
