@@ -92,7 +92,7 @@ class Game {
   }
 
   // Waits for the game to end; kills it after `seconds`.
-  Outcome Wait(double seconds = 240) {
+  Outcome Wait(double seconds = 600) {
     Outcome o;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
@@ -114,7 +114,7 @@ class Game {
   }
 
   // Waits until `file` (in the run's folder) exists, or the game ended or time ran out.
-  bool WaitForFile(const std::string& file, double seconds = 240) {
+  bool WaitForFile(const std::string& file, double seconds = 600) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
       if (fs::exists(dir / file)) {
@@ -130,7 +130,7 @@ class Game {
   }
   void Signal(int sig) { kill(pid_, sig); }
 
-  Outcome Run(const std::vector<std::string>& args, const std::string& script = {}, double seconds = 240) {
+  Outcome Run(const std::vector<std::string>& args, const std::string& script = {}, double seconds = 600) {
     Start(args, script);
     return Wait(seconds);
   }

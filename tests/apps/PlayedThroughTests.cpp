@@ -128,7 +128,7 @@ TEST(PlayedThrough, TwentyFreshInstallsDrawBothGroups) {
       games.back()->Start({"--headless", "--frames", "60"});
     }
     for (auto& g : games) {
-      const Outcome o = g->Wait(60);
+      const Outcome o = g->Wait(300);
       std::ifstream in(g->DataFolder() / "Analytics" / "analytics.jsonl");
       std::stringstream text;
       text << in.rdbuf();

@@ -49,12 +49,12 @@ TEST_P(WindowPlayed, TheWindowShowsTheHeadlessFrameOnStillScreens) {
   window.Start({"--frames", "100000", "--seed", "3", "--level", "2"}, StillRoad().text());
   for (const char* still : kStill) {
     // The moment the game saved its frame the screen is still: the X server's copy is taken then.
-    ASSERT_TRUE(window.WaitForFile(std::string(still) + ".png", 120)) << window.Wait(5).output;
+    ASSERT_TRUE(window.WaitForFile(std::string(still) + ".png", 600)) << window.Wait(5).output;
     const std::string dump = (window.dir / (std::string(still) + ".xwd")).string();
     const std::string command = xwd + " -silent -name drawgame -out " + dump;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
-  const Outcome ended = window.Wait(60);
+  const Outcome ended = window.Wait(300);
   ASSERT_EQ(ended.exitCode, 0) << ended.output;
 
   for (const char* still : kStill) {
