@@ -9,6 +9,9 @@ namespace game {
 
 ConsoleOverlay* ConsoleOverlay::Create() {
 #ifdef DRAWGAME_DEVELOPMENT
+  // Made at start-up and again when a tester unlocks the console: one overlay either way.
+  static host::ComponentRef<ConsoleOverlay> made;
+  if (ConsoleOverlay* existing = made.Get()) return existing;
   auto root = MakeOverlayCanvas("DebugConsole", 32000);  // over every window
   host::DontDestroyOnLoad(root.get());
   auto panel = MakeStretched(*root, "Panel", {0, 0.55f}, {1, 1});
@@ -21,6 +24,7 @@ ConsoleOverlay* ConsoleOverlay::Create() {
   overlay->panel_ = panel;
   overlay->text_ = text;
   panel->SetActive(false);
+  made = overlay;
   return overlay;
 #else
   return nullptr;

@@ -14,6 +14,7 @@
 #include "framework/kernel/MainThreadSynchronizationContext.h"
 #include "framework/kernel/Root.h"
 #include "framework/kernel/TimeInfo.h"
+#include "platform/core/Application.h"
 #include "framework/kernel/TimerComponent.h"
 #include "framework/res/AudioManager.h"
 #include "framework/res/Config.h"
@@ -222,7 +223,12 @@ void Init::BuildCore() {
   fw::UIModule::InstallSceneManagers();
 
   fw::Game::AddSingleton<fw::MainThreadSynchronizationContext>();
-  fw::Game::AddSingleton<fw::TimeInfo>();
+  // Timers count the host's frame clock (real time in a window, the fixed steps headless), so a
+  // run on fixed frames waits the same frames every time; dates stay on the wall clock.
+  fw::Game::AddSingleton<fw::TimeInfo>().SetClock(
+      {fw::ClockSource::System().wallMs, [] {
+         return static_cast<std::int64_t>(host::Time::realtimeSinceStartupAsDouble() * 1000.0);
+       }});
   fw::Game::AddSingleton<fw::IdGenerator>();
   fw::Game::AddSingleton<fw::TimerComponent>();
   fw::Game::AddSingleton<fw::CoroutineLockComponent>();
@@ -432,6 +438,12 @@ void Init::BuildFromPackage() {
   });
   config.LoadAsync();
   user.GameStart();
+#ifdef DRAWGAME_DEVELOPMENT
+  if (StartLevel > 0) {
+    user.GameLevel().SetValue(StartLevel - 1);
+    user.CurrentGameLevel().SetValue(StartLevel - 1);
+  }
+#endif
 
   fw::Game::AddSingleton<TDAnalyticsManager>();
   auto& ads = fw::Game::AddSingleton<GoogleAdsManager>();
@@ -488,6 +500,7 @@ void Init::InstallWindowHooks() {
     auto* scenes = root.GetComponent<CurrentScenesComponent>();
     return scenes != nullptr && scenes->Scene() != nullptr;
   };
+  hooks.showConsole = [] { ConsoleOverlay::Create(); };
   hooks.startNewLevel = [](fw::Scene& scene) {
     if (auto* fsm = PaintGameFsm::OfScene(scene)) {
       fsm->StartNew();

@@ -53,6 +53,9 @@ class Init final : public host::Component {
   // True while the start may still take a content update (a content server is set and the
   // content is not in use yet): a headless run counts its frames from the end of that.
   static bool UpdatingContentAtStart();
+  // A level to start at (1 = the first), for previewing levels in development builds; 0: where
+  // the player stopped. Set before the first frame; it is kept as the player's level.
+  static inline int StartLevel = 0;
   // Why the last content update did not happen; empty when it did or none was asked for.
   const std::string& contentUpdateProblem() const { return updateProblem_; }
   // Said on the loading picture when a downloaded version was dropped; empty otherwise.

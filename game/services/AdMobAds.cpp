@@ -111,6 +111,10 @@ bool AdMobAds::IsRewardAdReady() const { return isInitFinish_ && VideoReady(); }
 
 bool AdMobAds::IsAppOpenAdReady() const { return isInitFinish_ && adMobAppOpen && adMobAppOpen->IsAdAvailable(); }
 
+bool AdMobAds::AppOpenAdCannotLoadWithin(float seconds) const {
+  return isInitFinish_ && adMobAppOpen && adMobAppOpen->CannotLoadWithin(seconds);
+}
+
 void AdMobAds::ShowRewardedAdVideo(AdCallback action, std::string placementName) {
   if (!isInitFinish_) {
     if (action) {

@@ -32,6 +32,7 @@ class AdMobAds final : public BaseAds, public std::enable_shared_from_this<AdMob
   void ShowInterstitialVideo(AdCallback action, std::string placementName) override;
   void ShowAppOpen(AdCallback action) override;
   bool IsAppOpenAdReady() const override;
+  bool AppOpenAdCannotLoadWithin(float seconds) const override;
   void ShowMRECVideo() override {}
   void HideMRECVideo() override {}
   void RendererUpdate(float deltaTime) override;

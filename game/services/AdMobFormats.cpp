@@ -131,8 +131,10 @@ void AdMobFullScreen::OnLoadResult(std::shared_ptr<host::FullScreenAd> ad, std::
     TDAnalyticsManager::Track(fmt::format("ad_{}_request_fail", traits_.eventKind), params);
     retryCount += 1.0f;
     retryAttempt = retryCount * 2.0f;
+    failedForGood_ = error && error->permanent;
     return;
   }
+  failedForGood_ = false;
   fw::Log::Msg(fmt::format("{} ad loaded with response : {}", traits_.logName, ad->ResponseInfo().description));
   retryCount = 0.0f;
   TDAnalyticsManager::Track(fmt::format("ad_{}_request_success", traits_.eventKind), {{"unitID", _adUnitId}});

@@ -38,6 +38,9 @@ class AdMobFullScreen : public std::enable_shared_from_this<AdMobFullScreen> {
   virtual bool IsReady() const;
   // Counts a pending retry down by the frame time and loads when it runs out.
   void RendererUpdate(float deltaTime);
+  // The last load failed and no load can succeed within `seconds`: the failure was for good, or
+  // the next retry comes later.
+  bool CannotLoadWithin(float seconds) const { return failedForGood_ || retryAttempt > seconds; }
   void Destroy();
   // Forgets the completion of a show that never ended, because another show of the kind began.
   void DropCompletion();
@@ -73,6 +76,7 @@ class AdMobFullScreen : public std::enable_shared_from_this<AdMobFullScreen> {
   void OnLoadResult(std::shared_ptr<host::FullScreenAd> ad, std::optional<host::AdError> error);
   void AttachHandlers(const std::shared_ptr<host::FullScreenAd>& ad);
   std::uint64_t loadGeneration_ = 0;
+  bool failedForGood_ = false;
 };
 
 class AdMobInterstitial final : public AdMobFullScreen {

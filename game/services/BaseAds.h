@@ -27,6 +27,8 @@ class BaseAds {
   virtual void ShowInterstitialVideo(AdCallback action, std::string placementName) = 0;
   virtual void ShowAppOpen(AdCallback action) = 0;
   virtual bool IsAppOpenAdReady() const = 0;
+  // An app-open ad has failed and none can be ready within `seconds`.
+  virtual bool AppOpenAdCannotLoadWithin(float) const { return false; }
   virtual void ShowMRECVideo() = 0;
   virtual void HideMRECVideo() = 0;
   virtual void RendererUpdate(float deltaTime) = 0;

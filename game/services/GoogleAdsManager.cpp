@@ -187,6 +187,10 @@ void GoogleAdsManager::ShowAppOpen(AdCallback action) {
   }
 }
 
+bool GoogleAdsManager::AppOpenAdCannotLoadWithin(float seconds) const {
+  return !IsEditor() && CurrentAd && CurrentAd->AppOpenAdCannotLoadWithin(seconds);
+}
+
 bool GoogleAdsManager::IsAppOpenAdReady() const { return IsEditor() || !CurrentAd || CurrentAd->IsAppOpenAdReady(); }
 
 bool GoogleAdsManager::RewardAdReady() const { return CurrentAd && CurrentAd->IsRewardAdReady(); }

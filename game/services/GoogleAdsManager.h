@@ -33,6 +33,7 @@ class GoogleAdsManager : public fw::Singleton<GoogleAdsManager>,
   void ShowInterstitial(std::string placement, AdCallback callBack, bool cool);
   void ShowAppOpen(AdCallback action);
   bool IsAppOpenAdReady() const;
+  bool AppOpenAdCannotLoadWithin(float seconds) const;
   bool RewardAdReady() const;
 
   // ---- banner

@@ -180,6 +180,8 @@ struct WindowHooks {
   std::function<void(fw::Scene& rootScene, fw::SceneType type)> changeScene;
   // Whether the root scene already switches scenes.
   std::function<bool(fw::Scene& rootScene)> hasSceneSwitcher;
+  // Brings up the debug console in the window (its overlay), once the console exists.
+  std::function<void()> showConsole;
 
   static WindowHooks& Current();
 };

@@ -63,7 +63,9 @@ void Window_Login::RenderUpdate(float deltaTime) {
   auto* ads = GoogleAdsManager::Instance();
   auto* user = UserManager::Instance();
   const bool tutorial = user == nullptr || user->CurrentGuideId().Value() < 5;
-  float t = (ads != nullptr && ads->IsAppOpenAdReady()) || tutorial ? 0.0f : loadAppOpenTime;
+  // No point waiting out the time for an ad that cannot come in it.
+  const bool noAd = ads != nullptr && ads->AppOpenAdCannotLoadWithin(loadAppOpenTime);
+  float t = (ads != nullptr && ads->IsAppOpenAdReady()) || tutorial || noAd ? 0.0f : loadAppOpenTime;
   t -= deltaTime;
   loadAppOpenTime = t;
   targetProgress = (t / -12.0f + 1.0f) * 0.8f + 0.2f;
@@ -83,11 +85,12 @@ void Window_Login::RenderUpdate(float deltaTime) {
 
 namespace {
 
-fw::KVoid HideLoadingLater(fw::EntityRef<Window_Login> self) {
+// The window may close before the wait ends (its bar runs past the end first): the picture is
+// hidden through its own handle, not through the window.
+fw::KVoid HideLoadingLater(fw::EntityRef<Window_Login> self, host::NodeRef picture) {
   if (auto* timer = fw::TimerComponent::Instance()) co_await timer->WaitAsync(600);
-  Window_Login* w = self.Get();
-  if (w == nullptr) co_return;
-  w->FinishHandOver();
+  if (host::Node* image = picture.Get()) image->SetActive(false);
+  if (Window_Login* w = self.Get()) w->FinishHandOver();
 }
 
 }  // namespace
@@ -109,7 +112,7 @@ void Window_Login::ChangeScene() {
   } else {
     fw::Log::Warning("no scene switcher installed: the launch scene is not loaded");
   }
-  HideLoadingLater(this);
+  HideLoadingLater(this, vm ? vm->LoadingImage : host::NodeRef{});
 }
 
 }  // namespace game

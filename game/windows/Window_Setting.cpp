@@ -2,6 +2,7 @@
 
 #include "framework/res/AudioManager.h"
 #include "game/data/UserManager.h"
+#include "game/windows/WindowPattern.h"
 #include "game/services/GoogleAdsManager.h"
 #include "platform/core/Application.h"
 #include "platform/services/Services.h"
@@ -77,6 +78,8 @@ void Window_Setting::OnGMClick() {
   if (gmClickCount != kGmUnlockTaps) return;
   if (auto* user = UserManager::Instance()) user->IsGM().SetValue(true);
   host::Services::Console().Create();
+  // At once, not from the next start.
+  if (auto& show = WindowHooks::Current().showConsole) show();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include <malloc.h>
@@ -53,9 +54,11 @@ struct RandomState {
 };
 
 RandomState& Rng() {
+  // Every process starts from the system's entropy, so fresh installs draw differently; tests
+  // and fixed-seed runs set a seed of their own (Random::InitState).
   static RandomState r = [] {
     RandomState s;
-    s.Seed(0x5eed1234u);
+    s.Seed(std::random_device{}());
     return s;
   }();
   return r;

@@ -47,6 +47,8 @@ const ConsoleCommand* DebugConsole::Find(std::string_view name) const {
 }
 
 bool DebugConsole::Execute(std::string_view line) {
+  // A line typed on a terminal that sends CRLF ends in a carriage return, which is no argument.
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   std::string_view rest = line;
   auto name = NextWord(rest);
   const ConsoleCommand* command = Find(name);

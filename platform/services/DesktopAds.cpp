@@ -91,7 +91,7 @@ class DesktopBannerView final : public BannerView {
     }
     if (!demo_) {
       if (handlers_.loadFailed) {
-        handlers_.loadFailed(AdError{0, kNoAdsOnDesktop});
+        handlers_.loadFailed(AdError{0, kNoAdsOnDesktop, true});
       }
       return;
     }
@@ -140,7 +140,7 @@ DesktopAdsSdk::DesktopAdsSdk(bool demo, DemoAdPresenter presenter) : demo_(demo)
 
 void DesktopAdsSdk::Load(FullScreenKind kind, const std::string&, const AdRequest&, FullScreenLoadCallback done) {
   if (!demo_) {
-    done(nullptr, AdError{0, kNoAdsOnDesktop});
+    done(nullptr, AdError{0, kNoAdsOnDesktop, true});
     return;
   }
   done(std::make_shared<DemoFullScreenAd>(kind, presenter_), std::nullopt);

@@ -34,6 +34,8 @@ std::string ValueText(const ServiceValue& value);
 struct AdError {
   int code = 0;
   std::string message;
+  // No later request on this device can succeed (a retry would fail the same way).
+  bool permanent = false;
 };
 
 // Revenue of one impression in micro-units of the currency.

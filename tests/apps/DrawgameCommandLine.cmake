@@ -30,6 +30,23 @@ if(NOT EXISTS ${WORK}/shot.png)
   set(failures "${failures}\nheadless run: no shot.png")
 endif()
 
+# The help names the data folder, the settings and the way to the console.
+expect("help lists the settings" 0 "XDG_DATA_HOME/drawgame.*DRAWGAME_SEED.*DRAWGAME_DEMO_ADS.*DRAWGAME_PACKAGE_DIR.*DRAWGAME_CONTENT_SERVER.*DRAWGAME_ANALYTICS_COLLECTOR.*settings 15 times"
+       ${GAME} --help)
+expect("bad seed" 2 "--seed needs a whole number from 0 to 4294967295, got \"-1\"" ${GAME} --headless --frames 3 --seed -1)
+expect("bad seed setting" 2 "DRAWGAME_SEED needs a whole number" ${CMAKE_COMMAND} -E env DRAWGAME_SEED=abc ${GAME} --headless --frames 3)
+expect("bad level" 2 "--level needs a level number of at least 1, got \"0\"" ${GAME} --headless --frames 3 --level 0)
+expect("missing script" 2 "cannot read the input script \"nope.txt\"" ${GAME} --headless --frames 100000000 --input nope.txt)
+# A bad line is refused before the first frame, naming the file and the line.
+file(WRITE ${WORK}/bad.txt "# a comment\n10 down 100 100\n20 press 100 100\n")
+expect("bad script line" 2 "bad.txt:3: unknown action \"press\"" ${GAME} --headless --frames 100000000 --input bad.txt)
+# File logging goes to the data folder.
+expect("log file" 0 "wrote" ${no_display} XDG_DATA_HOME=${WORK}/logged ${GAME} --headless --frames 30 --log-file --screenshot log.png)
+file(GLOB logs ${WORK}/logged/drawgame/DebugerLog/*.log)
+if(NOT logs)
+  set(failures "${failures}\n--log-file: nothing in DebugerLog/")
+endif()
+
 # A headless run plays its sounds on SDL's silent driver: the system's sound device is never
 # tried, so a machine without one prints nothing about it.
 execute_process(COMMAND ${no_display} --unset=SDL_AUDIODRIVER XDG_DATA_HOME=${WORK}/data ${GAME} --headless --frames 120

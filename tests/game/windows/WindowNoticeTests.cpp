@@ -110,11 +110,34 @@ class LoginNoAdTest : public LoginAfterTutorialTest {
   }
 };
 
-TEST_F(LoginNoAdTest, WithoutAnAdTheSceneChangesAfterTwelveSeconds) {
+// An ad that failed but may still load on a retry is waited for. After the full wait the bar is
+// full, so the window closes a frame after the switch, before the loading image's hand-over.
+TEST_F(LoginNoAdTest, WithoutAnAdTheSceneChangesAfterTwelveSecondsAndTheLoadingImageStillGoes) {
   RunOut(1200);
   ASSERT_EQ(changes.size(), 1u);
-  EXPECT_NEAR(changedAtFrame, 12 * 60, 3);
+  // Only once the next retry falls after the wait's end does it end early.
+  EXPECT_GT(changedAtFrame, 11 * 60);
+  EXPECT_LE(changedAtFrame, 12 * 60 + 3);
   EXPECT_EQ(Login(), nullptr);
+  Steps(60);
+  EXPECT_FALSE(loading->activeSelf()) << "the loading image stays over the world";
+}
+
+class LoginAdRefusedForGoodTest : public LoginAfterTutorialTest {
+ protected:
+  void Prepare(game::UserManager& u) override {
+    LoginAfterTutorialTest::Prepare(u);
+    kit->ads->defaultLoad.fill = false;
+    kit->ads->defaultLoad.error = host::AdError{0, "no ads here", true};
+  }
+};
+
+TEST_F(LoginAdRefusedForGoodTest, AnAdThatCannotComeIsNotWaitedFor) {
+  RunOut(1200);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_LT(changedAtFrame, 30);
+  Steps(60);
+  EXPECT_FALSE(loading->activeSelf());
 }
 
 // ----------------------------------------------------------------------------------------- guide

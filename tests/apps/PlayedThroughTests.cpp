@@ -1,0 +1,197 @@
+// The built drawgame played through its own window and buttons: a script presses on-screen
+// buttons where the UI lays them out, and the tests read the screenshots, the log and the data
+// folder the program leaves.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tests/apps/GameProcess.h"
+
+namespace e2e {
+namespace {
+
+const std::vector<std::string> kHeadless = {"--headless", "--frames", "100000", "--seed", "3"};
+
+std::string Describe(const Outcome& o) {
+  return "exit " + std::to_string(o.exitCode) + (o.timedOut ? " (timed out)" : "") + ", output tail:\n" +
+         o.output.substr(o.output.size() > 3000 ? o.output.size() - 3000 : 0);
+}
+
+bool Near(host::Color32 c, int r, int g, int b, int tolerance = 12) {
+  return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+// The artboard (white) and the picture's dotted line on it: what the loading picture hides.
+void ExpectLevelDrawn(const host::Texture& shot, const std::string& what) {
+  const double white = Share(shot, 40, 420, 680, 900, [](host::Color32 c) { return Near(c, 255, 255, 255, 4); });
+  const double dots = Share(shot, 40, 380, 680, 900, [](host::Color32 c) { return Near(c, 180, 170, 200, 30) && c.b > c.g; });
+  EXPECT_GT(white, 0.6) << what << ": the artboard is not on the screen";
+  EXPECT_GT(dots, 0.002) << what << ": no picture on the artboard";
+}
+
+// First launch to level 2 through the tutorial, the settlement and the reward window; stopped by
+// SIGTERM; started again over the same data folder it shows level 2 at once (no loading picture
+// left over the world, no wait for an ad that cannot come) and level 2 can be finished.
+TEST(PlayedThrough, FirstRoadToLevelTwoThenSigtermAndRelaunch) {
+  Game game(testing_support::TestDir() / "data");
+  Script first;
+  first << "0 wait text Hold your finger down";
+  first.TraceAll("1").PaintAll("1");
+  first << "+0 screenshot settlement.png" << "+0 tap Window_Settlement/ani/NextBtn"
+        << "+0 wait button Window_NewPen/layout/NextBtn" << "+0 screenshot reward.png"
+        << "+0 tap Window_NewPen/layout/NextBtn" << "+0 wait text LEVEL 2" << "+0 wait button Window_Main/BtnSetting"
+        << "+300 screenshot level2.png";
+  game.Start(kHeadless, first.text());
+  ASSERT_TRUE(game.WaitForFile("level2.png")) << Describe(game.Wait(5));
+  game.Signal(SIGTERM);
+  const Outcome stopped = game.Wait(30);
+  ASSERT_EQ(stopped.exitCode, 0) << Describe(stopped);
+  ExpectLevelDrawn(*game.Shot("level2.png"), "level 2 in the first session");
+
+  Script again;
+  again << "0 wait text Loading" << "+0 wait gone Loading" << "+0 wait button Window_Main/BtnSetting"
+        << "+0 screenshot ready.png" << "+60 screenshot back.png" << "+0 wait text LEVEL 2";
+  again.TraceAll("2").PaintAll("2");
+  again << "+0 screenshot finished.png" << "+0 quit";
+  const Outcome relaunch = game.Run(kHeadless, again.text());
+  ASSERT_EQ(relaunch.exitCode, 0) << Describe(relaunch);
+  ExpectLevelDrawn(*game.Shot("back.png"), "level 2 after the relaunch");
+  // The app-open ad failed at once on the desktop: no 12 s (720 frames) on the loading bar.
+  EXPECT_LT(relaunch.FrameOf("ready.png"), 300) << Describe(relaunch);
+}
+
+// Each window the artboard's buttons open, opened and closed again by its own buttons; the
+// artboard's buttons can be pressed again after each.
+TEST(PlayedThrough, EveryWindowFromTheArtboardOpensAndCloses) {
+  struct Window {
+    const char* opener;
+    const char* shown;  // a text of the window
+    const char* closer;
+  };
+  const Window later[] = {
+      {"Window_Main/BtnSetting", "Settings", "Window_Setting/CloseBtn"},
+      {"Window_Main/BtnBrush", "", "Window_BrushSkin/CloseBtn"},
+      {"Window_Main/BtnHandbook", "Book", "Window_Book/CloseBtn"},
+      {"Window_Main/BtnGallery", "Gallery", "Window_FillColor/CloseBtn"},
+      {"Window_Main/BtnNext", "Ads not ready", "Window_NoHasNetwork/bg/CloseBtn"},
+  };
+  const Window early[] = {
+      {"Window_Main/BtnHandbook", "Complete level 5 to unlock", "Window_Tips/bg/CloseBtn"},
+      {"Window_Main/BtnGallery", "Complete level 3 to unlock", "Window_Tips/bg/CloseBtn"},
+  };
+  auto road = [](const Window* windows, std::size_t count) {
+    Script s;
+    s << "0 wait button Window_Main/BtnSetting";
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string n = std::to_string(i);
+      s << "+10 tap " + std::string(windows[i].opener) << "+0 wait button " + std::string(windows[i].closer);
+      if (*windows[i].shown != '\0') s << "+0 wait text " + std::string(windows[i].shown);
+      if (std::string(windows[i].opener) == "Window_Main/BtnBrush") {
+        s << "+20 tap Window_BrushSkin/ani/ToogleGroup/ArtboardBtn";
+      }
+      s << "+30 screenshot window" + n + ".png" << "+0 tap " + std::string(windows[i].closer)
+        << "+0 wait button Window_Main/BtnSetting";
+      if (*windows[i].shown != '\0') s << "+0 wait gone " + std::string(windows[i].shown);
+    }
+    return s << "+0 quit";
+  };
+  // Past the levels that unlock the book and the gallery, and before them.
+  Game unlocked(testing_support::TestDir() / "unlocked");
+  std::vector<std::string> args = kHeadless;
+  args.insert(args.end(), {"--level", "6"});
+  const Outcome all = unlocked.Run(args, road(later, std::size(later)).text());
+  EXPECT_EQ(all.exitCode, 0) << Describe(all);
+  EXPECT_NE(all.output.find("the input script quits"), std::string::npos) << Describe(all);
+
+  Game locked(testing_support::TestDir() / "locked");
+  locked.dir = testing_support::TestDir() / "locked";
+  args = kHeadless;
+  args.insert(args.end(), {"--level", "2"});
+  const Outcome tips = locked.Run(args, road(early, std::size(early)).text());
+  EXPECT_EQ(tips.exitCode, 0) << Describe(tips);
+}
+
+// A fresh install draws its A/B group from the system's randomness, not a fixed seed.
+TEST(PlayedThrough, TwentyFreshInstallsDrawBothGroups) {
+  std::multiset<std::string> groups;
+  std::string problems;
+  for (int batch = 0; batch < 5; ++batch) {
+    std::vector<std::unique_ptr<Game>> games;
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "install" + std::to_string(batch * 4 + i);
+      games.push_back(std::make_unique<Game>(testing_support::TestDir() / name));
+      games.back()->dir = testing_support::TestDir() / name;
+      games.back()->Start({"--headless", "--frames", "60"});
+    }
+    for (auto& g : games) {
+      const Outcome o = g->Wait(300);
+      std::ifstream in(g->DataFolder() / "Analytics" / "analytics.jsonl");
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string mark = R"("ABTest":{"kind":"string","value":")";
+      const auto at = text.str().find(mark);
+      if (o.exitCode != 0 || at == std::string::npos) {
+        problems += Describe(o) + "\n";
+        continue;
+      }
+      groups.insert(text.str().substr(at + mark.size(), 1));
+    }
+  }
+  EXPECT_EQ(problems, "");
+  EXPECT_GT(groups.count("A"), 0u) << "groups drawn: " << groups.size();
+  EXPECT_GT(groups.count("B"), 0u) << "groups drawn: " << groups.size();
+}
+
+// Headless, one seed, script and data folder give byte-identical screenshots, also through a
+// press, a timer-driven screen and a window.
+TEST(PlayedThrough, OneSeedScriptAndDataFolderGiveTheSameFrames) {
+  Script s;
+  s << "0 wait text Hold your finger down" << "+10 down 360 700" << "+45 screenshot held.png" << "+0 wait text Lift your finger!"
+    << "+1 up 360 700" << "+40 screenshot lifted.png" << "+0 tap Window_Main/BtnSetting" << "+25 screenshot settings.png"
+    << "+0 quit";
+  std::vector<std::string> frames[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string name = "run" + std::to_string(run);
+    Game g(testing_support::TestDir() / name / "data");
+    g.dir = testing_support::TestDir() / name;
+    const Outcome o = g.Run(kHeadless, s.text());
+    ASSERT_EQ(o.exitCode, 0) << Describe(o);
+    for (const char* shot : {"held.png", "lifted.png", "settings.png"}) {
+      std::ifstream in(g.dir / shot, std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      frames[run].push_back(bytes.str());
+    }
+  }
+  for (std::size_t i = 0; i < frames[0].size(); ++i) {
+    EXPECT_FALSE(frames[0][i].empty()) << "screenshot " << i;
+    EXPECT_TRUE(frames[0][i] == frames[1][i]) << "screenshot " << i << " differs between the runs";
+  }
+}
+
+// The 15th tap on the settings title brings the console up in the same session: F1 shows it with
+// what the commands typed on standard input printed, a CRLF line and a last line without its
+// newline included.
+TEST(PlayedThrough, FifteenTapsOnTheSettingsTitleBringTheConsoleUpAtOnce) {
+  Game game(testing_support::TestDir() / "data");
+  game.stdinText = "JumpLevel 4\r\nDrawSpeed 5000";
+  Script s;
+  s << "0 wait button Window_Main/BtnSetting" << "+10 tap Window_Main/BtnSetting"
+    << "+0 wait button Window_Setting/titleBg/BtnGM";
+  for (int tap = 0; tap < 15; ++tap) s << "+4 tap Window_Setting/titleBg/BtnGM";
+  s << "+10 key F1 down" << "+2 key F1 up" << "+0 wait text DrawSpeed: 5000 is out of range"
+    << "+0 wait text JumpLevel: on to level 4" << "+0 screenshot console.png" << "+0 quit";
+  std::vector<std::string> args = kHeadless;
+  args.insert(args.end(), {"--level", "2"});
+  const Outcome o = game.Run(args, s.text());
+  EXPECT_EQ(o.exitCode, 0) << Describe(o);
+  EXPECT_NE(o.output.find("console: JumpLevel: on to level 4"), std::string::npos) << Describe(o);
+  EXPECT_EQ(o.output.find("unknown command"), std::string::npos) << Describe(o);
+}
+
+}  // namespace
+}  // namespace e2e
