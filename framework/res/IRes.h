@@ -138,6 +138,9 @@ class IRes {
                                                                    ResultFactory makeResult) = 0;
   virtual std::shared_ptr<void> LoadAssetSyncOfKind(const std::string& key, const AssetKind& kind) = 0;
 
+  // The component T of the clone `inner` makes; cancelling it cancels the clone.
+  template <typename T>
+  static std::shared_ptr<AssetResult<T>> ComponentOfClone(std::shared_ptr<NodeResult> inner);
   template <typename T>
   static std::shared_ptr<IProgressPromise<float>> MakeTypedResult(const char* name, bool fromPool) {
     return ProgressResult<float, std::shared_ptr<T>>::Create(name, fromPool, true);
@@ -148,39 +151,19 @@ class IRes {
 template <typename T>
 std::shared_ptr<AssetResult<T>> IRes::Instantiate(const std::string& key, host::Transform* parent,
                                                   bool instantiateInWorldSpace) {
-  auto inner = Instantiate(key, parent, instantiateInWorldSpace);
-  // Made new, not pooled: the caller may keep it past any reuse of pooled results.
-  auto result = ProgressResult<float, std::shared_ptr<T>>::Create("Instantiate", false, true);
-  std::weak_ptr<ProgressResult<float, std::shared_ptr<T>>> weak = result;
-  inner->Callbackable()->OnProgressCallback([weak](const float& p) {
-    if (auto r = weak.lock()) {
-      r->UpdateProgress(p);
-    }
-  });
-  inner->Callbackable()->OnCallback([result](IProgressResult<float, NodePtr>& done) {
-    if (done.Exception()) {
-      if (!result->IsCancelled()) {
-        result->SetException(done.Exception());
-      }
-      return;
-    }
-    NodePtr node = done.Result();
-    if (result->IsCancelled()) {
-      if (node) {
-        host::Destroy(node.get());
-      }
-      return;
-    }
-    result->SetResult(node ? node->template GetComponentShared<T>() : nullptr);
-  });
-  return result;
+  return ComponentOfClone<T>(Instantiate(key, parent, instantiateInWorldSpace));
 }
 
 template <typename T>
 std::shared_ptr<AssetResult<T>> IRes::Instantiate(const std::string& key, const host::Vector3& localPosition,
                                                   const host::Quaternion& localRotation, host::Transform* parent) {
-  auto inner = Instantiate(key, localPosition, localRotation, parent);
-  auto result = ProgressResult<float, std::shared_ptr<T>>::Create("Instantiate", true, true);
+  return ComponentOfClone<T>(Instantiate(key, localPosition, localRotation, parent));
+}
+
+template <typename T>
+std::shared_ptr<AssetResult<T>> IRes::ComponentOfClone(std::shared_ptr<NodeResult> inner) {
+  // Made new, not pooled: the caller may keep it past any reuse of pooled results.
+  auto result = ProgressResult<float, std::shared_ptr<T>>::Create("Instantiate", false, true);
   std::weak_ptr<NodeResult> weakInner = inner;
   result->Callbackable()->OnCallback([weakInner](IProgressResult<float, std::shared_ptr<T>>& done) {
     if (done.IsCancelled()) {

@@ -1,13 +1,14 @@
 #pragma once
 
-// Command binds: a widget event runs a command of the view. Sections: BindCommand<TComponent> ·
-// BindCommandWithPara<TComponent,TData>.
+// Command binds: a widget event runs a command of the view. BindCommand<TComponent> and
+// BindCommandWithPara<TComponent,TData> are one bind, with no value or with the event's value.
 //
 // Lifetime: made, reset and cleared by a bind factory only (BaseBind); the widget's event is
 // reached through an EventRef, so a bind whose widget went detaches harmlessly.
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "framework/ui/BaseBind.h"
@@ -23,128 +24,82 @@ using CommandWith = std::function<void(TData)>;
 template <typename TData>
 using CommandWithWrap = std::function<CommandWith<TData>(const CommandWith<TData>&)>;
 
+// A widget event with `Args` (none, or one value) runs a command taking the same.
+template <typename TComponent, typename... Args>
+class CommandBind final : public BaseBind {
+  static_assert(sizeof...(Args) <= 1, "a command takes no value or one");
+
+ public:
+  using Fn = std::function<void(Args...)>;
+  using Wrap = std::function<Fn(const Fn&)>;
+
+  void Reset(TComponent* component, Fn command, EventRef<Args...> componentEvent, Wrap wrapFunc) {
+    Detach();
+    BeginInit();
+    component_ = component;
+    command_ = [command = std::move(command)](Args... args) {
+      if (command) {
+        command(std::move(args)...);
+      }
+    };
+    componentEvent_.event = std::move(componentEvent);
+    wrapFunc_ = std::move(wrapFunc);
+    InitEvent();
+  }
+  using BaseBind::Reset;
+
+ protected:
+  void OnReset() override { Detach(); }
+  void OnClear() override {
+    Detach();
+    component_ = nullptr;
+    command_ = nullptr;
+    componentEvent_ = {};
+    defaultWrapper_.reset();
+    wrapFunc_ = nullptr;
+  }
+
+ private:
+  void InitEvent() {
+    defaultWrapper_ = BindTool::GetDefaultWrapper(Container(), component_);
+    if (!componentEvent_.event) {
+      if constexpr (sizeof...(Args) == 0) {
+        componentEvent_.event = detail::EventByResult<TComponent>(component_, defaultWrapper_.get());
+      } else {
+        componentEvent_.event = detail::EventByImplementer<TComponent, Args...>(component_, defaultWrapper_.get());
+      }
+    }
+    auto* event = componentEvent_.event.Get();
+    if (event == nullptr) {
+      std::string what = "BindCommand: " + detail::WidgetName(component_) + " offers no event";
+      ((what += " of " + RuntimeTypeName(typeid(Args))), ...);
+      throw NullReferenceError(what);
+    }
+    componentEvent_.id = event->AddListener(Guard([this](Args... args) { Listener(std::move(args)...); }));
+  }
+  void Listener(Args... args) {
+    if (wrapFunc_) {
+      Fn wrapped = wrapFunc_(command_);
+      if (!wrapped) {
+        throw NullReferenceError("BindCommand: the command wrapper returned no command");
+      }
+      wrapped(std::move(args)...);
+    } else {
+      command_(std::move(args)...);
+    }
+  }
+  void Detach() { componentEvent_.Remove(); }
+
+  TComponent* component_ = nullptr;
+  Fn command_;
+  detail::EventSubscription<Args...> componentEvent_;
+  std::shared_ptr<IWrapper> defaultWrapper_;
+  Wrap wrapFunc_;
+};
+
 template <typename TComponent>
-class BindCommand final : public BaseBind {
- public:
-  void Reset(TComponent* component, Command command, EventRef<> componentEvent, CommandWrap wrapFunc) {
-    Detach();
-    BeginInit();
-    component_ = component;
-    command_ = [command = std::move(command)] {
-      if (command) {
-        command();
-      }
-    };
-    componentEvent_.event = std::move(componentEvent);
-    wrapFunc_ = std::move(wrapFunc);
-    InitEvent();
-  }
-  using BaseBind::Reset;
-
- protected:
-  void OnReset() override { Detach(); }
-  void OnClear() override {
-    Detach();
-    component_ = nullptr;
-    command_ = nullptr;
-    componentEvent_ = {};
-    defaultWrapper_.reset();
-    wrapFunc_ = nullptr;
-  }
-
- private:
-  void InitEvent() {
-    defaultWrapper_ = BindTool::GetDefaultWrapper(Container(), component_);
-    if (!componentEvent_.event) {
-      componentEvent_.event = detail::EventByResult<TComponent>(component_, defaultWrapper_.get());
-    }
-    auto* event = componentEvent_.event.Get();
-    if (event == nullptr) {
-      throw NullReferenceError("BindCommand: " + detail::WidgetName(component_) + " offers no event");
-    }
-    componentEvent_.id = event->AddListener(Guard([this] { Listener(); }));
-  }
-  void Listener() {
-    if (wrapFunc_) {
-      Command wrapped = wrapFunc_(command_);
-      if (!wrapped) {
-        throw NullReferenceError("BindCommand: the command wrapper returned no command");
-      }
-      wrapped();
-    } else {
-      command_();
-    }
-  }
-  void Detach() { componentEvent_.Remove(); }
-
-  TComponent* component_ = nullptr;
-  Command command_;
-  detail::EventSubscription<> componentEvent_;
-  std::shared_ptr<IWrapper> defaultWrapper_;
-  CommandWrap wrapFunc_;
-};
-
+using BindCommand = CommandBind<TComponent>;
 template <typename TComponent, typename TData>
-class BindCommandWithPara final : public BaseBind {
- public:
-  void Reset(TComponent* component, CommandWith<TData> command, EventRef<TData> componentEvent,
-             CommandWithWrap<TData> wrapFunc) {
-    Detach();
-    BeginInit();
-    component_ = component;
-    command_ = [command = std::move(command)](TData data) {
-      if (command) {
-        command(std::move(data));
-      }
-    };
-    wrapFunc_ = std::move(wrapFunc);
-    componentEvent_.event = std::move(componentEvent);
-    InitEvent();
-  }
-  using BaseBind::Reset;
-
- protected:
-  void OnReset() override { Detach(); }
-  void OnClear() override {
-    Detach();
-    component_ = nullptr;
-    command_ = nullptr;
-    wrapFunc_ = nullptr;
-    componentEvent_ = {};
-    defaultWrapper_.reset();
-  }
-
- private:
-  void InitEvent() {
-    defaultWrapper_ = BindTool::GetDefaultWrapper(Container(), component_);
-    if (!componentEvent_.event) {
-      componentEvent_.event = detail::EventByImplementer<TComponent, TData>(component_, defaultWrapper_.get());
-    }
-    auto* event = componentEvent_.event.Get();
-    if (event == nullptr) {
-      throw NullReferenceError("BindCommand: " + detail::WidgetName(component_) + " offers no event of " +
-                               RuntimeTypeName(typeid(TData)));
-    }
-    componentEvent_.id = event->AddListener(Guard([this](TData data) { Listener(std::move(data)); }));
-  }
-  void Listener(TData data) {
-    if (wrapFunc_) {
-      CommandWith<TData> wrapped = wrapFunc_(command_);
-      if (!wrapped) {
-        throw NullReferenceError("BindCommand: the command wrapper returned no command");
-      }
-      wrapped(std::move(data));
-    } else {
-      command_(std::move(data));
-    }
-  }
-  void Detach() { componentEvent_.Remove(); }
-
-  TComponent* component_ = nullptr;
-  CommandWith<TData> command_;
-  CommandWithWrap<TData> wrapFunc_;
-  detail::EventSubscription<TData> componentEvent_;
-  std::shared_ptr<IWrapper> defaultWrapper_;
-};
+using BindCommandWithPara = CommandBind<TComponent, TData>;
 
 }  // namespace fw

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ui/View.h"
+#include "framework/ui/RecycledItemView.h"
 #include "platform/core/Math.h"
 
 namespace fw {
@@ -32,30 +32,14 @@ struct RowColumnPair {
   int mColumn = 0;
 };
 
-class RecycleGridViewItem : public View {
+class RecycleGridViewItem : public RecycledItemView {
  public:
-  enum class Place { Free, Shown, Taken, Pooled };
-
-  int ItemIndex() const { return mItemIndex; }
-  void SetItemIndex(int v) { mItemIndex = v; }
   int Row() const { return mRow; }
   void SetRow(int v) { mRow = v; }
   int Column() const { return mColumn; }
   void SetColumn(int v) { mColumn = v; }
-  int ItemId() const { return mItemId; }
-  void SetItemId(int v) { mItemId = v; }
   RecycleGridView* ParentGridView() const { return mParentGridView; }
   void SetParentGridView(RecycleGridView* v) { mParentGridView = v; }
-  bool IsInitHandlerCalled() const { return mIsInitHandlerCalled; }
-  void SetIsInitHandlerCalled(bool v) { mIsInitHandlerCalled = v; }
-  const std::string& ItemPrefabName() const { return mItemPrefabName; }
-  void SetItemPrefabName(std::string v) { mItemPrefabName = std::move(v); }
-  host::RectTransform* CachedRectTransform() const {
-    host::Node* node = GameObject();
-    return node != nullptr ? node->rectTransform() : nullptr;
-  }
-  int ItemCreatedCheckFrameCount() const { return mItemCreatedCheckFrameCount; }
-  void SetItemCreatedCheckFrameCount(int v) { mItemCreatedCheckFrameCount = v; }
   RecycleGridViewItem* PrevItem() const { return mPrevItem; }
   void SetPrevItem(RecycleGridViewItem* v) { mPrevItem = v; }
   RecycleGridViewItem* NextItem() const { return mNextItem; }
@@ -67,22 +51,12 @@ class RecycleGridViewItem : public View {
   std::string UserStringData1;
   std::string UserStringData2;
 
-  // Where the item is now; the grid and the pools keep it up to date.
-  Place GetPlace() const { return place_; }
-  void SetPlace(Place p) { place_ = p; }
-
  private:
-  int mItemIndex = -1;
   int mRow = -1;
   int mColumn = -1;
-  int mItemId = -1;
   RecycleGridView* mParentGridView = nullptr;
-  bool mIsInitHandlerCalled = false;
-  std::string mItemPrefabName;
-  int mItemCreatedCheckFrameCount = 0;
   RecycleGridViewItem* mPrevItem = nullptr;
   RecycleGridViewItem* mNextItem = nullptr;
-  Place place_ = Place::Free;
 };
 
 // The chain runs through the items' own links; the group holds its ends only.

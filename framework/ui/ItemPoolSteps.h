@@ -1,19 +1,30 @@
 #pragma once
 
 // The create, get, give-back, parking and destroying steps that the list's and the grid's item
-// pools share.
+// pools share, and the views' steps that make a pool per item template and find it again.
 // An item is given back to a temporary list first and parked (hidden, pooled) at the end of the
 // refresh, so an item handed out again in the same refresh never flickers.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "framework/kernel/Log.h"
+#include "framework/ui/BindViewHost.h"
 #include "platform/core/Node.h"
 
 namespace fw::item_pool {
+
+// Under `parent` (none: a root), at its origin, unscaled and unturned.
+inline void PlaceAtRest(host::RectTransform& rt, host::RectTransform* parent) {
+  rt.node()->SetParent(parent != nullptr ? parent->node() : nullptr, false);
+  rt.SetLocalScale({1, 1, 1});
+  rt.SetAnchoredPosition3D({0, 0, 0});
+  rt.SetLocalEulerAngles({0, 0, 0});
+}
 
 // Makes an item through the pool's callback and puts it at rest under `parent`; nullptr (logged)
 // when the callback gives no item with a node. `items` keeps every item the pool made alive.
@@ -29,11 +40,7 @@ Item* Create(const CreateFunc& createFunc, const char* poolKind, const std::stri
   node->SetParent(parent != nullptr ? parent->node() : nullptr, false);
   node->transform()->SetLocalPosition({0, 0, 0});
   node->SetActive(true);
-  if (auto* rt = node->rectTransform()) {
-    rt->SetLocalScale({1, 1, 1});
-    rt->SetAnchoredPosition3D({0, 0, 0});
-    rt->SetLocalEulerAngles({0, 0, 0});
-  }
+  if (auto* rt = node->rectTransform()) PlaceAtRest(*rt, parent);
   item->SetItemPrefabName(prefabName);
   item->SetPlace(Item::Place::Free);
   items.push_back(item);
@@ -97,6 +104,80 @@ void DestroyAll(std::vector<Item*>& givenBack, std::vector<Item*>& pooled) {
     item->SetPlace(Item::Place::Free);
   }
   pooled.clear();
+}
+
+// A new pool for the template `prefab` under `name`, kept in `pools` and listed in `order`, its
+// template's rect transform given in `templateRect`; nullptr (logged) when the template is missing,
+// the name has a pool already, or the template has no rect transform.
+template <typename Pool>
+Pool* AddTemplatePool(host::Node* prefab, const std::string& name,
+                      std::unordered_map<std::string, std::unique_ptr<Pool>>& pools, std::vector<Pool*>& order,
+                      host::RectTransform*& templateRect) {
+  if (prefab == nullptr) {
+    Log::Error("A item prefab is null ");
+    return nullptr;
+  }
+  if (pools.count(name) != 0) {
+    Log::Error("A item prefab with name " + name + " has existed!");
+    return nullptr;
+  }
+  templateRect = prefab->rectTransform();
+  if (templateRect == nullptr) {
+    Log::Error("RectTransform component is not found in the prefab " + name);
+    return nullptr;
+  }
+  auto pool = std::make_unique<Pool>();
+  Pool* raw = pool.get();
+  pools.emplace(name, std::move(pool));
+  order.push_back(raw);
+  return raw;
+}
+
+// The settings of the template whose node is named `name`; nullptr when none is.
+template <typename Conf>
+const Conf* FindTemplateConf(const std::vector<Conf>& confs, const std::string& name) {
+  for (const auto& conf : confs) {
+    host::Node* prefab = conf.mItemPrefab.Get();
+    if (prefab == nullptr) {
+      Log::Error("A item prefab is null ");
+      continue;
+    }
+    if (prefab->name() == name) return &conf;
+  }
+  return nullptr;
+}
+
+// An item from the pool of template `name`, at rest under `container`; nullptr when the template
+// has no pool or the pool can make no item.
+template <typename Pool>
+auto TakeItem(const std::unordered_map<std::string, std::unique_ptr<Pool>>& pools, const std::string& name,
+              host::RectTransform* container) -> decltype(std::declval<Pool&>().GetItem()) {
+  auto it = pools.find(name);
+  if (it == pools.end()) return nullptr;
+  auto* item = it->second->GetItem();
+  if (item == nullptr) return nullptr;
+  if (host::RectTransform* rt = item->CachedRectTransform()) PlaceAtRest(*rt, container);
+  return item;
+}
+
+// The bound list's callbacks in a view's own item type: the item for an index, and a new item.
+template <typename Item>
+Item* BoundItem(const IRecycleView::GetItem& onGetItem, int index) {
+  auto view = onGetItem ? onGetItem(index) : nullptr;
+  return dynamic_cast<Item*>(view.get());
+}
+
+template <typename Item>
+std::function<std::shared_ptr<Item>()> BoundCreate(IRecycleView::CreateItem onCreateItem) {
+  return [onCreateItem = std::move(onCreateItem)]() -> std::shared_ptr<Item> {
+    return std::dynamic_pointer_cast<Item>(onCreateItem ? onCreateItem() : nullptr);
+  };
+}
+
+template <typename Pool>
+const Pool* FindPool(const std::unordered_map<std::string, std::unique_ptr<Pool>>& pools, const std::string& name) {
+  auto it = pools.find(name);
+  return it == pools.end() ? nullptr : it->second.get();
 }
 
 }  // namespace fw::item_pool

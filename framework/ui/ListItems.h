@@ -15,36 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "framework/ui/View.h"
+#include "framework/ui/RecycledItemView.h"
 
 namespace fw {
 
 class RecycleListView;
 
-class RecycleListViewItem : public View {
+class RecycleListViewItem : public RecycledItemView {
  public:
-  enum class Place { Free, Shown, Taken, Pooled };
-
-  int ItemIndex() const { return mItemIndex; }
-  void SetItemIndex(int v) { mItemIndex = v; }
-  int ItemId() const { return mItemId; }
-  void SetItemId(int v) { mItemId = v; }
   RecycleListView* ParentListView() const { return mParentListView; }
   void SetParentListView(RecycleListView* v) { mParentListView = v; }
-  bool IsInitHandlerCalled() const { return mIsInitHandlerCalled; }
-  void SetIsInitHandlerCalled(bool v) { mIsInitHandlerCalled = v; }
-  const std::string& ItemPrefabName() const { return mItemPrefabName; }
-  void SetItemPrefabName(std::string v) { mItemPrefabName = std::move(v); }
-  host::RectTransform* CachedRectTransform() const {
-    host::Node* node = GameObject();
-    return node != nullptr ? node->rectTransform() : nullptr;
-  }
   float Padding() const { return mPadding; }
   void SetPadding(float v) { mPadding = v; }
   float DistanceWithViewPortSnapCenter() const { return mDistanceWithViewPortSnapCenter; }
   void SetDistanceWithViewPortSnapCenter(float v) { mDistanceWithViewPortSnapCenter = v; }
-  int ItemCreatedCheckFrameCount() const { return mItemCreatedCheckFrameCount; }
-  void SetItemCreatedCheckFrameCount(int v) { mItemCreatedCheckFrameCount = v; }
   float StartPosOffset() const { return mStartPosOffset; }
   void SetStartPosOffset(float v) { mStartPosOffset = v; }
 
@@ -56,20 +40,11 @@ class RecycleListViewItem : public View {
   float LeftX() const;
   float RightX() const;
 
-  Place GetPlace() const { return place_; }
-  void SetPlace(Place p) { place_ = p; }
-
  private:
-  int mItemIndex = -1;
-  int mItemId = -1;
   RecycleListView* mParentListView = nullptr;
-  bool mIsInitHandlerCalled = false;
-  std::string mItemPrefabName;
   float mPadding = 0.0f;
   float mDistanceWithViewPortSnapCenter = 0.0f;
-  int mItemCreatedCheckFrameCount = 0;
   float mStartPosOffset = 0.0f;
-  Place place_ = Place::Free;
 };
 
 struct ItemPrefabConfData {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "framework/kernel/Log.h"
+#include "framework/ui/ItemPoolSteps.h"
+#include "framework/ui/RecycleScroll.h"
 #include "platform/core/Application.h"
 
 namespace fw {
@@ -78,15 +80,8 @@ void RecycleGridView::InitGridView(int itemTotalCount, ItemSource onGetItemByRow
     mSnapFinishThreshold = initParam->mSnapFinishThreshold;
     mSnapVecThreshold = initParam->mSnapVecThreshold;
   }
-  host::ScrollRect* scroll = node()->GetComponent<host::ScrollRect>();
-  if (scroll == nullptr) {
-    Log::Error("RecycleGridView Init Failed! ScrollRect component not found!");
-    return;
-  }
-  if (scroll->content.Get() == nullptr) {
-    Log::Error("RecycleGridView Init Failed! the ScrollRect has no content!");
-    return;
-  }
+  host::ScrollRect* scroll = recycle_scroll::UsableScrollRect(*node(), "RecycleGridView");
+  if (scroll == nullptr) return;
   if (mFixedRowOrColumnCount < 1) {
     Log::Error("RecycleGridView Init Failed! mFixedRowOrColumnCount must be at least 1, got ", mFixedRowOrColumnCount);
     return;
@@ -96,13 +91,6 @@ void RecycleGridView::InitGridView(int itemTotalCount, ItemSource onGetItemByRow
   mScrollRectTransform = node()->rectTransform();
   mContainerTrans = scroll->content.Get();
   mViewPortRectTransform = scroll->viewRect();
-  using V = host::ScrollRect::ScrollbarVisibility;
-  if (scroll->horizontalScrollbar() != nullptr && scroll->horizontalScrollbarVisibility == V::AutoHideAndExpandViewport) {
-    Log::Error("RecycleGridView: ScrollRect.horizontalScrollbarVisibility cannot be set to AutoHideAndExpandViewport");
-  }
-  if (scroll->verticalScrollbar() != nullptr && scroll->verticalScrollbarVisibility == V::AutoHideAndExpandViewport) {
-    Log::Error("RecycleGridView: ScrollRect.verticalScrollbarVisibility cannot be set to AutoHideAndExpandViewport");
-  }
   SetScrollbarListener();
   if (mNeedReplaceScrollbarEventHandler) ReplaceScrollbarEventHandlerForSmoothMove();
   const Vector2 corner = OriginCorner(mArrangeType);
@@ -127,44 +115,21 @@ void RecycleGridView::UpdateFromSettingParam(const RecycleGridViewSettingParam& 
 
 void RecycleGridView::InitItemPool(const GridItemPool::CreateFunc& createFunc, const std::string& prefabName) {
   for (auto& data : mItemPrefabDataList) {
-    host::Node* prefab = data.mItemPrefab.Get();
-    if (prefab == nullptr) {
-      Log::Error("A item prefab is null ");
-      continue;
-    }
-    if (mItemPoolDict.count(prefabName) != 0) {
-      Log::Error("A item prefab with name " + prefabName + " has existed!");
-      continue;
-    }
-    host::RectTransform* rt = prefab->rectTransform();
-    if (rt == nullptr) {
-      Log::Error("RectTransform component is not found in the prefab " + prefabName);
-      continue;
-    }
+    host::RectTransform* rt = nullptr;
+    GridItemPool* pool =
+        item_pool::AddTemplatePool(data.mItemPrefab.Get(), prefabName, mItemPoolDict, mItemPoolList, rt);
+    if (pool == nullptr) continue;
     SetCorner(rt, OriginCorner(mArrangeType), true);
-    auto pool = std::make_unique<GridItemPool>();
-    GridItemPool* raw = pool.get();
-    mItemPoolDict.emplace(prefabName, std::move(pool));
-    mItemPoolList.push_back(raw);
-    raw->Init(createFunc, prefabName, data.mInitCreateCount, mContainerTrans.Get());
+    pool->Init(createFunc, prefabName, data.mInitCreateCount, mContainerTrans.Get());
   }
 }
 
 const GridViewItemPrefabConfData* RecycleGridView::GetItemPrefabConfData(const std::string& prefabName) const {
-  for (const auto& data : mItemPrefabDataList) {
-    host::Node* prefab = data.mItemPrefab.Get();
-    if (prefab == nullptr) {
-      Log::Error("A item prefab is null ");
-      continue;
-    }
-    if (prefab->name() == prefabName) return &data;
-  }
-  return nullptr;
+  return item_pool::FindTemplateConf(mItemPrefabDataList, prefabName);
 }
 
 const GridItemPool* RecycleGridView::Pool(const std::string& name) const {
-  auto it = mItemPoolDict.find(name);
-  return it == mItemPoolDict.end() ? nullptr : it->second.get();
+  return item_pool::FindPool(mItemPoolDict, name);
 }
 
 void RecycleGridView::SetScrollbarListener() {
@@ -173,24 +138,12 @@ void RecycleGridView::SetScrollbarListener() {
   host::ScrollRect* scroll = mScrollRect.Get();
   host::ComponentRef<RecycleGridView> self(this);
   if (scroll->vertical && scroll->verticalScrollbar() != nullptr) {
-    auto* l = ClickEventListener::Get(*scroll->verticalScrollbar()->node());
-    mScrollBarClickEventListener1 = l;
-    l->SetPointerDownHandler([self](host::Node*) {
-      if (auto* g = self.Get()) g->mIsPointerDownInVerticalScrollBar = true, g->ClearSnapData();
-    });
-    l->SetPointerUpHandler([self](host::Node*) {
-      if (auto* g = self.Get()) g->mIsPointerDownInVerticalScrollBar = false, g->ForceSnapUpdateCheck();
-    });
+    mScrollBarClickEventListener1 = recycle_scroll::PauseSnapWhileHeld(
+        *scroll->verticalScrollbar(), self, &RecycleGridView::mIsPointerDownInVerticalScrollBar);
   }
   if (scroll->horizontal && scroll->horizontalScrollbar() != nullptr) {
-    auto* l = ClickEventListener::Get(*scroll->horizontalScrollbar()->node());
-    mScrollBarClickEventListener2 = l;
-    l->SetPointerDownHandler([self](host::Node*) {
-      if (auto* g = self.Get()) g->mIsPointerDownInHorizontalScrollBar = true, g->ClearSnapData();
-    });
-    l->SetPointerUpHandler([self](host::Node*) {
-      if (auto* g = self.Get()) g->mIsPointerDownInHorizontalScrollBar = false, g->ForceSnapUpdateCheck();
-    });
+    mScrollBarClickEventListener2 = recycle_scroll::PauseSnapWhileHeld(
+        *scroll->horizontalScrollbar(), self, &RecycleGridView::mIsPointerDownInHorizontalScrollBar);
   }
 }
 
@@ -198,24 +151,12 @@ void RecycleGridView::ReplaceScrollbarEventHandlerForSmoothMove() {
   host::ScrollRect* scroll = mScrollRect.Get();
   host::ComponentRef<RecycleGridView> self(this);
   if (scroll->vertical && scroll->verticalScrollbar() != nullptr) {
-    auto& ev = scroll->verticalScrollbar()->onValueChanged();
-    ev.RemoveAllListeners();
-    ev.AddListener([self](float value) {
-      auto* g = self.Get();
-      if (g != nullptr && g->mIsPointerDownInVerticalScrollBar) {
-        if (auto* s = g->mScrollRect.Get()) s->SetVerticalNormalizedPosition(value);
-      }
-    });
+    recycle_scroll::ScrollWithBarWhileHeld(*scroll->verticalScrollbar(), self,
+                                           &RecycleGridView::mIsPointerDownInVerticalScrollBar, true);
   }
   if (scroll->horizontal && scroll->horizontalScrollbar() != nullptr) {
-    auto& ev = scroll->horizontalScrollbar()->onValueChanged();
-    ev.RemoveAllListeners();
-    ev.AddListener([self](float value) {
-      auto* g = self.Get();
-      if (g != nullptr && g->mIsPointerDownInHorizontalScrollBar) {
-        if (auto* s = g->mScrollRect.Get()) s->SetHorizontalNormalizedPosition(value);
-      }
-    });
+    recycle_scroll::ScrollWithBarWhileHeld(*scroll->horizontalScrollbar(), self,
+                                           &RecycleGridView::mIsPointerDownInHorizontalScrollBar, false);
   }
 }
 
@@ -355,18 +296,8 @@ void RecycleGridView::SetListItemCount(int itemCount, bool resetPos) {
 }
 
 RecycleGridViewItem* RecycleGridView::NewListViewItem(const std::string& itemPrefabName) {
-  auto it = mItemPoolDict.find(itemPrefabName);
-  if (it == mItemPoolDict.end()) return nullptr;
-  RecycleGridViewItem* item = it->second->GetItem();
-  if (item == nullptr) return nullptr;
-  host::RectTransform* rt = item->CachedRectTransform();
-  if (rt != nullptr) {
-    rt->node()->SetParent(mContainerTrans.Get() ? mContainerTrans->node() : nullptr, false);
-    rt->SetLocalScale({1, 1, 1});
-    rt->SetAnchoredPosition3D({0, 0, 0});
-    rt->SetLocalEulerAngles({0, 0, 0});
-  }
-  item->SetParentGridView(this);
+  RecycleGridViewItem* item = item_pool::TakeItem(mItemPoolDict, itemPrefabName, mContainerTrans.Get());
+  if (item != nullptr) item->SetParentGridView(this);
   return item;
 }
 
@@ -374,14 +305,10 @@ void RecycleGridView::InitForBind(int itemCount, GetItem onGetItem, CreateItem o
                                   const std::string& templateName) {
   InitGridView(
       itemCount,
-      [onGetItem](RecycleGridView&, int index, int, int) -> RecycleGridViewItem* {
-        auto view = onGetItem ? onGetItem(index) : nullptr;
-        return dynamic_cast<RecycleGridViewItem*>(view.get());
+      [onGetItem](RecycleGridView&, int index, int, int) {
+        return item_pool::BoundItem<RecycleGridViewItem>(onGetItem, index);
       },
-      [onCreateItem]() -> std::shared_ptr<RecycleGridViewItem> {
-        return std::dynamic_pointer_cast<RecycleGridViewItem>(onCreateItem ? onCreateItem() : nullptr);
-      },
-      templateName);
+      item_pool::BoundCreate<RecycleGridViewItem>(std::move(onCreateItem)), templateName);
 }
 
 std::shared_ptr<IBindView> RecycleGridView::NewItemForBind(const std::string& templateName) {

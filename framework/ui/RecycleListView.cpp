@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "framework/kernel/Log.h"
+#include "framework/ui/ItemPoolSteps.h"
+#include "framework/ui/RecycleScroll.h"
 #include "platform/core/Application.h"
 
 namespace fw {
@@ -56,28 +58,14 @@ void RecycleListView::InitListView(int itemTotalCount, ItemSource onGetItemByInd
     mSnapVecThreshold = initParam->mSnapVecThreshold;
     mItemDefaultWithPaddingSize = initParam->mItemDefaultWithPaddingSize;
   }
-  host::ScrollRect* scroll = node()->GetComponent<host::ScrollRect>();
-  if (scroll == nullptr) {
-    Log::Error("RecycleListView Init Failed! ScrollRect component not found!");
-    return;
-  }
-  if (scroll->content.Get() == nullptr) {
-    Log::Error("RecycleListView Init Failed! the ScrollRect has no content!");
-    return;
-  }
+  host::ScrollRect* scroll = recycle_scroll::UsableScrollRect(*node(), "RecycleListView");
+  if (scroll == nullptr) return;
   if (!(mDistanceForRecycle0 > mDistanceForNew0)) Log::Error("mDistanceForRecycle0 should be bigger than mDistanceForNew0");
   if (!(mDistanceForRecycle1 > mDistanceForNew1)) Log::Error("mDistanceForRecycle1 should be bigger than mDistanceForNew1");
   mItemPosMgr.emplace(mItemDefaultWithPaddingSize);
   mScrollRect = scroll;
   mContainerTrans = scroll->content.Get();
   mViewPortRectTransform = scroll->viewRect();
-  using V = host::ScrollRect::ScrollbarVisibility;
-  if (scroll->horizontalScrollbar() != nullptr && scroll->horizontalScrollbarVisibility == V::AutoHideAndExpandViewport) {
-    Log::Error("RecycleListView: ScrollRect.horizontalScrollbarVisibility cannot be set to AutoHideAndExpandViewport");
-  }
-  if (scroll->verticalScrollbar() != nullptr && scroll->verticalScrollbarVisibility == V::AutoHideAndExpandViewport) {
-    Log::Error("RecycleListView: ScrollRect.verticalScrollbarVisibility cannot be set to AutoHideAndExpandViewport");
-  }
   mIsVertList = mArrangeType == A::TopToBottom || mArrangeType == A::BottomToTop;
   scroll->vertical = mIsVertList;
   scroll->horizontal = !mIsVertList;
@@ -115,81 +103,34 @@ void RecycleListView::InitListView(int itemTotalCount, ItemSource onGetItemByInd
 
 void RecycleListView::InitItemPool(const ItemPool::CreateFunc& createFunc, const std::string& name) {
   for (auto& data : mItemPrefabDataList) {
-    host::Node* prefab = data.mItemPrefab.Get();
-    if (prefab == nullptr) {
-      Log::Error("A item prefab is null ");
-      continue;
-    }
-    if (mItemPoolDict.count(name) != 0) {
-      Log::Error("A item prefab with name " + name + " has existed!");
-      continue;
-    }
-    if (prefab->rectTransform() == nullptr) {
-      Log::Error("RectTransform component is not found in the prefab " + name);
-      continue;
-    }
-    auto pool = std::make_unique<ItemPool>();
-    ItemPool* raw = pool.get();
-    mItemPoolDict.emplace(name, std::move(pool));
-    mItemPoolList.push_back(raw);
-    raw->Init(createFunc, name, data.mPadding, data.mStartPosOffset, data.mInitCreateCount, mContainerTrans.Get());
+    host::RectTransform* rt = nullptr;
+    ItemPool* pool = item_pool::AddTemplatePool(data.mItemPrefab.Get(), name, mItemPoolDict, mItemPoolList, rt);
+    if (pool == nullptr) continue;
+    pool->Init(createFunc, name, data.mPadding, data.mStartPosOffset, data.mInitCreateCount, mContainerTrans.Get());
   }
 }
 
 const ItemPrefabConfData* RecycleListView::GetItemPrefabConfData(const std::string& name) const {
-  for (const auto& data : mItemPrefabDataList) {
-    host::Node* prefab = data.mItemPrefab.Get();
-    if (prefab == nullptr) {
-      Log::Error("A item prefab is null ");
-      continue;
-    }
-    if (prefab->name() == name) return &data;
-  }
-  return nullptr;
+  return item_pool::FindTemplateConf(mItemPrefabDataList, name);
 }
 
-const ItemPool* RecycleListView::Pool(const std::string& name) const {
-  auto it = mItemPoolDict.find(name);
-  return it == mItemPoolDict.end() ? nullptr : it->second.get();
-}
+const ItemPool* RecycleListView::Pool(const std::string& name) const { return item_pool::FindPool(mItemPoolDict, name); }
 
 void RecycleListView::SetScrollbarListener() {
   mScrollBarClickEventListener = nullptr;
   host::ScrollRect* scroll = mScrollRect.Get();
   host::Scrollbar* bar = mIsVertList ? scroll->verticalScrollbar() : scroll->horizontalScrollbar();
   if (bar == nullptr) return;
-  auto* l = ClickEventListener::Get(*bar->node());
-  mScrollBarClickEventListener = l;
-  host::ComponentRef<RecycleListView> self(this);
-  l->SetPointerDownHandler([self](host::Node*) {
-    if (auto* v = self.Get()) {
-      v->mIsPointerDownInScrollBar = true;
-      v->ClearSnapData();
-    }
-  });
-  l->SetPointerUpHandler([self](host::Node*) {
-    if (auto* v = self.Get()) {
-      v->mIsPointerDownInScrollBar = false;
-      v->ForceSnapUpdateCheck();
-    }
-  });
+  mScrollBarClickEventListener = recycle_scroll::PauseSnapWhileHeld(*bar, host::ComponentRef<RecycleListView>(this),
+                                                                    &RecycleListView::mIsPointerDownInScrollBar);
 }
 
 void RecycleListView::ReplaceScrollbarEventHandler() {
   host::ScrollRect* scroll = mScrollRect.Get();
   host::Scrollbar* bar = mIsVertList ? scroll->verticalScrollbar() : scroll->horizontalScrollbar();
   if (bar == nullptr) return;
-  bar->onValueChanged().RemoveAllListeners();
-  host::ComponentRef<RecycleListView> self(this);
-  bar->onValueChanged().AddListener([self](float value) {
-    auto* v = self.Get();
-    if (v == nullptr || !v->mIsPointerDownInScrollBar) return;
-    if (v->mIsVertList) {
-      v->mScrollRect->SetVerticalNormalizedPosition(value);
-    } else {
-      v->mScrollRect->SetHorizontalNormalizedPosition(value);
-    }
-  });
+  recycle_scroll::ScrollWithBarWhileHeld(*bar, host::ComponentRef<RecycleListView>(this),
+                                         &RecycleListView::mIsPointerDownInScrollBar, mIsVertList);
 }
 
 void RecycleListView::ResetListView(bool resetPos) {
@@ -229,17 +170,8 @@ void RecycleListView::SetListItemCount(int itemCount, bool resetPos) {
 
 // ------------------------------------------------------------------------------------- items
 RecycleListViewItem* RecycleListView::NewListViewItem(const std::string& itemPrefabName) {
-  auto it = mItemPoolDict.find(itemPrefabName);
-  if (it == mItemPoolDict.end()) return nullptr;
-  RecycleListViewItem* item = it->second->GetItem();
-  if (item == nullptr) return nullptr;
-  if (host::RectTransform* rt = item->CachedRectTransform()) {
-    rt->node()->SetParent(mContainerTrans->node(), false);
-    rt->SetLocalScale({1, 1, 1});
-    rt->SetAnchoredPosition3D({0, 0, 0});
-    rt->SetLocalEulerAngles({0, 0, 0});
-  }
-  item->SetParentListView(this);
+  RecycleListViewItem* item = item_pool::TakeItem(mItemPoolDict, itemPrefabName, mContainerTrans.Get());
+  if (item != nullptr) item->SetParentListView(this);
   return item;
 }
 
@@ -978,14 +910,8 @@ void RecycleListView::InitForBind(int itemCount, GetItem onGetItem, CreateItem o
                                   const std::string& templateName) {
   InitListView(
       itemCount,
-      [onGetItem](RecycleListView&, int index) -> RecycleListViewItem* {
-        auto view = onGetItem ? onGetItem(index) : nullptr;
-        return dynamic_cast<RecycleListViewItem*>(view.get());
-      },
-      [onCreateItem]() -> std::shared_ptr<RecycleListViewItem> {
-        return std::dynamic_pointer_cast<RecycleListViewItem>(onCreateItem ? onCreateItem() : nullptr);
-      },
-      templateName);
+      [onGetItem](RecycleListView&, int index) { return item_pool::BoundItem<RecycleListViewItem>(onGetItem, index); },
+      item_pool::BoundCreate<RecycleListViewItem>(std::move(onCreateItem)), templateName);
 }
 
 std::shared_ptr<IBindView> RecycleListView::NewItemForBind(const std::string& templateName) {

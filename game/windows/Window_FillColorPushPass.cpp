@@ -4,7 +4,9 @@
 #include "framework/kernel/Log.h"
 #include "framework/res/ResComponent.h"
 #include "game/windows/EndWindowsKit.h"
-#include "game/windows/LaterWindows.h"
+#include "game/windows/CollectionWindows.h"
+#include "game/windows/FillColorWindows.h"
+#include "game/windows/WindowPattern.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 #include "game/services/Analytics.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/windows/EndWindowsKit.h"
-#include "game/windows/LaterWindows.h"
+#include "game/windows/CollectionWindows.h"
 #include "game/windows/Window_Evaluate.h"
 #include "game/windows/Window_Main.h"
 #include "game/windows/Window_NewPen.h"

@@ -479,49 +479,53 @@ Core* Controllable(const Tween& t, Core* c, const char* what) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------- Tween
-Core* Tween::core() const { return Runner::Get().Find(index_, generation_); }
+namespace {
 
-bool Tween::IsActive() const { return core() != nullptr; }
+Core* CoreOf(const Tween& tween) { return Runner::Get().Find(tween.index(), tween.generation()); }
+
+}  // namespace
+
+bool Tween::IsActive() const { return CoreOf(*this) != nullptr; }
 
 bool Tween::IsPlaying() const {
-  Core* c = core();
+  Core* c = CoreOf(*this);
   if (c == nullptr) return false;
   while (c->parent != nullptr) c = c->parent;
   return c->playing && !c->complete;
 }
 
 bool Tween::IsComplete() const {
-  Core* c = core();
+  Core* c = CoreOf(*this);
   return c != nullptr && c->complete;
 }
 
 float Tween::Duration(bool includeLoops) const {
-  Core* c = core();
+  Core* c = CoreOf(*this);
   if (c == nullptr) return 0.0f;
   if (!includeLoops) return c->duration;
   return c->Infinite() ? -1.0f : c->duration * static_cast<float>(c->loops);
 }
 
 float Tween::Elapsed(bool includeLoops) const {
-  Core* c = core();
+  Core* c = CoreOf(*this);
   if (c == nullptr) return 0.0f;
   if (!includeLoops) return c->pos;
   return c->duration * static_cast<float>(c->loop) + c->pos;
 }
 
 int Tween::CompletedLoops() const {
-  Core* c = core();
+  Core* c = CoreOf(*this);
   if (c == nullptr) return 0;
   return c->complete ? c->loops : c->loop;
 }
 
 int Tween::Loops() const {
-  Core* c = core();
+  Core* c = CoreOf(*this);
   return c == nullptr ? 0 : c->loops;
 }
 
 Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
-  if (Core* c = core()) {
+  if (Core* c = CoreOf(*this)) {
     c->ease = ease;
     c->overshoot = overshootOrAmplitude;
     c->period = period;
@@ -530,7 +534,7 @@ Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
 }
 
 Tween& Tween::SetLoops(int loops, LoopType loopType) {
-  if (Core* c = core()) {
+  if (Core* c = CoreOf(*this)) {
     if (c->parent != nullptr || c->started) return *this;  // fixed once it plays or is nested
     c->loops = loops < 0 ? -1 : std::max(loops, 1);
     c->loopType = loopType;
@@ -539,7 +543,7 @@ Tween& Tween::SetLoops(int loops, LoopType loopType) {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  if (Core* c = core()) {
+  if (Core* c = CoreOf(*this)) {
     if (c->parent != nullptr || c->started) return *this;
     tween_detail::CheckDuration("Tween.SetDelay", seconds);
     c->delay = seconds;
@@ -549,12 +553,12 @@ Tween& Tween::SetDelay(float seconds) {
 }
 
 Tween& Tween::SetUpdate(bool unscaledTime) {
-  if (Core* c = core()) c->unscaled = unscaledTime;
+  if (Core* c = CoreOf(*this)) c->unscaled = unscaledTime;
   return *this;
 }
 
 Tween& Tween::SetUpdate(UpdateType type, bool unscaledTime) {
-  if (Core* c = core()) {
+  if (Core* c = CoreOf(*this)) {
     c->updateType = type;
     c->unscaled = unscaledTime;
   }
@@ -562,48 +566,48 @@ Tween& Tween::SetUpdate(UpdateType type, bool unscaledTime) {
 }
 
 Tween& Tween::SetAutoKill(bool autoKill) {
-  if (Core* c = core()) c->autoKill = autoKill;
+  if (Core* c = CoreOf(*this)) c->autoKill = autoKill;
   return *this;
 }
 
 Tween& Tween::SetLink(Node* node) {
-  if (Core* c = core()) c->link.SetNode(node);
+  if (Core* c = CoreOf(*this)) c->link.SetNode(node);
   return *this;
 }
 
 Tween& Tween::SetTarget(const void* target) {
-  if (Core* c = core()) c->target = target;
+  if (Core* c = CoreOf(*this)) c->target = target;
   return *this;
 }
 
 const void* Tween::Target() const {
-  Core* c = core();
+  Core* c = CoreOf(*this);
   return c == nullptr ? nullptr : c->target;
 }
 
 Tween& Tween::OnStart(TweenCallback callback) {
-  if (Core* c = core()) c->onStart = std::move(callback);
+  if (Core* c = CoreOf(*this)) c->onStart = std::move(callback);
   return *this;
 }
 Tween& Tween::OnUpdate(TweenCallback callback) {
-  if (Core* c = core()) c->onUpdate = std::move(callback);
+  if (Core* c = CoreOf(*this)) c->onUpdate = std::move(callback);
   return *this;
 }
 Tween& Tween::OnStepComplete(TweenCallback callback) {
-  if (Core* c = core()) c->onStepComplete = std::move(callback);
+  if (Core* c = CoreOf(*this)) c->onStepComplete = std::move(callback);
   return *this;
 }
 Tween& Tween::OnComplete(TweenCallback callback) {
-  if (Core* c = core()) c->onComplete = std::move(callback);
+  if (Core* c = CoreOf(*this)) c->onComplete = std::move(callback);
   return *this;
 }
 Tween& Tween::OnKill(TweenCallback callback) {
-  if (Core* c = core()) c->onKill = std::move(callback);
+  if (Core* c = CoreOf(*this)) c->onKill = std::move(callback);
   return *this;
 }
 
 void Tween::Kill(bool complete) {
-  Core* c = Controllable(*this, core(), "Kill");
+  Core* c = Controllable(*this, CoreOf(*this), "Kill");
   if (c == nullptr) return;
   Runner& r = Runner::Get();
   Runner::Scope scope(r);
@@ -615,17 +619,17 @@ void Tween::Kill(bool complete) {
 }
 
 void Tween::Pause() {
-  if (Core* c = Controllable(*this, core(), "Pause")) c->playing = false;
+  if (Core* c = Controllable(*this, CoreOf(*this), "Pause")) c->playing = false;
 }
 
 void Tween::Play() {
-  if (Core* c = Controllable(*this, core(), "Play")) {
+  if (Core* c = Controllable(*this, CoreOf(*this), "Play")) {
     if (!c->complete) c->playing = true;
   }
 }
 
 void Tween::TogglePause() {
-  if (Core* c = Controllable(*this, core(), "TogglePause")) {
+  if (Core* c = Controllable(*this, CoreOf(*this), "TogglePause")) {
     if (c->playing) {
       c->playing = false;
     } else if (!c->complete) {
@@ -635,7 +639,7 @@ void Tween::TogglePause() {
 }
 
 void Tween::Restart(bool includeDelay) {
-  Core* c = Controllable(*this, core(), "Restart");
+  Core* c = Controllable(*this, CoreOf(*this), "Restart");
   if (c == nullptr) return;
   Runner::Scope scope(Runner::Get());
   tween_detail::Rewind(*c);
@@ -645,7 +649,7 @@ void Tween::Restart(bool includeDelay) {
 }
 
 void Tween::Complete() {
-  Core* c = Controllable(*this, core(), "Complete");
+  Core* c = Controllable(*this, CoreOf(*this), "Complete");
   if (c == nullptr || c->Infinite() || c->complete) return;
   Runner& r = Runner::Get();
   Runner::Scope scope(r);
@@ -654,7 +658,7 @@ void Tween::Complete() {
 }
 
 void Tween::Goto(float seconds, bool andPlay) {
-  Core* c = Controllable(*this, core(), "Goto");
+  Core* c = Controllable(*this, CoreOf(*this), "Goto");
   if (c == nullptr) return;
   if (!std::isfinite(seconds)) {
     throw std::invalid_argument(fmt::format("Tween.Goto: {} is not a time in seconds", seconds));
@@ -721,26 +725,26 @@ void Place(tween_detail::SequenceCore& seq, Core& child, float at) {
 }  // namespace
 
 Sequence& Sequence::Append(const Tween& tween) {
-  auto& seq = SequenceFor(*this, core(), "Append");
-  Place(seq, NestableFor(seq, tween, tween.core(), "Append"), seq.duration);
+  auto& seq = SequenceFor(*this, CoreOf(*this), "Append");
+  Place(seq, NestableFor(seq, tween, CoreOf(tween), "Append"), seq.duration);
   return *this;
 }
 
 Sequence& Sequence::Join(const Tween& tween) {
-  auto& seq = SequenceFor(*this, core(), "Join");
-  Place(seq, NestableFor(seq, tween, tween.core(), "Join"), seq.lastStart);
+  auto& seq = SequenceFor(*this, CoreOf(*this), "Join");
+  Place(seq, NestableFor(seq, tween, CoreOf(tween), "Join"), seq.lastStart);
   return *this;
 }
 
 Sequence& Sequence::Insert(float atSeconds, const Tween& tween) {
-  auto& seq = SequenceFor(*this, core(), "Insert");
+  auto& seq = SequenceFor(*this, CoreOf(*this), "Insert");
   CheckTime("Insert", atSeconds);
-  Place(seq, NestableFor(seq, tween, tween.core(), "Insert"), atSeconds);
+  Place(seq, NestableFor(seq, tween, CoreOf(tween), "Insert"), atSeconds);
   return *this;
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-  auto& seq = SequenceFor(*this, core(), "AppendInterval");
+  auto& seq = SequenceFor(*this, CoreOf(*this), "AppendInterval");
   CheckTime("AppendInterval", seconds);
   seq.lastStart = seq.duration;
   seq.duration += seconds;
@@ -748,7 +752,7 @@ Sequence& Sequence::AppendInterval(float seconds) {
 }
 
 Sequence& Sequence::PrependInterval(float seconds) {
-  auto& seq = SequenceFor(*this, core(), "PrependInterval");
+  auto& seq = SequenceFor(*this, CoreOf(*this), "PrependInterval");
   CheckTime("PrependInterval", seconds);
   for (auto& item : seq.items) item.start += seconds;
   seq.lastStart += seconds;
@@ -757,14 +761,14 @@ Sequence& Sequence::PrependInterval(float seconds) {
 }
 
 Sequence& Sequence::AppendCallback(TweenCallback callback) {
-  auto& seq = SequenceFor(*this, core(), "AppendCallback");
+  auto& seq = SequenceFor(*this, CoreOf(*this), "AppendCallback");
   seq.items.push_back({seq.duration, nullptr, std::move(callback)});
   seq.lastStart = seq.duration;
   return *this;
 }
 
 Sequence& Sequence::InsertCallback(float atSeconds, TweenCallback callback) {
-  auto& seq = SequenceFor(*this, core(), "InsertCallback");
+  auto& seq = SequenceFor(*this, CoreOf(*this), "InsertCallback");
   CheckTime("InsertCallback", atSeconds);
   seq.items.push_back({atSeconds, nullptr, std::move(callback)});
   seq.lastStart = atSeconds;

@@ -33,12 +33,6 @@ enum class ShakeRandomnessMode { Full, Harmonic };
 
 using TweenCallback = std::function<void()>;
 
-class Tween;
-namespace tween_detail {
-class Core;
-Tween Register(std::unique_ptr<Core> core);
-}  // namespace tween_detail
-
 // -------------------------------------------------------------------------------------- Tween
 class Tween {
  public:
@@ -99,6 +93,8 @@ class Tween {
   // Moves to `seconds` after the delay (over all loops) and plays or pauses there.
   void Goto(float seconds, bool andPlay = false);
 
+  // The handle of the tween in slot `index` of `generation`; a stale pair names no tween.
+  Tween(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
   std::uint32_t index() const { return index_; }
   std::uint32_t generation() const { return generation_; }
   friend bool operator==(const Tween& a, const Tween& b) {
@@ -108,9 +104,6 @@ class Tween {
  protected:
   friend class Tweens;
   friend class Sequence;
-  friend Tween tween_detail::Register(std::unique_ptr<tween_detail::Core> core);
-  Tween(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
-  tween_detail::Core* core() const;
 
  private:
   std::uint32_t index_ = 0;

@@ -7,7 +7,14 @@
 #include <map>
 #include <typeindex>
 
-#include "game/windows/LaterWindows.h"
+#include "game/windows/CollectionWindows.h"
+#include "game/windows/FillColorWindows.h"
+#include "game/windows/WindowPattern.h"
+#include "game/windows/Window_BrushSkin.h"
+#include "game/windows/Window_Evaluate.h"
+#include "game/windows/Window_FillColorPushPass.h"
+#include "game/windows/Window_NewPen.h"
+#include "game/windows/Window_Settlement.h"
 #include "platform/render/Png.h"
 #include "platform/tween/Animation.h"
 #include "game/windows/Window_Guide.h"
