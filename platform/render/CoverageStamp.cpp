@@ -108,6 +108,19 @@ std::vector<Point> Circumscribe(const std::vector<Point>& poly, std::size_t most
   return out;
 }
 
+// ceil and floor of x as ints, x held within +-1e9 first. Without SSE4.1 std::ceil and std::floor
+// are calls, and every stamp row takes four of them.
+inline int CeilInt(double x) {
+  x = std::clamp(x, -1e9, 1e9);
+  const int i = static_cast<int>(x);
+  return i + (i < x);
+}
+inline int FloorInt(double x) {
+  x = std::clamp(x, -1e9, 1e9);
+  const int i = static_cast<int>(x);
+  return i - (i > x);
+}
+
 // For each row y = 0 .. rows-1, the span [lo, hi] of x a convex polygon covers; lo > hi where it
 // covers nothing. One walk over the sides: each side fills the rows it crosses.
 void RowSpans(const std::vector<Point>& poly, int rows, std::vector<double>& lo, std::vector<double>& hi) {
@@ -117,15 +130,22 @@ void RowSpans(const std::vector<Point>& poly, int rows, std::vector<double>& lo,
   for (std::size_t k = 0; k < n; ++k) {
     Point a = poly[k], b = poly[(k + 1) % n];
     if (a.y > b.y) std::swap(a, b);
-    const int from = std::max(0, static_cast<int>(std::max(-1e9, std::ceil(a.y))));
-    const int to = std::min(rows - 1, static_cast<int>(std::min(1e9, std::floor(b.y))));
-    const bool level = b.y == a.y;
-    const double slope = level ? 0.0 : (b.x - a.x) / (b.y - a.y);
+    const int from = std::max(0, CeilInt(a.y));
+    const int to = std::min(rows - 1, FloorInt(b.y));
+    if (b.y == a.y) {
+      if (from <= to) {
+        lo[from] = std::min(lo[from], std::min(a.x, b.x));
+        hi[from] = std::max(hi[from], std::max(a.x, b.x));
+      }
+      continue;
+    }
+    const double slope = (b.x - a.x) / (b.y - a.y);
+    double* l = lo.data();
+    double* r = hi.data();
     for (int y = from; y <= to; ++y) {
-      const double x0 = level ? std::min(a.x, b.x) : a.x + (y - a.y) * slope;
-      const double x1 = level ? std::max(a.x, b.x) : x0;
-      lo[y] = std::min(lo[y], x0);
-      hi[y] = std::max(hi[y], x1);
+      const double x = a.x + (y - a.y) * slope;
+      l[y] = std::min(l[y], x);
+      r[y] = std::max(r[y], x);
     }
   }
 }
@@ -430,13 +450,13 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     const int first = std::max(0, -ox), last = std::min(w, W - ox) - 1;
     if (outerLo_[j] > outerHi_[j]) continue;
     // The outline's room covers the rounding of a sample, so the span's pixels are all there are.
-    const int lo = std::max(first, static_cast<int>(std::max(-1e9, std::ceil(outerLo_[j]))));
-    const int hi = std::min(last, static_cast<int>(std::min(1e9, std::floor(outerHi_[j])))) + 1;  // exclusive
+    const int lo = std::max(first, CeilInt(outerLo_[j]));
+    const int hi = std::min(last, FloorInt(outerHi_[j])) + 1;  // exclusive
     if (lo >= hi) continue;
     int flo = hi, fhi = hi;  // the fully covered pixels [flo, fhi)
     if (hasInner && innerLo_[j] <= innerHi_[j]) {
-      flo = std::clamp(static_cast<int>(std::max(-1e9, std::ceil(innerLo_[j]))), lo, hi);
-      fhi = std::clamp(static_cast<int>(std::min(1e9, std::floor(innerHi_[j]))) + 1, flo, hi);
+      flo = std::clamp(CeilInt(innerLo_[j]), lo, hi);
+      fhi = std::clamp(FloorInt(innerHi_[j]) + 1, flo, hi);
     }
     std::uint8_t* drow = dst + static_cast<std::size_t>(H - 1 - py) * W + ox;
     Changed changed;
