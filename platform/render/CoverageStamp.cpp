@@ -244,7 +244,12 @@ struct Rim {
       }
 #if defined(__SSE2__) && defined(__x86_64__)
       if (floatIndex && drow + i + 8 <= dstEnd) {
-        Eight(drow, i, std::min(8, to - i), clo, chi);
+        const int n = std::min(8, to - i);
+        if (n <= 4) {
+          Eight<true>(drow, i, n, clo, chi);  // a short tail: half the sampling
+        } else {
+          Eight<false>(drow, i, n, clo, chi);
+        }
         i += 8;
         continue;
       }
@@ -272,20 +277,24 @@ struct Rim {
     return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(iv), w), _mm_cvtepi32_ps(iu)));
   }
 
-  // Pixels i .. i + n - 1 (n <= 8); the eight bytes from i are read and written back.
+  // Pixels i .. i + n - 1 (n <= 8, or n <= 4 for `kFour`); the eight bytes from i are read and
+  // written back.
+  template <bool kFour>
   inline void Eight(std::uint8_t* drow, int i, int n, int& clo, int& chi) const {
-    __m128 in0, in1;
+    __m128 in0, in1 = _mm_setzero_ps();
     alignas(16) std::int32_t idx[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(idx), Four(i, in0));
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), Four(i + 4, in1));
     __m128i g = _mm_cvtsi32_si128(alpha[idx[0]]);
     g = _mm_insert_epi16(g, alpha[idx[1]], 1);
     g = _mm_insert_epi16(g, alpha[idx[2]], 2);
     g = _mm_insert_epi16(g, alpha[idx[3]], 3);
-    g = _mm_insert_epi16(g, alpha[idx[4]], 4);
-    g = _mm_insert_epi16(g, alpha[idx[5]], 5);
-    g = _mm_insert_epi16(g, alpha[idx[6]], 6);
-    g = _mm_insert_epi16(g, alpha[idx[7]], 7);
+    if constexpr (!kFour) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), Four(i + 4, in1));
+      g = _mm_insert_epi16(g, alpha[idx[4]], 4);
+      g = _mm_insert_epi16(g, alpha[idx[5]], 5);
+      g = _mm_insert_epi16(g, alpha[idx[6]], 6);
+      g = _mm_insert_epi16(g, alpha[idx[7]], 7);
+    }
     const __m128i zero = _mm_setzero_si128();
     const __m128i lanes = _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<short>(n)));
     const __m128i keep = _mm_and_si128(_mm_packs_epi32(_mm_castps_si128(in0), _mm_castps_si128(in1)), lanes);
