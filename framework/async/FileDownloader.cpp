@@ -41,6 +41,15 @@ KTask<> NextFrame() {
   }
 }
 
+// The frame loop looks at a transfer that ended at once, not after the rest of its frame's sleep.
+host::DownloadOptions WakingTheFrameLoop(host::DownloadOptions options) {
+  options.onEnd = [prior = std::move(options.onEnd)] {
+    if (prior) prior();
+    host::FramePacer::Wake();
+  };
+  return options;
+}
+
 struct HeadJob {
   std::atomic<bool> done{false};
   host::HeadResult result;
@@ -81,7 +90,7 @@ KVoid WebRequestFileDownloader::DoDownloadFileAsync(std::string path, fs::path f
     ProgressInfo progressInfo(0, 0);
     progressInfo.TotalCount = 1;
     auto handler = std::make_shared<DownloadFileHandler>(fileInfo);
-    request = host::DownloadRequest::Start(path, handler, options);
+    request = host::DownloadRequest::Start(path, handler, WakingTheFrameLoop(options));
     float timer = 0.0f;
     while (!request->IsDone()) {
       // A cancelled result stops the transfer: the temporary file goes, the target stays.
@@ -176,7 +185,7 @@ KVoid WebRequestFileDownloader::DoDownloadFileAsync(std::vector<ResourceInfo> in
     for (std::size_t k = 0; k < downloads.size(); ++k) {
       const auto& info = infos[downloads[k]];
       auto handler = std::make_shared<DownloadFileHandler>(info.FileInfo);
-      inflight.push_back({info, handler, host::DownloadRequest::Start(info.Path, handler, options)});
+      inflight.push_back({info, handler, host::DownloadRequest::Start(info.Path, handler, WakingTheFrameLoop(options))});
       const bool last = k + 1 == downloads.size();
       while (static_cast<std::int32_t>(inflight.size()) >= maxTaskCount || (last && !inflight.empty())) {
         if (promise->IsDone()) {

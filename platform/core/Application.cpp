@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -420,12 +421,45 @@ void Application::Reset() {
 }
 
 // ------------------------------------------------------------------------------ frame pacing
+namespace {
+
+// A wake stays pending until a sleep takes it, so one that comes just before the sleep still
+// ends it.
+struct Waker {
+  std::mutex mutex;
+  std::condition_variable woken;
+  bool pending = false;
+};
+
+Waker& TheWaker() {
+  static Waker waker;
+  return waker;
+}
+
+void SleepUnlessWoken(double seconds) {
+  Waker& w = TheWaker();
+  std::unique_lock lock(w.mutex);
+  w.woken.wait_for(lock, std::chrono::duration<double>(seconds), [&w] { return w.pending; });
+  w.pending = false;
+}
+
+}  // namespace
+
+void FramePacer::Wake() {
+  Waker& w = TheWaker();
+  {
+    std::lock_guard guard(w.mutex);
+    w.pending = true;
+  }
+  w.woken.notify_all();
+}
+
 FramePacer::FramePacer()
     : FramePacer(
           [start = std::chrono::steady_clock::now()] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
           },
-          [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }) {}
+          &SleepUnlessWoken) {}
 
 FramePacer::FramePacer(std::function<double()> clock, std::function<void(double)> sleep)
     : clock_(std::move(clock)), sleep_(std::move(sleep)) {}

@@ -185,6 +185,11 @@ class FramePacer {
   // An interval of 0 or less does not wait.
   void Wait(double interval);
 
+  // From any thread: something the main thread waits for has happened (a transfer ended), so a
+  // pacer's own sleep that is under way, or the next one, ends at once and the loop runs its next
+  // frame now instead of up to a frame later; the schedule of later frames stays as it was.
+  static void Wake();
+
  private:
   std::function<double()> clock_;
   std::function<void(double)> sleep_;

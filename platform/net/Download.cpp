@@ -243,7 +243,12 @@ std::shared_ptr<DownloadRequest> DownloadRequest::Start(std::string url, std::sh
     return request;
   }
   state.multi = multi;
-  request->worker_ = std::thread(&Run, request->state_, std::move(url), options, easy, multi, std::move(errorBuffer));
+  request->worker_ = std::thread([state = request->state_, url = std::move(url), options = std::move(options), easy, multi,
+                                  errorBuffer = std::move(errorBuffer)]() mutable {
+    auto onEnd = options.onEnd;
+    Run(std::move(state), std::move(url), std::move(options), easy, multi, std::move(errorBuffer));
+    if (onEnd) onEnd();
+  });
   return request;
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,9 @@ struct DownloadOptions {
   // Asks for the body from this byte on (a range request), to continue an interrupted transfer;
   // the receiver then gets only the rest, and the announced length is the whole resource's.
   std::int64_t resumeFrom = 0;
+  // Called on the worker once the transfer has ended and IsDone() is true, so that a loop
+  // waiting for it can look at once instead of at its next poll. Must not throw.
+  std::function<void()> onEnd;
 };
 
 class DownloadRequest {

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace host {
 
 namespace {
@@ -15,7 +19,9 @@ using Point = CoverageStamper::Point;
 constexpr double kRoom = 0.01;
 // An inner outline is thinned to at most this many corners, so that its sides are long enough to
 // be moved in; more corners leave less of the full middle to sample.
-constexpr std::size_t kInnerCorners = 48;
+constexpr std::size_t kInnerCorners = 32;
+// An outer outline has at most this many sides.
+constexpr std::size_t kOuterSides = 32;
 
 double Cross(const Point& o, const Point& a, const Point& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -76,6 +82,45 @@ std::vector<Point> Thin(const std::vector<Point>& poly, std::size_t most) {
   return out;
 }
 
+// A convex polygon of at most `most` sides around a counter-clockwise convex one, each side `room`
+// beyond it: its support lines in evenly spread directions. A circle of radius r gains at most
+// r (1 / cos(pi / most) - 1), while every stamp row walks fewer sides.
+std::vector<Point> Circumscribe(const std::vector<Point>& poly, std::size_t most, double room) {
+  if (poly.size() <= most) return Offset(poly, room, 0.0);
+  struct Line {
+    double nx, ny, c;
+  };
+  std::vector<Line> lines;
+  for (std::size_t k = 0; k < most; ++k) {
+    const double t = 2.0 * 3.14159265358979323846 * static_cast<double>(k) / static_cast<double>(most);
+    const double nx = std::cos(t), ny = std::sin(t);
+    double c = -1e300;
+    for (const Point& p : poly) c = std::max(c, nx * p.x + ny * p.y);
+    lines.push_back({nx, ny, c + room});
+  }
+  std::vector<Point> out;
+  for (std::size_t i = 0; i < most; ++i) {
+    const Line& l = lines[(i + most - 1) % most];
+    const Line& m = lines[i];
+    const double det = l.nx * m.ny - l.ny * m.nx;
+    out.push_back({(l.c * m.ny - l.ny * m.c) / det, (l.nx * m.c - l.c * m.nx) / det});
+  }
+  return out;
+}
+
+// ceil and floor of x as ints, x held within +-1e9 first. Without SSE4.1 std::ceil and std::floor
+// are calls, and every stamp row takes four of them.
+inline int CeilInt(double x) {
+  x = std::clamp(x, -1e9, 1e9);
+  const int i = static_cast<int>(x);
+  return i + (i < x);
+}
+inline int FloorInt(double x) {
+  x = std::clamp(x, -1e9, 1e9);
+  const int i = static_cast<int>(x);
+  return i - (i > x);
+}
+
 // For each row y = 0 .. rows-1, the span [lo, hi] of x a convex polygon covers; lo > hi where it
 // covers nothing. One walk over the sides: each side fills the rows it crosses.
 void RowSpans(const std::vector<Point>& poly, int rows, std::vector<double>& lo, std::vector<double>& hi) {
@@ -85,15 +130,22 @@ void RowSpans(const std::vector<Point>& poly, int rows, std::vector<double>& lo,
   for (std::size_t k = 0; k < n; ++k) {
     Point a = poly[k], b = poly[(k + 1) % n];
     if (a.y > b.y) std::swap(a, b);
-    const int from = std::max(0, static_cast<int>(std::max(-1e9, std::ceil(a.y))));
-    const int to = std::min(rows - 1, static_cast<int>(std::min(1e9, std::floor(b.y))));
-    const bool level = b.y == a.y;
-    const double slope = level ? 0.0 : (b.x - a.x) / (b.y - a.y);
+    const int from = std::max(0, CeilInt(a.y));
+    const int to = std::min(rows - 1, FloorInt(b.y));
+    if (b.y == a.y) {
+      if (from <= to) {
+        lo[from] = std::min(lo[from], std::min(a.x, b.x));
+        hi[from] = std::max(hi[from], std::max(a.x, b.x));
+      }
+      continue;
+    }
+    const double slope = (b.x - a.x) / (b.y - a.y);
+    double* l = lo.data();
+    double* r = hi.data();
     for (int y = from; y <= to; ++y) {
-      const double x0 = level ? std::min(a.x, b.x) : a.x + (y - a.y) * slope;
-      const double x1 = level ? std::max(a.x, b.x) : x0;
-      lo[y] = std::min(lo[y], x0);
-      hi[y] = std::max(hi[y], x1);
+      const double x = a.x + (y - a.y) * slope;
+      l[y] = std::min(l[y], x);
+      r[y] = std::max(r[y], x);
     }
   }
 }
@@ -121,6 +173,14 @@ inline bool Full8(const std::uint8_t* d) {
 // Full coverage over [from, to): only what is not full yet is written, so a stroke over paint
 // already there changes nothing downstream.
 inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  const __m128i ones = _mm_set1_epi8(-1);
+  auto full16 = [&](const std::uint8_t* p) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ones)) == 0xFFFF;
+  };
+  while (to - from >= 16 && full16(d + from)) from += 16;
+  while (to - from >= 16 && full16(d + to - 16)) to -= 16;
+#endif
   while (to - from >= 8 && Full8(d + from)) from += 8;
   while (from < to && d[from] == 255) ++from;
   while (to - from >= 8 && Full8(d + to - 8)) to -= 8;
@@ -143,6 +203,116 @@ inline void BlendConstant(std::uint8_t* d, unsigned a, int from, int to, Changed
   }
   changed.Add(lo, hi);
 }
+
+// One stamp row's sampling of the rim: pixel i samples the source at
+// su = ((colCos[i] - rowSin) + 1/2) sw, sv = ((colSin[i] + rowCos) + 1/2) sh, takes the texel
+// under it (nothing outside the source), scales it by the strength and blends it over the target.
+// The vector form does the same float operations in the same order, so it leaves the same bits.
+struct Rim {
+  const float* colCos;
+  const float* colSin;
+  float rowSin, rowCos;
+  float fsw, fsh;
+  const std::uint8_t* alpha;
+  int sw;
+  unsigned full;
+  const std::uint8_t* dstEnd;  // eight bytes are read and written at once only before this
+  bool floatIndex;             // texel indices are exact in float
+
+  inline void One(std::uint8_t* drow, int i, int& clo, int& chi) const {
+    const float su = ((colCos[i] - rowSin) + 0.5f) * fsw;
+    const float sv = ((colSin[i] + rowCos) + 0.5f) * fsh;
+    const bool inside = (su >= 0.0f) & (su < fsw) & (sv >= 0.0f) & (sv < fsh);
+    // Clamped before the conversion, which is undefined for a sample far outside.
+    const int iu = static_cast<int>(std::min(fsw - 1.0f, std::max(0.0f, su)));
+    const int iv = static_cast<int>(std::min(fsh - 1.0f, std::max(0.0f, sv)));
+    unsigned a = inside ? alpha[static_cast<std::size_t>(iv) * sw + iu] : 0u;
+    if (full != 255) a = a * full / 255;
+    const unsigned dv = drow[i];
+    const unsigned v = dv + (a * (255u - dv) + 127u) / 255u;
+    drow[i] = static_cast<std::uint8_t>(v);
+    const bool moved = v != dv;
+    clo = moved && i < clo ? i : clo;
+    chi = moved ? i + 1 : chi;
+  }
+
+  void Sample(std::uint8_t* drow, int from, int to, int& clo, int& chi) const {
+    for (int i = from; i < to;) {
+      if (to - i >= 8 && Full8(drow + i)) {
+        i += 8;
+        continue;
+      }
+#if defined(__SSE2__) && defined(__x86_64__)
+      if (floatIndex && drow + i + 8 <= dstEnd) {
+        const int n = std::min(8, to - i);
+        if (n <= 4) {
+          Eight<true>(drow, i, n, clo, chi);  // a short tail: half the sampling
+        } else {
+          Eight<false>(drow, i, n, clo, chi);
+        }
+        i += 8;
+        continue;
+      }
+#endif
+      for (const int end = std::min(to, i + 8); i < end; ++i) One(drow, i, clo, chi);
+    }
+  }
+
+#if defined(__SSE2__) && defined(__x86_64__)
+  // y / 255 for y < 65535, in each 16-bit lane.
+  static inline __m128i Div255(__m128i y) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(y, _mm_set1_epi16(1)), _mm_srli_epi16(y, 8)), 8);
+  }
+
+  // Texel indices of four pixels from column i, and which of them land inside the source.
+  inline __m128i Four(int i, __m128& inside) const {
+    const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f);
+    const __m128 w = _mm_set1_ps(fsw), h = _mm_set1_ps(fsh);
+    const __m128 su = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(_mm_loadu_ps(colCos + i), _mm_set1_ps(rowSin)), half), w);
+    const __m128 sv = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(colSin + i), _mm_set1_ps(rowCos)), half), h);
+    inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(su, zero), _mm_cmplt_ps(su, w)),
+                        _mm_and_ps(_mm_cmpge_ps(sv, zero), _mm_cmplt_ps(sv, h)));
+    const __m128i iu = _mm_cvttps_epi32(_mm_min_ps(_mm_sub_ps(w, _mm_set1_ps(1.0f)), _mm_max_ps(zero, su)));
+    const __m128i iv = _mm_cvttps_epi32(_mm_min_ps(_mm_sub_ps(h, _mm_set1_ps(1.0f)), _mm_max_ps(zero, sv)));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(iv), w), _mm_cvtepi32_ps(iu)));
+  }
+
+  // Pixels i .. i + n - 1 (n <= 8, or n <= 4 for `kFour`); the eight bytes from i are read and
+  // written back.
+  template <bool kFour>
+  inline void Eight(std::uint8_t* drow, int i, int n, int& clo, int& chi) const {
+    __m128 in0, in1 = _mm_setzero_ps();
+    alignas(16) std::int32_t idx[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(idx), Four(i, in0));
+    __m128i g = _mm_cvtsi32_si128(alpha[idx[0]]);
+    g = _mm_insert_epi16(g, alpha[idx[1]], 1);
+    g = _mm_insert_epi16(g, alpha[idx[2]], 2);
+    g = _mm_insert_epi16(g, alpha[idx[3]], 3);
+    if constexpr (!kFour) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), Four(i + 4, in1));
+      g = _mm_insert_epi16(g, alpha[idx[4]], 4);
+      g = _mm_insert_epi16(g, alpha[idx[5]], 5);
+      g = _mm_insert_epi16(g, alpha[idx[6]], 6);
+      g = _mm_insert_epi16(g, alpha[idx[7]], 7);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes = _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<short>(n)));
+    const __m128i keep = _mm_and_si128(_mm_packs_epi32(_mm_castps_si128(in0), _mm_castps_si128(in1)), lanes);
+    __m128i a = _mm_and_si128(g, keep);
+    if (full != 255) a = Div255(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(full))));
+    std::uint8_t* d = drow + i;
+    const __m128i dv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(255), dv)), _mm_set1_epi16(127));
+    const __m128i q = Div255(t);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(_mm_add_epi16(dv, q), zero));
+    const unsigned moved = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(q, zero))) & 0xFFFFu;
+    if (moved != 0) {
+      clo = std::min(clo, i + __builtin_ctz(moved) / 2);
+      chi = std::max(chi, i + (32 - __builtin_clz(moved)) / 2);
+    }
+  }
+#endif
+};
 
 }  // namespace
 
@@ -184,7 +354,7 @@ void CoverageStamper::Build(Source& s, const Texture& source) {
       centres.push_back({lastFull + 0.5, y + 0.5});
     }
   }
-  s.outer = Offset(Hull(corners), kRoom, 0.0);
+  s.outer = Circumscribe(Hull(corners), kOuterSides, kRoom);
   if (s.outer.size() < 3 && !corners.empty()) {  // no outline to trust: the whole texture
     s.outer = {{-kRoom, -kRoom}, {s.w + kRoom, -kRoom}, {s.w + kRoom, s.h + kRoom}, {-kRoom, s.h + kRoom}};
   }
@@ -251,8 +421,9 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   const float fsw = static_cast<float>(s.w), fsh = static_cast<float>(s.h);
   // A pixel samples the source at its centre turned about the rect's middle; the column's share
   // of that turn is the same on every row.
-  columnCos_.resize(w);
-  columnSin_.resize(w);
+  // Padded so that eight columns can be read from any pixel of the row.
+  columnCos_.assign(w + 8, 0.0f);
+  columnSin_.assign(w + 8, 0.0f);
   for (int i = 0; i < w; ++i) {
     const float lx = (i + 0.5f - fx) * invW - 0.5f;
     columnCos_[i] = lx * cs;
@@ -276,55 +447,33 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   const unsigned full = static_cast<unsigned>(strength);
 
   std::uint8_t* dst = target.MutableData();
+  Rim rim{columnCos_.data(), columnSin_.data(), 0.0f, 0.0f, fsw, fsh, s.alpha.data(), s.w, full,
+          dst + static_cast<std::size_t>(W) * H, s.w * s.h <= (1 << 24)};
   int x0 = W, x1 = 0, y0 = H, y1 = 0;  // changed box, rows from the top
   for (int j = 0; j < h; ++j) {
     const int py = oy + j;
     if (py < 0 || py >= H) continue;
     const float ly = 0.5f - (j + 0.5f - fy) * invH;
-    const float rowSin = ly * sn, rowCos = ly * cs;
+    rim.rowSin = ly * sn, rim.rowCos = ly * cs;
     // Pixels of the row on the target, then those the outer outline lets through.
     const int first = std::max(0, -ox), last = std::min(w, W - ox) - 1;
     if (outerLo_[j] > outerHi_[j]) continue;
     // The outline's room covers the rounding of a sample, so the span's pixels are all there are.
-    const int lo = std::max(first, static_cast<int>(std::max(-1e9, std::ceil(outerLo_[j]))));
-    const int hi = std::min(last, static_cast<int>(std::min(1e9, std::floor(outerHi_[j])))) + 1;  // exclusive
+    const int lo = std::max(first, CeilInt(outerLo_[j]));
+    const int hi = std::min(last, FloorInt(outerHi_[j])) + 1;  // exclusive
     if (lo >= hi) continue;
     int flo = hi, fhi = hi;  // the fully covered pixels [flo, fhi)
     if (hasInner && innerLo_[j] <= innerHi_[j]) {
-      flo = std::clamp(static_cast<int>(std::max(-1e9, std::ceil(innerLo_[j]))), lo, hi);
-      fhi = std::clamp(static_cast<int>(std::min(1e9, std::floor(innerHi_[j]))) + 1, flo, hi);
+      flo = std::clamp(CeilInt(innerLo_[j]), lo, hi);
+      fhi = std::clamp(FloorInt(innerHi_[j]) + 1, flo, hi);
     }
     std::uint8_t* drow = dst + static_cast<std::size_t>(H - 1 - py) * W + ox;
     Changed changed;
     int clo = hi, chi = lo;
     // The rim: each pixel samples and blends, without branches (a rim's pixels alternate between
-    // cases no predictor guesses); a pixel outside the source takes nothing. Eight pixels already
-    // fully covered are passed over at once: a stamp growing over its own paint changes only
-    // its new ring.
-    auto sample = [&](int from, int to) {
-      for (int i = from; i < to;) {
-        if (to - i >= 8 && Full8(drow + i)) {
-          i += 8;
-          continue;
-        }
-        for (const int end = std::min(to, i + 8); i < end; ++i) {
-          const float su = ((columnCos_[i] - rowSin) + 0.5f) * fsw;
-          const float sv = ((columnSin_[i] + rowCos) + 0.5f) * fsh;
-          const bool inside = (su >= 0.0f) & (su < fsw) & (sv >= 0.0f) & (sv < fsh);
-          // Clamped before the conversion, which is undefined for a sample far outside.
-          const int iu = static_cast<int>(std::min(fsw - 1.0f, std::max(0.0f, su)));
-          const int iv = static_cast<int>(std::min(fsh - 1.0f, std::max(0.0f, sv)));
-          unsigned a = inside ? s.alpha[static_cast<std::size_t>(iv) * s.w + iu] : 0u;
-          if (full != 255) a = a * full / 255;
-          const unsigned dv = drow[i];
-          const unsigned v = dv + (a * (255u - dv) + 127u) / 255u;
-          drow[i] = static_cast<std::uint8_t>(v);
-          const bool moved = v != dv;
-          clo = moved && i < clo ? i : clo;
-          chi = moved ? i + 1 : chi;
-        }
-      }
-    };
+    // cases no predictor guesses). Eight pixels already fully covered are passed over at once: a
+    // stamp growing over its own paint changes only its new ring.
+    auto sample = [&](int from, int to) { rim.Sample(drow, from, to, clo, chi); };
     sample(lo, flo);
     if (flo < fhi) {
       if (full == 255) {

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Application.h"
@@ -195,6 +198,26 @@ TEST(FramePacer, HoldsTheLoopToTheTargetRate) {
   FramePacer unpaced([&] { return now; }, [&](double s) { now += s; });
   unpaced.Wait(0.0);
   EXPECT_EQ(now, 0.0) << "an interval of 0 runs as fast as it can";
+}
+
+// A wake from another thread ends the real pacer's sleep, also one that came just before it, and
+// is used up by the sleep it ends.
+TEST(FramePacer, AWakeEndsTheSleepAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  FramePacer pacer;
+  auto start = Clock::now();
+  std::thread waker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    FramePacer::Wake();
+  });
+  pacer.Wait(60.0);
+  waker.join();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << "a wake during the sleep";
+  FramePacer::Wake();
+  start = Clock::now();
+  FramePacer fresh;
+  fresh.Wait(60.0);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << "a wake just before the sleep";
 }
 
 TEST_F(FrameLoopTest, PauseFocusAndQuitReachComponentsAndListeners) {
