@@ -1,3 +1,5 @@
+#include <sys/wait.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -88,10 +90,10 @@ TEST_F(AppTest, TheBuiltGameNamesContentThatCannotBePlayed) {
   const fs::path install = base / "install";
   PackContent(base / "work", install / "DefaultPackage", {{"Config/BrushData.json", "{}"}});
   std::string output;
-  EXPECT_EQ(app_test::RunHeadless(base / "xdg", "DRAWGAME_PACKAGE_DIR=\"" + install.string() + "\"", 90,
-                                  testing_support::ScreenshotPath("drawgame_content_refused.png"), output),
-            0)
-      << output;
+  // A run that ends with the start stopped on a failure is no success.
+  const int status = app_test::RunHeadless(base / "xdg", "DRAWGAME_PACKAGE_DIR=\"" + install.string() + "\"", 90,
+                                           testing_support::ScreenshotPath("drawgame_content_refused.png"), output);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << output;
   EXPECT_NE(output.find("start-up stopped: the tables cannot be played: BrushData: no pen is left to play"), std::string::npos)
       << output;
 }

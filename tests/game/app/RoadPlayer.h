@@ -75,10 +75,21 @@ class RoadPlayer {
       if (!Until([&] { return !Line() || Line()->HandedOver() || Line()->currentLine() != nullptr; })) return false;
       if (!Line() || Line()->HandedOver()) break;
       const game::OneLineUnit* stroke = Line()->currentLine();
-      Press(Middle());
-      const bool next = Until([&] { return !Line() || Line()->HandedOver() || Line()->currentLine() != stroke; }, 2400);
-      Release();
-      frame_();
+      // A press the UI takes (a notice's close catcher over the artboard) draws nothing: as a
+      // player would, lift and press again once it has gone.
+      bool next = false;
+      for (int press = 0; press < 3 && !next; ++press) {
+        Press(Middle());
+        for (int i = 0; i < 10; ++i) frame_();
+        if (Line() && !Line()->HandedOver() && Line()->currentLine() == stroke && !Line()->isMouseDown()) {
+          Release();
+          frame_();
+          continue;
+        }
+        next = Until([&] { return !Line() || Line()->HandedOver() || Line()->currentLine() != stroke; }, 2400);
+        Release();
+        frame_();
+      }
       if (!next) return false;
     }
     return Until([&] { return Paint() != nullptr; });
