@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // An Xvfb of our own when no display is given.
 std::unique_ptr<testing_support::VirtualDisplay> OwnDisplay() {
   if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') return nullptr;
-  return std::make_unique<testing_support::VirtualDisplay>(testing_support::FindOnPath("Xvfb"), 150);
+  return std::make_unique<testing_support::VirtualDisplay>(testing_support::FindOnPath("Xvfb"));
 }
 
 double ThreadCpuSeconds() {
