@@ -18,27 +18,14 @@
 #include "game/paint/PainterProgressComponent.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderBackend.h"
+#include "tests/platform/render/PenShapes.h"
 
 namespace {
 
 using namespace host;
 
-// The shapes of the canvas template's stamps, drawn as the content generator draws them: a disc
-// and a capsule along the up axis, each with a solid core and a soft rim a quarter of its radius.
-std::shared_ptr<Texture> Stamp(int n, bool capsule) {
-  auto t = std::make_shared<Texture>(n, n, TextureFormat::Alpha8);
-  const float c = n / 2.0f;
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      const float dx = std::abs(x + 0.5f - c) / (capsule ? c / 2 : c);
-      const float dy = capsule ? std::max(0.0f, std::abs(y + 0.5f - c) - c / 2) / (c / 2) : std::abs(y + 0.5f - c) / c;
-      const float a = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) / 0.25f, 0.0f, 1.0f);
-      t->SetPixel32(x, y, {0, 0, 0, static_cast<std::uint8_t>(std::lround(a * 255))});
-    }
-  }
-  t->Apply();
-  return t;
-}
+// The shapes of the canvas template's stamps.
+std::shared_ptr<Texture> Stamp(int n, bool capsule) { return render_test::SoftPenShape(n, capsule); }
 
 int CoveredPixels(int size) {
   auto disc = Stamp(64, false);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/CoverageStamp.h"
+#include "tests/platform/render/PenShapes.h"
 
 namespace host {
 namespace {
@@ -111,24 +112,10 @@ PixelRect ReferenceStamp(RenderTexture& target, const Rect& rect, const Texture&
   return x0 < x1 ? PixelRect{x0, H - y1, x1 - x0, y1 - y0} : PixelRect{};
 }
 
-// The pen's shapes: a disc with a solid core and a soft rim, and a capsule along the up axis.
-std::shared_ptr<Texture> SoftShape(int n, bool capsule) {
-  auto t = std::make_shared<Texture>(n, n, TextureFormat::Alpha8);
-  const float c = n / 2.0f;
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      const float dx = std::abs(x + 0.5f - c) / (capsule ? c / 2 : c);
-      const float dy = capsule ? std::max(0.0f, std::abs(y + 0.5f - c) - c / 2) / (c / 2) : std::abs(y + 0.5f - c) / c;
-      const float a = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) / 0.25f, 0.0f, 1.0f);
-      t->SetPixel32(x, y, {0, 0, 0, static_cast<std::uint8_t>(std::lround(a * 255))});
-    }
-  }
-  t->Apply();
-  return t;
-}
+using render_test::SoftPenShape;
 
 TEST(CoverageStamper, EverySizeTurnAndPlaceLeavesWhatSamplingEachPixelLeaves) {
-  const std::vector<std::shared_ptr<Texture>> shapes = {SoftShape(64, false), SoftShape(64, true),
+  const std::vector<std::shared_ptr<Texture>> shapes = {SoftPenShape(64, false), SoftPenShape(64, true),
                                                         Shape({".#.", "###", ".#."}), Shape({"#o#", "...", "o#o"})};
   RenderTexture canvas(160, 120, TextureFormat::R8);
   RenderTexture expected(160, 120, TextureFormat::R8);
