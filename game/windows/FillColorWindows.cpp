@@ -9,6 +9,7 @@
 #include "framework/kernel/EventSystem.h"
 #include "framework/kernel/TimerComponent.h"
 #include "framework/res/ResComponent.h"
+#include "game/app/OverlayNodes.h"
 #include "game/data/GameCollectionManager.h"
 #include "game/data/GameContext.h"
 #include "game/data/SkinConfig.h"
@@ -351,6 +352,13 @@ void Window_FillColorGame::OnCreated() {
   fw::Window::OnCreated();
   components = std::make_unique<Window_FillColorGameComponent>(GameObject());
   SetActive(components->BtnFinish(), false);
+  // The gallery stays open below; without a surface of this window over it, its list takes every
+  // press on the artboard and the painter refuses them as presses on the UI.
+  if (GameObject() != nullptr && GameObject()->Find("PressCover") == nullptr) {
+    auto cover = MakeStretched(*GameObject(), "PressCover", {0, 0}, {1, 1});
+    cover->SetAsFirstSibling();
+    cover->AddComponent<host::Image>()->SetColor(host::Color(1, 1, 1, 0));
+  }
 }
 
 void Window_FillColorGame::OnVmChange() {
