@@ -9,7 +9,6 @@
 #include "framework/kernel/EventSystem.h"
 #include "framework/kernel/TimerComponent.h"
 #include "framework/res/ResComponent.h"
-#include "game/app/OverlayNodes.h"
 #include "game/data/GameCollectionManager.h"
 #include "game/data/GameContext.h"
 #include "game/data/SkinConfig.h"
@@ -355,7 +354,10 @@ void Window_FillColorGame::OnCreated() {
   // The gallery stays open below; without a surface of this window over it, its list takes every
   // press on the artboard and the painter refuses them as presses on the UI.
   if (GameObject() != nullptr && GameObject()->Find("PressCover") == nullptr) {
-    auto cover = MakeStretched(*GameObject(), "PressCover", {0, 0}, {1, 1});
+    auto cover = host::Node::Create("PressCover", GameObject(), true);
+    cover->rectTransform()->SetAnchorMin({0, 0});
+    cover->rectTransform()->SetAnchorMax({1, 1});
+    cover->rectTransform()->SetSizeDelta({0, 0});
     cover->SetAsFirstSibling();
     cover->AddComponent<host::Image>()->SetColor(host::Color(1, 1, 1, 0));
   }
