@@ -351,6 +351,16 @@ void Window_FillColorGame::OnCreated() {
   fw::Window::OnCreated();
   components = std::make_unique<Window_FillColorGameComponent>(GameObject());
   SetActive(components->BtnFinish(), false);
+  // The gallery stays open below; without a surface of this window over it, its list takes every
+  // press on the artboard and the painter refuses them as presses on the UI.
+  if (GameObject() != nullptr && GameObject()->Find("PressCover") == nullptr) {
+    auto cover = host::Node::Create("PressCover", GameObject(), true);
+    cover->rectTransform()->SetAnchorMin({0, 0});
+    cover->rectTransform()->SetAnchorMax({1, 1});
+    cover->rectTransform()->SetSizeDelta({0, 0});
+    cover->SetAsFirstSibling();
+    cover->AddComponent<host::Image>()->SetColor(host::Color(1, 1, 1, 0));
+  }
 }
 
 void Window_FillColorGame::OnVmChange() {

@@ -64,6 +64,35 @@ TEST(PlayedThrough, FirstRoadToLevelTwoThenSigtermAndRelaunch) {
   EXPECT_LT(relaunch.FrameOf("ready.png"), 300) << Describe(relaunch);
 }
 
+// A picture unlocked in the gallery (by the demo advert, closed as a player closes it) and
+// opened from its card takes the presses on its artboard: the gallery left open below must not
+// take them as presses on its list.
+TEST(PlayedThrough, APictureOpenedFromTheGalleryIsPaintedByPressesOnTheArtboard) {
+  Game game(testing_support::TestDir() / "data");
+  game.env["DRAWGAME_DEMO_ADS"] = "1";
+  Script s;
+  s << "0 wait button Window_Main/BtnSetting" << "+10 tap Window_Main/BtnGallery" << "+0 wait button Window_FillColor/CloseBtn"
+    << "+30 move 360 700" << "+1 wheel 0 -3" << "+40 tap Item_FillColor/BtnAdUnlock" << "+0 wait button DemoAd/Panel/Close"
+    << "+10 tap DemoAd/Panel/Close" << "+0 wait button Item_FillColor/BtnStart" << "+20 tap Item_FillColor/BtnStart"
+    << "+0 wait text Step 1 /" << "+30 down 360 640";
+  for (int y = 620; y >= 100; y -= 20) s << "+1 move 360 " + std::to_string(y);
+  s << "+30 screenshot after.png" << "+1 up 360 100" << "+10 quit";
+  std::vector<std::string> args = kHeadless;
+  args.insert(args.end(), {"--level", "6"});
+  const Outcome o = game.Run(args, s.text());
+  ASSERT_EQ(o.exitCode, 0) << Describe(o);
+  std::ifstream in(game.DataFolder() / "Analytics" / "analytics.jsonl");
+  std::stringstream events;
+  events << in.rdbuf();
+  EXPECT_NE(events.str().find(R"("name":"Color_down")"), std::string::npos) << "the press was not taken by the painter";
+  EXPECT_NE(events.str().find(R"("name":"Color_up")"), std::string::npos) << "the release was not taken by the painter";
+  // The pen went up the artboard and left the step's deep blue behind it (the hint is pale).
+  const auto after = game.Shot("after.png");
+  ASSERT_TRUE(after);
+  const double painted = Share(*after, 300, 330, 420, 600, [](host::Color32 c) { return c.b > 120 && c.r < 110; });
+  EXPECT_GT(painted, 0.3) << "nothing was painted on the artboard";
+}
+
 // Each window the artboard's buttons open, opened and closed again by its own buttons; the
 // artboard's buttons can be pressed again after each.
 TEST(PlayedThrough, EveryWindowFromTheArtboardOpensAndCloses) {
