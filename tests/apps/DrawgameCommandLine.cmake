@@ -3,6 +3,8 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(failures "")
+# Every run here saves into the scratch folder, never into the user's own data folder.
+set(ENV{XDG_DATA_HOME} ${WORK}/home)
 
 # Runs the game (with a time limit, so a hang fails instead of stalling the suite) and checks its
 # exit code and that its output matches.
@@ -53,6 +55,10 @@ execute_process(COMMAND ${no_display} --unset=SDL_AUDIODRIVER XDG_DATA_HOME=${WO
                 WORKING_DIRECTORY ${WORK} TIMEOUT 60 RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT got EQUAL 0 OR err MATCHES "ALSA|audio:")
   set(failures "${failures}\nheadless sound: exit ${got}, standard error:\n${err}")
+endif()
+
+if(NOT EXISTS ${WORK}/home/drawgame)
+  set(failures "${failures}\nthe runs saved somewhere other than the scratch data folder")
 endif()
 
 file(REMOVE_RECURSE ${WORK})
