@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -19,9 +20,9 @@ using Point = CoverageStamper::Point;
 constexpr double kRoom = 0.01;
 // An inner outline is thinned to at most this many corners, so that its sides are long enough to
 // be moved in; more corners leave less of the full middle to sample.
-constexpr std::size_t kInnerCorners = 32;
+constexpr std::size_t kInnerCorners = 16;
 // An outer outline has at most this many sides.
-constexpr std::size_t kOuterSides = 32;
+constexpr std::size_t kOuterSides = 16;
 
 double Cross(const Point& o, const Point& a, const Point& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -108,44 +109,44 @@ std::vector<Point> Circumscribe(const std::vector<Point>& poly, std::size_t most
   return out;
 }
 
-// ceil and floor of x as ints, x held within +-1e9 first. Without SSE4.1 std::ceil and std::floor
-// are calls, and every stamp row takes four of them.
-inline int CeilInt(double x) {
-  x = std::clamp(x, -1e9, 1e9);
-  const int i = static_cast<int>(x);
-  return i + (i < x);
-}
+// floor and ceil of x as ints for |x| <= 1e9, without converting back to compare: x is moved to
+// positive numbers, where truncation is floor. That costs the low bits below 2^-21, far inside an
+// outline's room. (Without SSE4.1 std::floor is a call, and converting back chains each row's
+// work to the row before.)
 inline int FloorInt(double x) {
-  x = std::clamp(x, -1e9, 1e9);
-  const int i = static_cast<int>(x);
-  return i - (i > x);
+  constexpr double kShift = 2147483648.0;
+  return static_cast<int>(static_cast<std::int64_t>(x + kShift) - static_cast<std::int64_t>(kShift));
 }
+inline int CeilInt(double x) { return -FloorInt(-x); }
 
-// For each row y = 0 .. rows-1, the span [lo, hi] of x a convex polygon covers; lo > hi where it
-// covers nothing. One walk over the sides: each side fills the rows it crosses.
-void RowSpans(const std::vector<Point>& poly, int rows, std::vector<double>& lo, std::vector<double>& hi) {
-  lo.assign(rows, 1e300);
-  hi.assign(rows, -1e300);
+// For each row y = 0 .. rows-1, the pixels [lo, hi) a convex polygon covers; lo >= hi where it
+// covers nothing. One walk over the sides: each side bounds the rows it crosses.
+void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, std::vector<int>& hi) {
+  lo.assign(rows, std::numeric_limits<int>::max());
+  hi.assign(rows, std::numeric_limits<int>::min());
   const std::size_t n = poly.size();
+  int* l = lo.data();
+  int* r = hi.data();
+  // Held well inside the int range, so that no point between two corners overflows a conversion.
+  auto held = [](Point p) { return Point{std::clamp(p.x, -1e9, 1e9), std::clamp(p.y, -1e9, 1e9)}; };
   for (std::size_t k = 0; k < n; ++k) {
-    Point a = poly[k], b = poly[(k + 1) % n];
+    Point a = held(poly[k]), b = held(poly[(k + 1) % n]);
     if (a.y > b.y) std::swap(a, b);
     const int from = std::max(0, CeilInt(a.y));
     const int to = std::min(rows - 1, FloorInt(b.y));
+    if (from > to) continue;
     if (b.y == a.y) {
-      if (from <= to) {
-        lo[from] = std::min(lo[from], std::min(a.x, b.x));
-        hi[from] = std::max(hi[from], std::max(a.x, b.x));
-      }
+      l[from] = std::min(l[from], CeilInt(std::min(a.x, b.x)));
+      r[from] = std::max(r[from], FloorInt(std::max(a.x, b.x)) + 1);
       continue;
     }
     const double slope = (b.x - a.x) / (b.y - a.y);
-    double* l = lo.data();
-    double* r = hi.data();
-    for (int y = from; y <= to; ++y) {
-      const double x = a.x + (y - a.y) * slope;
-      l[y] = std::min(l[y], x);
-      r[y] = std::max(r[y], x);
+    const double x0 = a.x + (from - a.y) * slope;
+    double step = 0.0;
+    for (int y = from; y <= to; ++y, step += 1.0) {
+      const double x = x0 + step * slope;
+      l[y] = std::min(l[y], CeilInt(x));
+      r[y] = std::max(r[y], FloorInt(x) + 1);
     }
   }
 }
@@ -218,6 +219,7 @@ struct Rim {
   unsigned full;
   const std::uint8_t* dstEnd;  // eight bytes are read and written at once only before this
   bool floatIndex;             // texel indices are exact in float
+  bool emptyBorder;            // a sample held to the source's border reads nothing, as outside
 
   inline void One(std::uint8_t* drow, int i, int& clo, int& chi) const {
     const float su = ((colCos[i] - rowSin) + 0.5f) * fsw;
@@ -245,10 +247,10 @@ struct Rim {
 #if defined(__SSE2__) && defined(__x86_64__)
       if (floatIndex && drow + i + 8 <= dstEnd) {
         const int n = std::min(8, to - i);
-        if (n <= 4) {
-          Eight<true>(drow, i, n, clo, chi);  // a short tail: half the sampling
+        if (emptyBorder) {
+          Lanes<true>(drow, i, n, clo, chi);
         } else {
-          Eight<false>(drow, i, n, clo, chi);
+          Lanes<false>(drow, i, n, clo, chi);
         }
         i += 8;
         continue;
@@ -264,14 +266,20 @@ struct Rim {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(y, _mm_set1_epi16(1)), _mm_srli_epi16(y, 8)), 8);
   }
 
-  // Texel indices of four pixels from column i, and which of them land inside the source.
+  // Texel indices of four pixels from column i, and which of them land inside the source (all,
+  // for `kHeld`: held to the border, a sample outside reads an empty texel).
+  template <bool kHeld>
   inline __m128i Four(int i, __m128& inside) const {
     const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f);
     const __m128 w = _mm_set1_ps(fsw), h = _mm_set1_ps(fsh);
     const __m128 su = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(_mm_loadu_ps(colCos + i), _mm_set1_ps(rowSin)), half), w);
     const __m128 sv = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(colSin + i), _mm_set1_ps(rowCos)), half), h);
-    inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(su, zero), _mm_cmplt_ps(su, w)),
-                        _mm_and_ps(_mm_cmpge_ps(sv, zero), _mm_cmplt_ps(sv, h)));
+    if constexpr (kHeld) {
+      inside = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    } else {
+      inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(su, zero), _mm_cmplt_ps(su, w)),
+                          _mm_and_ps(_mm_cmpge_ps(sv, zero), _mm_cmplt_ps(sv, h)));
+    }
     const __m128i iu = _mm_cvttps_epi32(_mm_min_ps(_mm_sub_ps(w, _mm_set1_ps(1.0f)), _mm_max_ps(zero, su)));
     const __m128i iv = _mm_cvttps_epi32(_mm_min_ps(_mm_sub_ps(h, _mm_set1_ps(1.0f)), _mm_max_ps(zero, sv)));
     return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(iv), w), _mm_cvtepi32_ps(iu)));
@@ -279,17 +287,26 @@ struct Rim {
 
   // Pixels i .. i + n - 1 (n <= 8, or n <= 4 for `kFour`); the eight bytes from i are read and
   // written back.
-  template <bool kFour>
+  template <bool kHeld>
+  inline void Lanes(std::uint8_t* drow, int i, int n, int& clo, int& chi) const {
+    if (n <= 4) {
+      Eight<true, kHeld>(drow, i, n, clo, chi);  // a short tail: half the sampling
+    } else {
+      Eight<false, kHeld>(drow, i, n, clo, chi);
+    }
+  }
+
+  template <bool kFour, bool kHeld>
   inline void Eight(std::uint8_t* drow, int i, int n, int& clo, int& chi) const {
     __m128 in0, in1 = _mm_setzero_ps();
     alignas(16) std::int32_t idx[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx), Four(i, in0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(idx), Four<kHeld>(i, in0));
     __m128i g = _mm_cvtsi32_si128(alpha[idx[0]]);
     g = _mm_insert_epi16(g, alpha[idx[1]], 1);
     g = _mm_insert_epi16(g, alpha[idx[2]], 2);
     g = _mm_insert_epi16(g, alpha[idx[3]], 3);
     if constexpr (!kFour) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), Four(i + 4, in1));
+      _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), Four<kHeld>(i + 4, in1));
       g = _mm_insert_epi16(g, alpha[idx[4]], 4);
       g = _mm_insert_epi16(g, alpha[idx[5]], 5);
       g = _mm_insert_epi16(g, alpha[idx[6]], 6);
@@ -325,6 +342,9 @@ void CoverageStamper::Build(Source& s, const Texture& source) {
   s.alpha.resize(static_cast<std::size_t>(s.w) * s.h);
   for (std::size_t t = 0; t < s.alpha.size(); ++t) s.alpha[t] = src[t * bpp + alphaOffset];
   auto a = [&s](int x, int y) { return s.alpha[static_cast<std::size_t>(y) * s.w + x]; };
+  s.emptyBorder = true;
+  for (int x = 0; x < s.w; ++x) s.emptyBorder = s.emptyBorder && a(x, 0) == 0 && a(x, s.h - 1) == 0;
+  for (int y = 0; y < s.h; ++y) s.emptyBorder = s.emptyBorder && a(0, y) == 0 && a(s.w - 1, y) == 0;
 
   // Outer: the hull of the corners of the first and last non-empty texel of each row.
   // Inner: the hull of the centres of the first and last full texel of each row, trusted only if
@@ -405,6 +425,8 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     throw RenderError("coverage stamps need a single-channel target, not \"" + target.name + "\"");
   }
   if (!(rect.width > 0.0f && rect.height > 0.0f) || strength <= 0) return;
+  // Nothing sensible to sample for an endless rect or turn.
+  if (!std::isfinite(rect.x + rect.y + rect.width + rect.height + rotateDeg)) return;
   strength = std::min(strength, 255);
   const int W = target.width(), H = target.height();
   const int ox = static_cast<int>(std::floor(rect.x)), oy = static_cast<int>(std::floor(rect.y));
@@ -422,8 +444,10 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   // A pixel samples the source at its centre turned about the rect's middle; the column's share
   // of that turn is the same on every row.
   // Padded so that eight columns can be read from any pixel of the row.
-  columnCos_.assign(w + 8, 0.0f);
-  columnSin_.assign(w + 8, 0.0f);
+  columnCos_.resize(w + 8);
+  columnSin_.resize(w + 8);
+  std::fill(columnCos_.begin() + w, columnCos_.end(), 0.0f);
+  std::fill(columnSin_.begin() + w, columnSin_.end(), 0.0f);
   for (int i = 0; i < w; ++i) {
     const float lx = (i + 0.5f - fx) * invW - 0.5f;
     columnCos_[i] = lx * cs;
@@ -448,24 +472,22 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
 
   std::uint8_t* dst = target.MutableData();
   Rim rim{columnCos_.data(), columnSin_.data(), 0.0f, 0.0f, fsw, fsh, s.alpha.data(), s.w, full,
-          dst + static_cast<std::size_t>(W) * H, s.w * s.h <= (1 << 24)};
+          dst + static_cast<std::size_t>(W) * H, s.w * s.h <= (1 << 24), s.emptyBorder};
   int x0 = W, x1 = 0, y0 = H, y1 = 0;  // changed box, rows from the top
   for (int j = 0; j < h; ++j) {
     const int py = oy + j;
     if (py < 0 || py >= H) continue;
     const float ly = 0.5f - (j + 0.5f - fy) * invH;
     rim.rowSin = ly * sn, rim.rowCos = ly * cs;
-    // Pixels of the row on the target, then those the outer outline lets through.
-    const int first = std::max(0, -ox), last = std::min(w, W - ox) - 1;
-    if (outerLo_[j] > outerHi_[j]) continue;
-    // The outline's room covers the rounding of a sample, so the span's pixels are all there are.
-    const int lo = std::max(first, CeilInt(outerLo_[j]));
-    const int hi = std::min(last, FloorInt(outerHi_[j])) + 1;  // exclusive
+    // Pixels of the row on the target, then those the outer outline lets through. The outline's
+    // room covers the rounding of a sample, so the span's pixels are all there are.
+    const int lo = std::max(std::max(0, -ox), outerLo_[j]);
+    const int hi = std::min(std::min(w, W - ox), outerHi_[j]);  // exclusive
     if (lo >= hi) continue;
     int flo = hi, fhi = hi;  // the fully covered pixels [flo, fhi)
-    if (hasInner && innerLo_[j] <= innerHi_[j]) {
-      flo = std::clamp(CeilInt(innerLo_[j]), lo, hi);
-      fhi = std::clamp(FloorInt(innerHi_[j]) + 1, flo, hi);
+    if (hasInner && innerLo_[j] < innerHi_[j]) {
+      flo = std::clamp(innerLo_[j], lo, hi);
+      fhi = std::clamp(innerHi_[j], flo, hi);
     }
     std::uint8_t* drow = dst + static_cast<std::size_t>(H - 1 - py) * W + ox;
     Changed changed;
