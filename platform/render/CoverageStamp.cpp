@@ -120,34 +120,38 @@ inline int FloorInt(double x) {
 inline int CeilInt(double x) { return -FloorInt(-x); }
 
 // For each row y = 0 .. rows-1, the pixels [lo, hi) a convex polygon covers; lo >= hi where it
-// covers nothing. One walk over the sides: each side bounds the rows it crosses.
-void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, std::vector<int>& hi) {
+// covers nothing. Around a convex polygon y runs one way along one chain of sides and back along
+// the other, and every row between its top and bottom crosses each chain once: each side writes
+// its chain's x on the rows it crosses (a corner's row gets the same x from both of its sides,
+// up to rounding far inside the room), then each row's span lies between the chains.
+void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, std::vector<int>& hi,
+              std::vector<double>& down, std::vector<double>& up) {
   lo.assign(rows, std::numeric_limits<int>::max());
   hi.assign(rows, std::numeric_limits<int>::min());
+  down.resize(rows);
+  up.resize(rows);
   const std::size_t n = poly.size();
-  int* l = lo.data();
-  int* r = hi.data();
   // Held well inside the int range, so that no point between two corners overflows a conversion.
   auto held = [](Point p) { return Point{std::clamp(p.x, -1e9, 1e9), std::clamp(p.y, -1e9, 1e9)}; };
+  double top = 1e300, bottom = -1e300;
+  for (const Point& p : poly) top = std::min(top, held(p).y), bottom = std::max(bottom, held(p).y);
+  const int first = std::max(0, CeilInt(top)), last = std::min(rows - 1, FloorInt(bottom));
+  if (first > last) return;
   for (std::size_t k = 0; k < n; ++k) {
     Point a = held(poly[k]), b = held(poly[(k + 1) % n]);
+    if (a.y == b.y) continue;  // its row, if any, takes both ends from the sides either side
+    double* x = a.y < b.y ? down.data() : up.data();
     if (a.y > b.y) std::swap(a, b);
-    const int from = std::max(0, CeilInt(a.y));
-    const int to = std::min(rows - 1, FloorInt(b.y));
-    if (from > to) continue;
-    if (b.y == a.y) {
-      l[from] = std::min(l[from], CeilInt(std::min(a.x, b.x)));
-      r[from] = std::max(r[from], FloorInt(std::max(a.x, b.x)) + 1);
-      continue;
-    }
+    const int from = std::max(first, CeilInt(a.y));
+    const int to = std::min(last, FloorInt(b.y));
     const double slope = (b.x - a.x) / (b.y - a.y);
     const double x0 = a.x + (from - a.y) * slope;
     double step = 0.0;
-    for (int y = from; y <= to; ++y, step += 1.0) {
-      const double x = x0 + step * slope;
-      l[y] = std::min(l[y], CeilInt(x));
-      r[y] = std::max(r[y], FloorInt(x) + 1);
-    }
+    for (int y = from; y <= to; ++y, step += 1.0) x[y] = x0 + step * slope;
+  }
+  for (int y = first; y <= last; ++y) {
+    lo[y] = CeilInt(std::min(down[y], up[y]));
+    hi[y] = FloorInt(std::max(down[y], up[y])) + 1;
   }
 }
 
@@ -465,9 +469,9 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     }
     return outline_;
   };
-  RowSpans(toPixels(s.outer), h, outerLo_, outerHi_);
+  RowSpans(toPixels(s.outer), h, outerLo_, outerHi_, downX_, upX_);
   const bool hasInner = !s.inner.empty();
-  if (hasInner) RowSpans(toPixels(s.inner), h, innerLo_, innerHi_);
+  if (hasInner) RowSpans(toPixels(s.inner), h, innerLo_, innerHi_, downX_, upX_);
   const unsigned full = static_cast<unsigned>(strength);
 
   std::uint8_t* dst = target.MutableData();

@@ -61,6 +61,7 @@ class CoverageStamper {
   std::vector<float> columnCos_, columnSin_;  // per-column terms of the turn, kept for reuse
   std::vector<Point> outline_;                // an outline in pixels of the stamp, kept for reuse
   std::vector<int> outerLo_, outerHi_, innerLo_, innerHi_;  // pixel spans per row of the stamp
+  std::vector<double> downX_, upX_;                         // an outline's two sides per row
 };
 
 }  // namespace host
