@@ -212,27 +212,31 @@ inline void BlendConstant(std::uint8_t* d, unsigned a, int from, int to, Changed
 // One stamp row's sampling of the rim: pixel i samples the source at
 // su = ((colCos[i] - rowSin) + 1/2) sw, sv = ((colSin[i] + rowCos) + 1/2) sh, takes the texel
 // under it (nothing outside the source), scales it by the strength and blends it over the target.
-// The vector form does the same float operations in the same order, so it leaves the same bits.
+// The source is kept with a ring of empty texels around it, so a sample held to just outside
+// reads nothing and needs no test of its own. The vector form does the same float operations in
+// the same order, so it leaves the same bits.
 struct Rim {
   const float* colCos;
   const float* colSin;
   float rowSin, rowCos;
   float fsw, fsh;
-  const std::uint8_t* alpha;
-  int sw;
+  const std::uint8_t* ringed;  // (sw + 2) x (sh + 2) texels, the source one texel in
+  int pitch;                   // sw + 2
   unsigned full;
   const std::uint8_t* dstEnd;  // eight bytes are read and written at once only before this
   bool floatIndex;             // texel indices are exact in float
-  bool emptyBorder;            // a sample held to the source's border reads nothing, as outside
+
+  // The whole texel a coordinate falls in, held to the ring either side of [0, size).
+  static inline int Held(float s, float size) {
+    const float c = std::min(size, std::max(-1.0f, s));
+    const int t = static_cast<int>(c);
+    return t - (static_cast<float>(t) > c);
+  }
 
   inline void One(std::uint8_t* drow, int i, int& clo, int& chi) const {
     const float su = ((colCos[i] - rowSin) + 0.5f) * fsw;
     const float sv = ((colSin[i] + rowCos) + 0.5f) * fsh;
-    const bool inside = (su >= 0.0f) & (su < fsw) & (sv >= 0.0f) & (sv < fsh);
-    // Clamped before the conversion, which is undefined for a sample far outside.
-    const int iu = static_cast<int>(std::min(fsw - 1.0f, std::max(0.0f, su)));
-    const int iv = static_cast<int>(std::min(fsh - 1.0f, std::max(0.0f, sv)));
-    unsigned a = inside ? alpha[static_cast<std::size_t>(iv) * sw + iu] : 0u;
+    unsigned a = ringed[static_cast<std::size_t>(Held(sv, fsh) + 1) * pitch + (Held(su, fsw) + 1)];
     if (full != 255) a = a * full / 255;
     const unsigned dv = drow[i];
     const unsigned v = dv + (a * (255u - dv) + 127u) / 255u;
@@ -251,10 +255,10 @@ struct Rim {
 #if defined(__SSE2__) && defined(__x86_64__)
       if (floatIndex && drow + i + 8 <= dstEnd) {
         const int n = std::min(8, to - i);
-        if (emptyBorder) {
-          Lanes<true>(drow, i, n, clo, chi);
+        if (n <= 4) {
+          Eight<true>(drow, i, n, clo, chi);  // a short tail: half the sampling
         } else {
-          Lanes<false>(drow, i, n, clo, chi);
+          Eight<false>(drow, i, n, clo, chi);
         }
         i += 8;
         continue;
@@ -270,56 +274,45 @@ struct Rim {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(y, _mm_set1_epi16(1)), _mm_srli_epi16(y, 8)), 8);
   }
 
-  // Texel indices of four pixels from column i, and which of them land inside the source (all,
-  // for `kHeld`: held to the border, a sample outside reads an empty texel).
-  template <bool kHeld>
-  inline __m128i Four(int i, __m128& inside) const {
-    const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f);
+  // `Held` in four lanes, as a float.
+  static inline __m128 HeldFour(__m128 s, __m128 size) {
+    const __m128 c = _mm_min_ps(size, _mm_max_ps(_mm_set1_ps(-1.0f), s));
+    const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(c));
+    return _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, c), _mm_set1_ps(1.0f)));
+  }
+
+  // Indices into the ringed source of four pixels from column i.
+  inline __m128i Four(int i) const {
+    const __m128 half = _mm_set1_ps(0.5f);
     const __m128 w = _mm_set1_ps(fsw), h = _mm_set1_ps(fsh);
     const __m128 su = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(_mm_loadu_ps(colCos + i), _mm_set1_ps(rowSin)), half), w);
     const __m128 sv = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(colSin + i), _mm_set1_ps(rowCos)), half), h);
-    if constexpr (kHeld) {
-      inside = _mm_castsi128_ps(_mm_set1_epi32(-1));
-    } else {
-      inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(su, zero), _mm_cmplt_ps(su, w)),
-                          _mm_and_ps(_mm_cmpge_ps(sv, zero), _mm_cmplt_ps(sv, h)));
-    }
-    const __m128i iu = _mm_cvttps_epi32(_mm_min_ps(_mm_sub_ps(w, _mm_set1_ps(1.0f)), _mm_max_ps(zero, su)));
-    const __m128i iv = _mm_cvttps_epi32(_mm_min_ps(_mm_sub_ps(h, _mm_set1_ps(1.0f)), _mm_max_ps(zero, sv)));
-    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(iv), w), _mm_cvtepi32_ps(iu)));
+    const __m128 p = _mm_set1_ps(static_cast<float>(pitch));
+    // Whole numbers below 2^24 throughout, so exact.
+    const __m128 at = _mm_add_ps(_mm_add_ps(_mm_mul_ps(HeldFour(sv, h), p), HeldFour(su, w)), _mm_add_ps(p, _mm_set1_ps(1.0f)));
+    return _mm_cvttps_epi32(at);
   }
 
   // Pixels i .. i + n - 1 (n <= 8, or n <= 4 for `kFour`); the eight bytes from i are read and
   // written back.
-  template <bool kHeld>
-  inline void Lanes(std::uint8_t* drow, int i, int n, int& clo, int& chi) const {
-    if (n <= 4) {
-      Eight<true, kHeld>(drow, i, n, clo, chi);  // a short tail: half the sampling
-    } else {
-      Eight<false, kHeld>(drow, i, n, clo, chi);
-    }
-  }
-
-  template <bool kFour, bool kHeld>
+  template <bool kFour>
   inline void Eight(std::uint8_t* drow, int i, int n, int& clo, int& chi) const {
-    __m128 in0, in1 = _mm_setzero_ps();
     alignas(16) std::int32_t idx[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx), Four<kHeld>(i, in0));
-    __m128i g = _mm_cvtsi32_si128(alpha[idx[0]]);
-    g = _mm_insert_epi16(g, alpha[idx[1]], 1);
-    g = _mm_insert_epi16(g, alpha[idx[2]], 2);
-    g = _mm_insert_epi16(g, alpha[idx[3]], 3);
+    _mm_store_si128(reinterpret_cast<__m128i*>(idx), Four(i));
+    __m128i g = _mm_cvtsi32_si128(ringed[idx[0]]);
+    g = _mm_insert_epi16(g, ringed[idx[1]], 1);
+    g = _mm_insert_epi16(g, ringed[idx[2]], 2);
+    g = _mm_insert_epi16(g, ringed[idx[3]], 3);
     if constexpr (!kFour) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), Four<kHeld>(i + 4, in1));
-      g = _mm_insert_epi16(g, alpha[idx[4]], 4);
-      g = _mm_insert_epi16(g, alpha[idx[5]], 5);
-      g = _mm_insert_epi16(g, alpha[idx[6]], 6);
-      g = _mm_insert_epi16(g, alpha[idx[7]], 7);
+      _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), Four(i + 4));
+      g = _mm_insert_epi16(g, ringed[idx[4]], 4);
+      g = _mm_insert_epi16(g, ringed[idx[5]], 5);
+      g = _mm_insert_epi16(g, ringed[idx[6]], 6);
+      g = _mm_insert_epi16(g, ringed[idx[7]], 7);
     }
     const __m128i zero = _mm_setzero_si128();
     const __m128i lanes = _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<short>(n)));
-    const __m128i keep = _mm_and_si128(_mm_packs_epi32(_mm_castps_si128(in0), _mm_castps_si128(in1)), lanes);
-    __m128i a = _mm_and_si128(g, keep);
+    __m128i a = _mm_and_si128(g, lanes);
     if (full != 255) a = Div255(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(full))));
     std::uint8_t* d = drow + i;
     const __m128i dv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
@@ -343,12 +336,14 @@ void CoverageStamper::Build(Source& s, const Texture& source) {
   const int bpp = source.BytesPerPixel();
   const int alphaOffset = source.format() == TextureFormat::RGBA32 ? 3 : 0;
   const std::uint8_t* src = source.Data();
-  s.alpha.resize(static_cast<std::size_t>(s.w) * s.h);
-  for (std::size_t t = 0; t < s.alpha.size(); ++t) s.alpha[t] = src[t * bpp + alphaOffset];
-  auto a = [&s](int x, int y) { return s.alpha[static_cast<std::size_t>(y) * s.w + x]; };
-  s.emptyBorder = true;
-  for (int x = 0; x < s.w; ++x) s.emptyBorder = s.emptyBorder && a(x, 0) == 0 && a(x, s.h - 1) == 0;
-  for (int y = 0; y < s.h; ++y) s.emptyBorder = s.emptyBorder && a(0, y) == 0 && a(s.w - 1, y) == 0;
+  const std::size_t pitch = static_cast<std::size_t>(s.w) + 2;
+  s.alpha.assign(pitch * (static_cast<std::size_t>(s.h) + 2), 0);
+  for (int y = 0; y < s.h; ++y) {
+    for (int x = 0; x < s.w; ++x) {
+      s.alpha[(y + 1) * pitch + x + 1] = src[(static_cast<std::size_t>(y) * s.w + x) * bpp + alphaOffset];
+    }
+  }
+  auto a = [&s, pitch](int x, int y) { return s.alpha[(y + 1) * pitch + x + 1]; };
 
   // Outer: the hull of the corners of the first and last non-empty texel of each row.
   // Inner: the hull of the centres of the first and last full texel of each row, trusted only if
@@ -475,8 +470,8 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   const unsigned full = static_cast<unsigned>(strength);
 
   std::uint8_t* dst = target.MutableData();
-  Rim rim{columnCos_.data(), columnSin_.data(), 0.0f, 0.0f, fsw, fsh, s.alpha.data(), s.w, full,
-          dst + static_cast<std::size_t>(W) * H, s.w * s.h <= (1 << 24), s.emptyBorder};
+  Rim rim{columnCos_.data(), columnSin_.data(), 0.0f, 0.0f, fsw, fsh, s.alpha.data(), s.w + 2, full,
+          dst + static_cast<std::size_t>(W) * H, s.alpha.size() <= (std::size_t{1} << 24)};
   int x0 = W, x1 = 0, y0 = H, y1 = 0;  // changed box, rows from the top
   for (int j = 0; j < h; ++j) {
     const int py = oy + j;
