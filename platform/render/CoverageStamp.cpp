@@ -225,6 +225,22 @@ struct Rim {
   unsigned full;
   const std::uint8_t* dstEnd;  // eight bytes are read and written at once only before this
   bool floatIndex;             // texel indices are exact in float
+#if defined(__SSE2__) && defined(__x86_64__)
+  // The row's and the stamp's terms in every lane, made once rather than for every eight pixels.
+  __m128 vRowSin{}, vRowCos{}, vW{}, vH{}, vPitch{}, vFirst{};
+
+  void Start() {
+    vW = _mm_set1_ps(fsw), vH = _mm_set1_ps(fsh), vPitch = _mm_set1_ps(static_cast<float>(pitch));
+    vFirst = _mm_set1_ps(static_cast<float>(pitch + 1));
+  }
+  void SetRow(float sinTerm, float cosTerm) {
+    rowSin = sinTerm, rowCos = cosTerm;
+    vRowSin = _mm_set1_ps(sinTerm), vRowCos = _mm_set1_ps(cosTerm);
+  }
+#else
+  void Start() {}
+  void SetRow(float sinTerm, float cosTerm) { rowSin = sinTerm, rowCos = cosTerm; }
+#endif
 
   // The whole texel a coordinate falls in, held to the ring either side of [0, size).
   static inline int Held(float s, float size) {
@@ -284,12 +300,10 @@ struct Rim {
   // Indices into the ringed source of four pixels from column i.
   inline __m128i Four(int i) const {
     const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 w = _mm_set1_ps(fsw), h = _mm_set1_ps(fsh);
-    const __m128 su = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(_mm_loadu_ps(colCos + i), _mm_set1_ps(rowSin)), half), w);
-    const __m128 sv = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(colSin + i), _mm_set1_ps(rowCos)), half), h);
-    const __m128 p = _mm_set1_ps(static_cast<float>(pitch));
+    const __m128 su = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(_mm_loadu_ps(colCos + i), vRowSin), half), vW);
+    const __m128 sv = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(colSin + i), vRowCos), half), vH);
     // Whole numbers below 2^24 throughout, so exact.
-    const __m128 at = _mm_add_ps(_mm_add_ps(_mm_mul_ps(HeldFour(sv, h), p), HeldFour(su, w)), _mm_add_ps(p, _mm_set1_ps(1.0f)));
+    const __m128 at = _mm_add_ps(_mm_add_ps(_mm_mul_ps(HeldFour(sv, vH), vPitch), HeldFour(su, vW)), vFirst);
     return _mm_cvttps_epi32(at);
   }
 
@@ -320,9 +334,10 @@ struct Rim {
     const __m128i q = Div255(t);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(_mm_add_epi16(dv, q), zero));
     const unsigned moved = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(q, zero))) & 0xFFFFu;
+    // A row's rim is sampled left to right, so the last change seen is the rightmost.
     if (moved != 0) {
-      clo = std::min(clo, i + __builtin_ctz(moved) / 2);
-      chi = std::max(chi, i + (32 - __builtin_clz(moved)) / 2);
+      if (i < clo) clo = std::min(clo, i + __builtin_ctz(moved) / 2);
+      chi = i + (32 - __builtin_clz(moved)) / 2;
     }
   }
 #endif
@@ -472,12 +487,13 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   std::uint8_t* dst = target.MutableData();
   Rim rim{columnCos_.data(), columnSin_.data(), 0.0f, 0.0f, fsw, fsh, s.alpha.data(), s.w + 2, full,
           dst + static_cast<std::size_t>(W) * H, s.alpha.size() <= (std::size_t{1} << 24)};
+  rim.Start();
   int x0 = W, x1 = 0, y0 = H, y1 = 0;  // changed box, rows from the top
   for (int j = 0; j < h; ++j) {
     const int py = oy + j;
     if (py < 0 || py >= H) continue;
     const float ly = 0.5f - (j + 0.5f - fy) * invH;
-    rim.rowSin = ly * sn, rim.rowCos = ly * cs;
+    rim.SetRow(ly * sn, ly * cs);
     // Pixels of the row on the target, then those the outer outline lets through. The outline's
     // room covers the rounding of a sample, so the span's pixels are all there are.
     const int lo = std::max(std::max(0, -ox), outerLo_[j]);
