@@ -4,6 +4,10 @@
 
 #include <system_error>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
+
 namespace fw {
 
 namespace fs = std::filesystem;
@@ -20,6 +24,9 @@ DownloadFileHandler::DownloadFileHandler(const fs::path& fileInfo) : fileInfo_(f
   if (fileStream_ == nullptr) {
     throw AsyncError("cannot create the temporary file '" + tmpFileInfo_.string() + "'");
   }
+  // Each piece the transfer hands over goes to the file in one write, without a copy through a
+  // stream buffer.
+  std::setvbuf(fileStream_, nullptr, _IONBF, 0);
 }
 
 DownloadFileHandler::~DownloadFileHandler() { Dispose(); }
@@ -32,7 +39,7 @@ bool DownloadFileHandler::ReceiveData(const char* data, std::size_t dataLength) 
   if (fileStream_ == nullptr) {
     return false;
   }
-  if (std::fwrite(data, 1, dataLength, fileStream_) != dataLength || std::fflush(fileStream_) != 0) {
+  if (std::fwrite(data, 1, dataLength, fileStream_) != dataLength) {
     throw AsyncError("cannot write the temporary file '" + tmpFileInfo_.string() + "'");
   }
   completedSize_ += static_cast<std::int64_t>(dataLength);
@@ -41,6 +48,17 @@ bool DownloadFileHandler::ReceiveData(const char* data, std::size_t dataLength) 
 
 void DownloadFileHandler::ReceiveContentLengthHeader(std::uint64_t contentLength) {
   totalSize_ = static_cast<std::int64_t>(contentLength);
+#if defined(__linux__)
+  // The file's blocks are claimed at once. Written as they come, an ext4 file holds its blocks
+  // back, and moving it over an existing target then writes all of them out before the move
+  // returns: hundreds of milliseconds for a large bundle. Where the space cannot be claimed
+  // (full, or no such call) the bytes claim it as they come, as before.
+  std::lock_guard guard(streamMutex_);
+  constexpr std::uint64_t kMost = std::uint64_t{1} << 62;
+  if (fileStream_ != nullptr && contentLength > 0 && contentLength < kMost) {
+    (void)fallocate(fileno(fileStream_), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(contentLength));
+  }
+#endif
 }
 
 float DownloadFileHandler::GetProgress() const {

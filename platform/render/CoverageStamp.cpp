@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -19,9 +20,9 @@ using Point = CoverageStamper::Point;
 constexpr double kRoom = 0.01;
 // An inner outline is thinned to at most this many corners, so that its sides are long enough to
 // be moved in; more corners leave less of the full middle to sample.
-constexpr std::size_t kInnerCorners = 32;
+constexpr std::size_t kInnerCorners = 16;
 // An outer outline has at most this many sides.
-constexpr std::size_t kOuterSides = 32;
+constexpr std::size_t kOuterSides = 16;
 
 double Cross(const Point& o, const Point& a, const Point& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -108,45 +109,49 @@ std::vector<Point> Circumscribe(const std::vector<Point>& poly, std::size_t most
   return out;
 }
 
-// ceil and floor of x as ints, x held within +-1e9 first. Without SSE4.1 std::ceil and std::floor
-// are calls, and every stamp row takes four of them.
-inline int CeilInt(double x) {
-  x = std::clamp(x, -1e9, 1e9);
-  const int i = static_cast<int>(x);
-  return i + (i < x);
-}
+// floor and ceil of x as ints for |x| <= 1e9, without converting back to compare: x is moved to
+// positive numbers, where truncation is floor. That costs the low bits below 2^-21, far inside an
+// outline's room. (Without SSE4.1 std::floor is a call, and converting back chains each row's
+// work to the row before.)
 inline int FloorInt(double x) {
-  x = std::clamp(x, -1e9, 1e9);
-  const int i = static_cast<int>(x);
-  return i - (i > x);
+  constexpr double kShift = 2147483648.0;
+  return static_cast<int>(static_cast<std::int64_t>(x + kShift) - static_cast<std::int64_t>(kShift));
 }
+inline int CeilInt(double x) { return -FloorInt(-x); }
 
-// For each row y = 0 .. rows-1, the span [lo, hi] of x a convex polygon covers; lo > hi where it
-// covers nothing. One walk over the sides: each side fills the rows it crosses.
-void RowSpans(const std::vector<Point>& poly, int rows, std::vector<double>& lo, std::vector<double>& hi) {
-  lo.assign(rows, 1e300);
-  hi.assign(rows, -1e300);
+// For each row y = 0 .. rows-1, the pixels [lo, hi) a convex polygon covers; lo >= hi where it
+// covers nothing. Around a convex polygon y runs one way along one chain of sides and back along
+// the other, and every row between its top and bottom crosses each chain once: each side writes
+// its chain's x on the rows it crosses (a corner's row gets the same x from both of its sides,
+// up to rounding far inside the room), then each row's span lies between the chains.
+void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, std::vector<int>& hi,
+              std::vector<double>& down, std::vector<double>& up) {
+  lo.assign(rows, std::numeric_limits<int>::max());
+  hi.assign(rows, std::numeric_limits<int>::min());
+  down.resize(rows);
+  up.resize(rows);
   const std::size_t n = poly.size();
+  // Held well inside the int range, so that no point between two corners overflows a conversion.
+  auto held = [](Point p) { return Point{std::clamp(p.x, -1e9, 1e9), std::clamp(p.y, -1e9, 1e9)}; };
+  double top = 1e300, bottom = -1e300;
+  for (const Point& p : poly) top = std::min(top, held(p).y), bottom = std::max(bottom, held(p).y);
+  const int first = std::max(0, CeilInt(top)), last = std::min(rows - 1, FloorInt(bottom));
+  if (first > last) return;
   for (std::size_t k = 0; k < n; ++k) {
-    Point a = poly[k], b = poly[(k + 1) % n];
+    Point a = held(poly[k]), b = held(poly[(k + 1) % n]);
+    if (a.y == b.y) continue;  // its row, if any, takes both ends from the sides either side
+    double* x = a.y < b.y ? down.data() : up.data();
     if (a.y > b.y) std::swap(a, b);
-    const int from = std::max(0, CeilInt(a.y));
-    const int to = std::min(rows - 1, FloorInt(b.y));
-    if (b.y == a.y) {
-      if (from <= to) {
-        lo[from] = std::min(lo[from], std::min(a.x, b.x));
-        hi[from] = std::max(hi[from], std::max(a.x, b.x));
-      }
-      continue;
-    }
+    const int from = std::max(first, CeilInt(a.y));
+    const int to = std::min(last, FloorInt(b.y));
     const double slope = (b.x - a.x) / (b.y - a.y);
-    double* l = lo.data();
-    double* r = hi.data();
-    for (int y = from; y <= to; ++y) {
-      const double x = a.x + (y - a.y) * slope;
-      l[y] = std::min(l[y], x);
-      r[y] = std::max(r[y], x);
-    }
+    const double x0 = a.x + (from - a.y) * slope;
+    double step = 0.0;
+    for (int y = from; y <= to; ++y, step += 1.0) x[y] = x0 + step * slope;
+  }
+  for (int y = first; y <= last; ++y) {
+    lo[y] = CeilInt(std::min(down[y], up[y]));
+    hi[y] = FloorInt(std::max(down[y], up[y])) + 1;
   }
 }
 
@@ -207,26 +212,47 @@ inline void BlendConstant(std::uint8_t* d, unsigned a, int from, int to, Changed
 // One stamp row's sampling of the rim: pixel i samples the source at
 // su = ((colCos[i] - rowSin) + 1/2) sw, sv = ((colSin[i] + rowCos) + 1/2) sh, takes the texel
 // under it (nothing outside the source), scales it by the strength and blends it over the target.
-// The vector form does the same float operations in the same order, so it leaves the same bits.
+// The source is kept with a ring of empty texels around it, so a sample held to just outside
+// reads nothing and needs no test of its own. The vector form does the same float operations in
+// the same order, so it leaves the same bits.
 struct Rim {
   const float* colCos;
   const float* colSin;
   float rowSin, rowCos;
   float fsw, fsh;
-  const std::uint8_t* alpha;
-  int sw;
+  const std::uint8_t* ringed;  // (sw + 2) x (sh + 2) texels, the source one texel in
+  int pitch;                   // sw + 2
   unsigned full;
   const std::uint8_t* dstEnd;  // eight bytes are read and written at once only before this
   bool floatIndex;             // texel indices are exact in float
+#if defined(__SSE2__) && defined(__x86_64__)
+  // The row's and the stamp's terms in every lane, made once rather than for every eight pixels.
+  __m128 vRowSin{}, vRowCos{}, vW{}, vH{}, vPitch{}, vFirst{};
+
+  void Start() {
+    vW = _mm_set1_ps(fsw), vH = _mm_set1_ps(fsh), vPitch = _mm_set1_ps(static_cast<float>(pitch));
+    vFirst = _mm_set1_ps(static_cast<float>(pitch + 1));
+  }
+  void SetRow(float sinTerm, float cosTerm) {
+    rowSin = sinTerm, rowCos = cosTerm;
+    vRowSin = _mm_set1_ps(sinTerm), vRowCos = _mm_set1_ps(cosTerm);
+  }
+#else
+  void Start() {}
+  void SetRow(float sinTerm, float cosTerm) { rowSin = sinTerm, rowCos = cosTerm; }
+#endif
+
+  // The whole texel a coordinate falls in, held to the ring either side of [0, size).
+  static inline int Held(float s, float size) {
+    const float c = std::min(size, std::max(-1.0f, s));
+    const int t = static_cast<int>(c);
+    return t - (static_cast<float>(t) > c);
+  }
 
   inline void One(std::uint8_t* drow, int i, int& clo, int& chi) const {
     const float su = ((colCos[i] - rowSin) + 0.5f) * fsw;
     const float sv = ((colSin[i] + rowCos) + 0.5f) * fsh;
-    const bool inside = (su >= 0.0f) & (su < fsw) & (sv >= 0.0f) & (sv < fsh);
-    // Clamped before the conversion, which is undefined for a sample far outside.
-    const int iu = static_cast<int>(std::min(fsw - 1.0f, std::max(0.0f, su)));
-    const int iv = static_cast<int>(std::min(fsh - 1.0f, std::max(0.0f, sv)));
-    unsigned a = inside ? alpha[static_cast<std::size_t>(iv) * sw + iu] : 0u;
+    unsigned a = ringed[static_cast<std::size_t>(Held(sv, fsh) + 1) * pitch + (Held(su, fsw) + 1)];
     if (full != 255) a = a * full / 255;
     const unsigned dv = drow[i];
     const unsigned v = dv + (a * (255u - dv) + 127u) / 255u;
@@ -264,41 +290,43 @@ struct Rim {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(y, _mm_set1_epi16(1)), _mm_srli_epi16(y, 8)), 8);
   }
 
-  // Texel indices of four pixels from column i, and which of them land inside the source.
-  inline __m128i Four(int i, __m128& inside) const {
-    const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f);
-    const __m128 w = _mm_set1_ps(fsw), h = _mm_set1_ps(fsh);
-    const __m128 su = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(_mm_loadu_ps(colCos + i), _mm_set1_ps(rowSin)), half), w);
-    const __m128 sv = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(colSin + i), _mm_set1_ps(rowCos)), half), h);
-    inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(su, zero), _mm_cmplt_ps(su, w)),
-                        _mm_and_ps(_mm_cmpge_ps(sv, zero), _mm_cmplt_ps(sv, h)));
-    const __m128i iu = _mm_cvttps_epi32(_mm_min_ps(_mm_sub_ps(w, _mm_set1_ps(1.0f)), _mm_max_ps(zero, su)));
-    const __m128i iv = _mm_cvttps_epi32(_mm_min_ps(_mm_sub_ps(h, _mm_set1_ps(1.0f)), _mm_max_ps(zero, sv)));
-    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(iv), w), _mm_cvtepi32_ps(iu)));
+  // `Held` in four lanes, as a float.
+  static inline __m128 HeldFour(__m128 s, __m128 size) {
+    const __m128 c = _mm_min_ps(size, _mm_max_ps(_mm_set1_ps(-1.0f), s));
+    const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(c));
+    return _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, c), _mm_set1_ps(1.0f)));
+  }
+
+  // Indices into the ringed source of four pixels from column i.
+  inline __m128i Four(int i) const {
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 su = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(_mm_loadu_ps(colCos + i), vRowSin), half), vW);
+    const __m128 sv = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(colSin + i), vRowCos), half), vH);
+    // Whole numbers below 2^24 throughout, so exact.
+    const __m128 at = _mm_add_ps(_mm_add_ps(_mm_mul_ps(HeldFour(sv, vH), vPitch), HeldFour(su, vW)), vFirst);
+    return _mm_cvttps_epi32(at);
   }
 
   // Pixels i .. i + n - 1 (n <= 8, or n <= 4 for `kFour`); the eight bytes from i are read and
   // written back.
   template <bool kFour>
   inline void Eight(std::uint8_t* drow, int i, int n, int& clo, int& chi) const {
-    __m128 in0, in1 = _mm_setzero_ps();
     alignas(16) std::int32_t idx[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx), Four(i, in0));
-    __m128i g = _mm_cvtsi32_si128(alpha[idx[0]]);
-    g = _mm_insert_epi16(g, alpha[idx[1]], 1);
-    g = _mm_insert_epi16(g, alpha[idx[2]], 2);
-    g = _mm_insert_epi16(g, alpha[idx[3]], 3);
+    _mm_store_si128(reinterpret_cast<__m128i*>(idx), Four(i));
+    __m128i g = _mm_cvtsi32_si128(ringed[idx[0]]);
+    g = _mm_insert_epi16(g, ringed[idx[1]], 1);
+    g = _mm_insert_epi16(g, ringed[idx[2]], 2);
+    g = _mm_insert_epi16(g, ringed[idx[3]], 3);
     if constexpr (!kFour) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), Four(i + 4, in1));
-      g = _mm_insert_epi16(g, alpha[idx[4]], 4);
-      g = _mm_insert_epi16(g, alpha[idx[5]], 5);
-      g = _mm_insert_epi16(g, alpha[idx[6]], 6);
-      g = _mm_insert_epi16(g, alpha[idx[7]], 7);
+      _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), Four(i + 4));
+      g = _mm_insert_epi16(g, ringed[idx[4]], 4);
+      g = _mm_insert_epi16(g, ringed[idx[5]], 5);
+      g = _mm_insert_epi16(g, ringed[idx[6]], 6);
+      g = _mm_insert_epi16(g, ringed[idx[7]], 7);
     }
     const __m128i zero = _mm_setzero_si128();
     const __m128i lanes = _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<short>(n)));
-    const __m128i keep = _mm_and_si128(_mm_packs_epi32(_mm_castps_si128(in0), _mm_castps_si128(in1)), lanes);
-    __m128i a = _mm_and_si128(g, keep);
+    __m128i a = _mm_and_si128(g, lanes);
     if (full != 255) a = Div255(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(full))));
     std::uint8_t* d = drow + i;
     const __m128i dv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
@@ -306,9 +334,10 @@ struct Rim {
     const __m128i q = Div255(t);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(_mm_add_epi16(dv, q), zero));
     const unsigned moved = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(q, zero))) & 0xFFFFu;
+    // A row's rim is sampled left to right, so the last change seen is the rightmost.
     if (moved != 0) {
-      clo = std::min(clo, i + __builtin_ctz(moved) / 2);
-      chi = std::max(chi, i + (32 - __builtin_clz(moved)) / 2);
+      if (i < clo) clo = std::min(clo, i + __builtin_ctz(moved) / 2);
+      chi = i + (32 - __builtin_clz(moved)) / 2;
     }
   }
 #endif
@@ -322,9 +351,14 @@ void CoverageStamper::Build(Source& s, const Texture& source) {
   const int bpp = source.BytesPerPixel();
   const int alphaOffset = source.format() == TextureFormat::RGBA32 ? 3 : 0;
   const std::uint8_t* src = source.Data();
-  s.alpha.resize(static_cast<std::size_t>(s.w) * s.h);
-  for (std::size_t t = 0; t < s.alpha.size(); ++t) s.alpha[t] = src[t * bpp + alphaOffset];
-  auto a = [&s](int x, int y) { return s.alpha[static_cast<std::size_t>(y) * s.w + x]; };
+  const std::size_t pitch = static_cast<std::size_t>(s.w) + 2;
+  s.alpha.assign(pitch * (static_cast<std::size_t>(s.h) + 2), 0);
+  for (int y = 0; y < s.h; ++y) {
+    for (int x = 0; x < s.w; ++x) {
+      s.alpha[(y + 1) * pitch + x + 1] = src[(static_cast<std::size_t>(y) * s.w + x) * bpp + alphaOffset];
+    }
+  }
+  auto a = [&s, pitch](int x, int y) { return s.alpha[(y + 1) * pitch + x + 1]; };
 
   // Outer: the hull of the corners of the first and last non-empty texel of each row.
   // Inner: the hull of the centres of the first and last full texel of each row, trusted only if
@@ -405,6 +439,8 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     throw RenderError("coverage stamps need a single-channel target, not \"" + target.name + "\"");
   }
   if (!(rect.width > 0.0f && rect.height > 0.0f) || strength <= 0) return;
+  // Nothing sensible to sample for an endless rect or turn.
+  if (!std::isfinite(rect.x + rect.y + rect.width + rect.height + rotateDeg)) return;
   strength = std::min(strength, 255);
   const int W = target.width(), H = target.height();
   const int ox = static_cast<int>(std::floor(rect.x)), oy = static_cast<int>(std::floor(rect.y));
@@ -422,8 +458,10 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   // A pixel samples the source at its centre turned about the rect's middle; the column's share
   // of that turn is the same on every row.
   // Padded so that eight columns can be read from any pixel of the row.
-  columnCos_.assign(w + 8, 0.0f);
-  columnSin_.assign(w + 8, 0.0f);
+  columnCos_.resize(w + 8);
+  columnSin_.resize(w + 8);
+  std::fill(columnCos_.begin() + w, columnCos_.end(), 0.0f);
+  std::fill(columnSin_.begin() + w, columnSin_.end(), 0.0f);
   for (int i = 0; i < w; ++i) {
     const float lx = (i + 0.5f - fx) * invW - 0.5f;
     columnCos_[i] = lx * cs;
@@ -441,31 +479,30 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     }
     return outline_;
   };
-  RowSpans(toPixels(s.outer), h, outerLo_, outerHi_);
+  RowSpans(toPixels(s.outer), h, outerLo_, outerHi_, downX_, upX_);
   const bool hasInner = !s.inner.empty();
-  if (hasInner) RowSpans(toPixels(s.inner), h, innerLo_, innerHi_);
+  if (hasInner) RowSpans(toPixels(s.inner), h, innerLo_, innerHi_, downX_, upX_);
   const unsigned full = static_cast<unsigned>(strength);
 
   std::uint8_t* dst = target.MutableData();
-  Rim rim{columnCos_.data(), columnSin_.data(), 0.0f, 0.0f, fsw, fsh, s.alpha.data(), s.w, full,
-          dst + static_cast<std::size_t>(W) * H, s.w * s.h <= (1 << 24)};
+  Rim rim{columnCos_.data(), columnSin_.data(), 0.0f, 0.0f, fsw, fsh, s.alpha.data(), s.w + 2, full,
+          dst + static_cast<std::size_t>(W) * H, s.alpha.size() <= (std::size_t{1} << 24)};
+  rim.Start();
   int x0 = W, x1 = 0, y0 = H, y1 = 0;  // changed box, rows from the top
   for (int j = 0; j < h; ++j) {
     const int py = oy + j;
     if (py < 0 || py >= H) continue;
     const float ly = 0.5f - (j + 0.5f - fy) * invH;
-    rim.rowSin = ly * sn, rim.rowCos = ly * cs;
-    // Pixels of the row on the target, then those the outer outline lets through.
-    const int first = std::max(0, -ox), last = std::min(w, W - ox) - 1;
-    if (outerLo_[j] > outerHi_[j]) continue;
-    // The outline's room covers the rounding of a sample, so the span's pixels are all there are.
-    const int lo = std::max(first, CeilInt(outerLo_[j]));
-    const int hi = std::min(last, FloorInt(outerHi_[j])) + 1;  // exclusive
+    rim.SetRow(ly * sn, ly * cs);
+    // Pixels of the row on the target, then those the outer outline lets through. The outline's
+    // room covers the rounding of a sample, so the span's pixels are all there are.
+    const int lo = std::max(std::max(0, -ox), outerLo_[j]);
+    const int hi = std::min(std::min(w, W - ox), outerHi_[j]);  // exclusive
     if (lo >= hi) continue;
     int flo = hi, fhi = hi;  // the fully covered pixels [flo, fhi)
-    if (hasInner && innerLo_[j] <= innerHi_[j]) {
-      flo = std::clamp(CeilInt(innerLo_[j]), lo, hi);
-      fhi = std::clamp(FloorInt(innerHi_[j]) + 1, flo, hi);
+    if (hasInner && innerLo_[j] < innerHi_[j]) {
+      flo = std::clamp(innerLo_[j], lo, hi);
+      fhi = std::clamp(innerHi_[j], flo, hi);
     }
     std::uint8_t* drow = dst + static_cast<std::size_t>(H - 1 - py) * W + ox;
     Changed changed;

@@ -8,6 +8,10 @@
 
 #include <fmt/format.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/Application.h"
 #include "platform/render/RasterSafety.h"
 #include "platform/render/RenderBackend.h"
@@ -52,6 +56,36 @@ std::uint32_t TintedArgb(const std::uint8_t* row, int x, TextureFormat format, C
   }
   auto mod = [](std::uint32_t c, std::uint32_t by) { return c * by / 255; };
   return mod(a, tint.a) << 24 | mod(r, tint.r) << 16 | mod(g, tint.g) << 8 | mod(b, tint.b);
+}
+
+// Our RGBA words in place as SDL's ARGB, each channel times the tint's / 255 (rounded down, as
+// SDL tints), four at a time where SSE2 is there.
+void ToTintedArgb(std::uint32_t* p, int n, Color32 tint) {
+  const bool white = tint == Color32{255, 255, 255, 255};
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i rb = _mm_set1_epi32(0xff), ga = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+  const __m128i by = _mm_setr_epi16(tint.b, tint.g, tint.r, tint.a, tint.b, tint.g, tint.r, tint.a);
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  // floor(v / 255) for v <= 255 * 255.
+  auto div255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+  for (; x + 4 <= n; x += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+    v = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, ga), _mm_slli_epi32(_mm_and_si128(v, rb), 16)),
+                     _mm_and_si128(_mm_srli_epi32(v, 16), rb));
+    if (!white) {
+      const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), by));
+      const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), by));
+      v = _mm_packus_epi16(lo, hi);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x), v);
+  }
+#endif
+  for (; x < n; ++x) {
+    std::uint8_t rgba[4];
+    std::memcpy(rgba, p + x, 4);
+    p[x] = TintedArgb(rgba, 0, TextureFormat::RGBA32, tint);
+  }
 }
 
 // SDL takes a texture's filter from this hint as it makes the texture.
@@ -1337,8 +1371,6 @@ class SdlBackend final : public RenderBackend {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(v.sdl, &rect, &pixels, &pitch) != 0) return 0;
-    const bool white = v.tint == Color32{255, 255, 255, 255};
-    const bool fading = !white && v.tint.r == 255 && v.tint.g == 255 && v.tint.b == 255;  // alpha alone
     const int channels = source.format() == TextureFormat::RGBA32 ? 4 : 1;
     thread_local std::vector<int> columns;
     columns.resize(static_cast<std::size_t>(x1 - x0));
@@ -1354,19 +1386,10 @@ class SdlBackend final : public RenderBackend {
         continue;
       }
       lastSy = sy;
-      if (channels == 4 && (white || fading)) {
-        const int* col = columns.data() - x0;
-        for (int x = x0; x < x1; ++x) {
-          std::uint32_t p;
-          std::memcpy(&p, row + col[x] * 4, 4);
-          out[x - x0] = ArgbOf(p);
-        }
-        if (fading) {
-          for (int x = x0; x < x1; ++x) {
-            const std::uint32_t p = out[x - x0];
-            out[x - x0] = (p & 0x00ffffffu) | ((p >> 24) * v.tint.a / 255) << 24;
-          }
-        }
+      if (channels == 4) {
+        const int* col = columns.data();
+        for (int x = 0; x < x1 - x0; ++x) std::memcpy(out + x, row + col[x] * 4, 4);
+        ToTintedArgb(out, x1 - x0, v.tint);
         continue;
       }
       for (int x = x0; x < x1; ++x) out[x - x0] = TintedArgb(row, columns[x - x0], source.format(), v.tint);

@@ -76,6 +76,7 @@ TEST_F(DownloaderTest, SingleFileWithAndWithoutLength) {
     fw::WebRequestFileDownloader downloader;
     const auto target = dir_ / "sub" / "one.bin";
     const std::size_t size = path.find("chunked") != std::string::npos ? 500000 : 700000;
+    Write(target, std::string(900000, 'x'));  // a longer file it replaces leaves nothing behind
     auto result = downloader.DownloadFileAsync(server_.Url(path), target, 30.0f);
     std::vector<ProgressInfo> reports;
     result->Callbackable()->OnProgressCallback([&](const ProgressInfo& p) { reports.push_back(p); });

@@ -133,6 +133,12 @@ TEST(HeadlessBackend, ShortcutsDrawWhatThePlainPathDraws) {
   }
   halves->Apply();
   EXPECT_TRUE(Near(at(*draw({255, 255, 255, 128}), 4, 4), {0, 128, 0, 255}, 3));
+  // A colour tint scales each channel by its own part, rounded down.
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) halves->SetPixel32(x, y, x < 4 ? Color32{200, 100, 50, 255} : Color32{10, 20, 30, 255});
+  }
+  halves->Apply();
+  EXPECT_TRUE(Near(at(*draw({47, 126, 196, 255}), 4, 4), {36, 49, 38, 255}, 0));
 
   // A quad sampling one texel on the texture's far edge (coordinates at 1) reads that texel;
   // one over a texture of one colour fills with it, whatever its coordinates.
