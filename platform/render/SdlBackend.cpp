@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,12 +69,24 @@ SDL_Texture* MakeSdlTexture(SDL_Renderer* renderer, int access, int width, int h
   return made;
 }
 
+// A software GL (Mesa's llvmpipe under Xvfb, for one) redraws and swaps the whole window each
+// present, which costs a core's worth on a screen where a hand waves. There the window is shown
+// by copying only the changed part of its back buffer to the window; that buffer is then never
+// swapped, so it keeps the last frame whole.
+struct SubBufferPresent {
+  Display* display = nullptr;
+  unsigned long drawable = 0;
+  void (*copy)(Display*, unsigned long, int, int, int, int) = nullptr;
+};
+
 class SdlBackend final : public RenderBackend {
  public:
   // A window draws into `screen` (a target texture of the logical size), so screenshots and
   // draw coordinates are the same in both back ends whatever size the window has.
-  SdlBackend(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, SDL_Texture* screen, int w, int h)
-      : window_(window), surface_(surface), renderer_(renderer), screen_(screen), width_(w), height_(h) {
+  SdlBackend(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, SDL_Texture* screen, int w, int h,
+             std::optional<SubBufferPresent> subBuffer = std::nullopt)
+      : window_(window), surface_(surface), renderer_(renderer), screen_(screen), width_(w), height_(h),
+        subBuffer_(subBuffer) {
     SDL_SetRenderTarget(renderer_, screen_);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -280,26 +293,72 @@ class SdlBackend final : public RenderBackend {
   void PresentWindow() {
     ++frames_;
     bool drew = true;
+    std::optional<SDL_Rect> changed;  // none: anywhere
     if (heldBroken_) {
       FlushClear();
       heldBroken_ = false;
       onScreenKnown_ = false;
     } else {
-      drew = FlushHeld();
+      drew = FlushHeld(&changed);
     }
     // The window keeps showing a frame until something covers it: an unchanged frame is not
     // shown again unless the window system asks for its pixels.
     if (!drew && !exposed_) return;
+    if (exposed_) changed.reset();
     exposed_ = false;
     // The window shows the screen texture scaled to fit (letterboxed by the logical size).
     SDL_SetRenderTarget(renderer_, nullptr);
-    ChooseScreenScaling();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    if (ChooseScreenScaling()) changed.reset();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (subBuffer_) {
+      if (outW != backWidth_ || outH != backHeight_) changed.reset();
+      ShowPart(changed, outW, outH);
+    } else {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+      SDL_RenderPresent(renderer_);
+      stats_.shownPixels += static_cast<std::uint64_t>(outW) * outH;
+    }
     ++stats_.shown;
     SDL_SetRenderTarget(renderer_, screen_);
+  }
+
+  // Brings the back buffer up to date where `part` (the screen's pixels; none: everywhere)
+  // changed, and copies that part of it to the window.
+  void ShowPart(const std::optional<SDL_Rect>& part, int outW, int outH) {
+    if (!part) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+      SDL_RenderFlush(renderer_);
+      subBuffer_->copy(subBuffer_->display, subBuffer_->drawable, 0, 0, outW, outH);
+      backWidth_ = outW, backHeight_ = outH;
+      stats_.shownPixels += static_cast<std::uint64_t>(outW) * outH;
+      return;
+    }
+    // Filtering reaches a pixel past the part; the whole copy is drawn, cut to the part, so each
+    // pixel comes out as a whole copy makes it.
+    constexpr int kMargin = 2;
+    const SDL_Rect r = Intersect({part->x - kMargin, part->y - kMargin, part->w + 2 * kMargin, part->h + 2 * kMargin},
+                                 {0, 0, width_, height_});
+    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    SDL_Rect view;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    // The window's pixels of the part, a pixel wide for rounding; GL counts rows from the bottom.
+    const int x0 = std::clamp(static_cast<int>(std::floor((view.x + r.x) * sx)) - 1, 0, outW);
+    const int x1 = std::clamp(static_cast<int>(std::ceil((view.x + r.x + r.w) * sx)) + 1, 0, outW);
+    const int y0 = std::clamp(static_cast<int>(std::floor((view.y + r.y) * sy)) - 1, 0, outH);
+    const int y1 = std::clamp(static_cast<int>(std::ceil((view.y + r.y + r.h) * sy)) + 1, 0, outH);
+    if (x1 <= x0 || y1 <= y0) return;
+    subBuffer_->copy(subBuffer_->display, subBuffer_->drawable, x0, outH - y1, x1 - x0, y1 - y0);
+    stats_.shownPixels += static_cast<std::uint64_t>(x1 - x0) * (y1 - y0);
   }
 
   std::shared_ptr<Texture> ReadScreen() override {
@@ -393,11 +452,12 @@ class SdlBackend final : public RenderBackend {
 
   // A window at least the logical size shows whole multiples of each pixel, sampled nearest, so
   // edges stay as crisp as in a screenshot; a smaller one averages rather than drops lines.
-  void ChooseScreenScaling() {
+  // True when it chose anew.
+  bool ChooseScreenScaling() {
     int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return false;
     const bool enlarged = outW >= width_ && outH >= height_;
-    if (scalingChosen_ && enlarged == enlarged_) return;
+    if (scalingChosen_ && enlarged == enlarged_) return false;
     scalingChosen_ = true;
     enlarged_ = enlarged;
     SDL_RenderSetIntegerScale(renderer_, enlarged ? SDL_TRUE : SDL_FALSE);
@@ -405,6 +465,7 @@ class SdlBackend final : public RenderBackend {
     // only because the screen's copy is the next thing drawn (nothing is queued before it).
     SDL_RenderFlush(renderer_);
     SDL_SetTextureScaleMode(screen_, enlarged ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return true;
   }
 
   // ------------------------------------------------------------------ geometry SDL can draw
@@ -490,7 +551,8 @@ class SdlBackend final : public RenderBackend {
   }
 
   // Draws the held operations where they differ from the screen; false when nothing differs.
-  bool FlushHeld() {
+  // `drawn`, if given, gets where it drew (none: anywhere).
+  bool FlushHeld(std::optional<SDL_Rect>* drawn = nullptr) {
     std::optional<SDL_Rect> region;
     if (onScreenKnown_) {
       region = ChangedRegion();
@@ -501,6 +563,7 @@ class SdlBackend final : public RenderBackend {
       }
     }
     region_ = region;
+    if (drawn) *drawn = region;
     for (const HeldOp& op : held_) {
       if (op.clear) {
         SDL_SetRenderTarget(renderer_, screen_);
@@ -1406,6 +1469,8 @@ class SdlBackend final : public RenderBackend {
   bool onScreenKnown_ = false;             // onScreen_ made the screen texture as it is
   bool heldBroken_ = false;                // this frame is drawn as it comes
   std::optional<SDL_Rect> region_;         // where Draw may change the screen; none: anywhere
+  std::optional<SubBufferPresent> subBuffer_;
+  int backWidth_ = 0, backHeight_ = 0;     // of the back buffer when it was last drawn whole
   std::vector<std::uint8_t> scratchPixels_;
   BackendStats stats_;
 };
@@ -1429,6 +1494,42 @@ WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight) {
   int den = 3;
   while (den < 16 && !fits(1, den)) ++den;
   return scaled(1, den);
+}
+
+// The part copy, where the window's GL context rasterises in software on X and can copy part of
+// its back buffer to the window.
+std::optional<SubBufferPresent> FindSubBufferPresent(SDL_Window* window, SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (video == nullptr || SDL_strcmp(video, "x11") != 0 || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      SDL_strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+    return std::nullopt;
+  }
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  using Extensions = const char* (*)(Display*, int);
+  using CurrentDrawable = unsigned long (*)();
+  using RendererInteger = int (*)(int, unsigned*);
+  auto extensions = reinterpret_cast<Extensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+  auto current = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+  auto rendererInteger = reinterpret_cast<RendererInteger>(SDL_GL_GetProcAddress("glXQueryCurrentRendererIntegerMESA"));
+  auto copy = reinterpret_cast<decltype(SubBufferPresent::copy)>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+  if (!extensions || !current || !rendererInteger || !copy || current() != wm.info.x11.window) return std::nullopt;
+  const char* list = extensions(wm.info.x11.display, DefaultScreen(wm.info.x11.display));
+  auto has = [list](std::string_view name) {
+    for (std::string_view rest = list != nullptr ? list : ""; !rest.empty();) {
+      const std::size_t end = std::min(rest.find(' '), rest.size());
+      if (rest.substr(0, end) == name) return true;
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
+  };
+  if (!has("GLX_MESA_copy_sub_buffer") || !has("GLX_MESA_query_renderer")) return std::nullopt;
+  constexpr int kRendererAccelerated = 0x8186;  // GLX_RENDERER_ACCELERATED_MESA
+  unsigned accelerated = 1;
+  if (!rendererInteger(kRendererAccelerated, &accelerated) || accelerated != 0) return std::nullopt;
+  return SubBufferPresent{wm.info.x11.display, wm.info.x11.window, copy};
 }
 
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
@@ -1508,7 +1609,8 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
   // Typed text reaches input fields only as SDL_TEXTINPUT events, which need text input on. It is
   // not stopped on close: another window may still use it, and quitting video ends it anyway.
   SDL_StartTextInput();
-  return std::make_unique<SdlBackend>(window, nullptr, renderer, screen, options.width, options.height);
+  return std::make_unique<SdlBackend>(window, nullptr, renderer, screen, options.width, options.height,
+                                      FindSubBufferPresent(window, renderer));
 }
 
 }  // namespace host
