@@ -189,8 +189,9 @@ std::optional<std::vector<Color32>> ReadWindowFromServer(const std::string& disp
 // A scene of several textures redrawn frame after frame, still, then with one sprite moving
 // over a scaled background and the others, then still again (the cases a back end saves work
 // on: nothing drawn, or only what changed): what the X server shows of the window must be the
-// headless frame each time.
-int SceneShowsAsHeadless(const std::string& display) {
+// headless frame each time. With `partShown`, a frame where the sprite moved must put only a
+// part of the window on the screen.
+int SceneShowsAsHeadless(const std::string& display, bool partShown) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   constexpr int W = 96, H = 64, kFrames = 14;
@@ -241,7 +242,14 @@ int SceneShowsAsHeadless(const std::string& display) {
       const auto expected = headless->ReadScreen();
       headless->Present();
       frame(*window, f);
+      const std::uint64_t shownBefore = window->stats().shownPixels;
       window->Present();
+      const std::uint64_t put = window->stats().shownPixels - shownBefore;
+      if (partShown && f >= 5 && f <= 9 && put * 2 > static_cast<std::uint64_t>(W) * H) {
+        std::fprintf(stderr, "frame %d put %llu of the window's %d pixels on the screen\n", f,
+                     static_cast<unsigned long long>(put), W * H);
+        return 50;
+      }
       window->PumpEvents();
       // The server may take a moment to show a present; a wrong picture stays wrong.
       std::optional<std::vector<Color32>> shown;
@@ -273,6 +281,78 @@ int SceneShowsAsHeadless(const std::string& display) {
   return 0;
 }
 
+// A window shrunk to 3/4 of its screen (its pixels fall between the window's): frames where
+// one sprite moved, shown in part, leave the server's copy as a whole redraw of the same frame
+// leaves it.
+int ScaledPartsMatchAWholeFrame(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  constexpr int W = 192, H = 256;
+  const WindowSize shown = FitWindow(W, H, 320, 240);
+  try {
+    const Color32 white{255, 255, 255, 255};
+    auto pattern = std::make_shared<Texture>(16, 16);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) pattern->SetPixel32(x, y, {static_cast<std::uint8_t>(x * 16), 90, static_cast<std::uint8_t>(y * 16), 255});
+    }
+    pattern->filterMode = FilterMode::Point;
+    pattern->Apply();
+    auto quad = [&](DrawList& list, int order, float x0, float y0, float w, float h) {
+      Vertex v[4] = {{x0, y0, white, 0, 1}, {x0 + w, y0, white, 1, 1}, {x0 + w, y0 + h, white, 1, 0},
+                     {x0, y0 + h, white, 0, 0}};
+      list.AddQuad({0, order}, pattern, v);
+    };
+    WindowOptions o;
+    o.title = "scaled";
+    o.width = W;
+    o.height = H;
+    o.vsync = false;
+    auto window = CreateWindowBackend(o);
+    auto frame = [&](float moved, Color clear) {
+      DrawList list;
+      quad(list, 0, 0, 0, W, H);
+      quad(list, 1, 61 + moved, 83, 24, 24);
+      list.Sort();
+      window->Clear(nullptr, clear);
+      window->Submit(list, nullptr);
+      const std::uint64_t before = window->stats().shownPixels;
+      window->Present();
+      for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        window->PumpEvents();
+      }
+      return window->stats().shownPixels - before;
+    };
+    const Color first(0.2f, 0.3f, 0.4f, 1), other(0.5f, 0.1f, 0.1f, 1);
+    for (int f = 0; f < 3; ++f) frame(0, first);
+    for (int step = 1; step <= 3; ++step) {
+      const std::uint64_t put = frame(static_cast<float>(5 * step), first);
+      if (put * 2 > static_cast<std::uint64_t>(shown.width) * shown.height && std::getenv("SDL_RENDER_DRIVER") == nullptr) {
+        std::fprintf(stderr, "step %d put %llu pixels of %d x %d\n", step, static_cast<unsigned long long>(put), shown.width,
+                     shown.height);
+        return 50;
+      }
+    }
+    const auto parts = ReadWindowFromServer(display, o.title, shown.width, shown.height);
+    frame(15, other);
+    frame(15, first);  // a new clear: drawn whole
+    const auto whole = ReadWindowFromServer(display, o.title, shown.width, shown.height);
+    if (!parts || !whole) return 40;
+    for (int i = 0; i < shown.width * shown.height; ++i) {
+      const Color32 p = (*parts)[i], q = (*whole)[i];
+      if (std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2) {
+        std::fprintf(stderr, "pixel (%d, %d from the top): in parts %d,%d,%d whole %d,%d,%d\n", i % shown.width,
+                     i / shown.width, p.r, p.g, p.b, q.r, q.g, q.b);
+        return 30;
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "window back end: %s\n", e.what());
+    return 20;
+  }
+  return 0;
+}
+
 int InChild(const std::function<int(const std::string&)>& work, const std::string& display) {
   std::fflush(nullptr);
   pid_t child = fork();
@@ -294,15 +374,35 @@ TEST(WindowBackend, TheServerShowsEachFrameAsTheHeadlessOneWithEachRenderer) {
   Xvfb x;
   if (!x.found()) GTEST_SKIP() << "Xvfb is not installed; the window back end needs a display";
   ASSERT_TRUE(x.running()) << "Xvfb did not start";
-  // SDL's default (OpenGL where the display has it) and its software renderer.
+  // SDL's default (OpenGL where the display has it) and its software renderer. Xvfb's GL is
+  // Mesa's, drawn in software: there a frame puts only what changed on the screen.
   for (const char* driver : {"", "software", "opengles2"}) {
+    const bool gl = std::string(driver) != "software";
+    const int code = InChild(
+        [driver, gl](const std::string& display) {
+          if (*driver != '\0') setenv("SDL_RENDER_DRIVER", driver, 1);
+          return SceneShowsAsHeadless(display, gl);
+        },
+        x.display());
+    // 30 a pixel differs (printed), 40 the window was not found on the server, 50 a moved
+    // sprite put the whole window on the screen, 20 an error.
+    EXPECT_EQ(code, 0) << "renderer \"" << driver << "\"";
+  }
+}
+
+TEST(WindowBackend, AShrunkWindowShowsAFrameInPartsAsWhole) {
+  Xvfb x;
+  if (!x.found()) GTEST_SKIP() << "Xvfb is not installed; the window back end needs a display";
+  ASSERT_TRUE(x.running()) << "Xvfb did not start";
+  for (const char* driver : {"", "software"}) {
     const int code = InChild(
         [driver](const std::string& display) {
           if (*driver != '\0') setenv("SDL_RENDER_DRIVER", driver, 1);
-          return SceneShowsAsHeadless(display);
+          return ScaledPartsMatchAWholeFrame(display);
         },
         x.display());
-    // 30 a pixel differs (printed), 40 the window was not found on the server, 20 an error.
+    // 30 a pixel differs (printed), 40 the window was not found, 50 a moved sprite put the whole
+    // window on the screen, 20 an error.
     EXPECT_EQ(code, 0) << "renderer \"" << driver << "\"";
   }
 }
