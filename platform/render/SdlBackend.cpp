@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -73,10 +72,11 @@ SDL_Texture* MakeSdlTexture(SDL_Renderer* renderer, int access, int width, int h
 // present, which costs a core's worth on a screen where a hand waves. There the window is shown
 // by copying only the changed part of its back buffer to the window; that buffer is then never
 // swapped, so it keeps the last frame whole.
+// GLX is reached through SDL's GL loader, so X's headers (and their macros) stay out.
 struct SubBufferPresent {
-  Display* display = nullptr;
+  void* display = nullptr;
   unsigned long drawable = 0;
-  void (*copy)(Display*, unsigned long, int, int, int, int) = nullptr;
+  void (*copy)(void* display, unsigned long drawable, int x, int y, int width, int height) = nullptr;
 };
 
 class SdlBackend final : public RenderBackend {
@@ -315,9 +315,7 @@ class SdlBackend final : public RenderBackend {
       if (outW != backWidth_ || outH != backHeight_) changed.reset();
       ShowPart(changed, outW, outH);
     } else {
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+      DrawScreenWhole();
       SDL_RenderPresent(renderer_);
       stats_.shownPixels += static_cast<std::uint64_t>(outW) * outH;
     }
@@ -325,13 +323,18 @@ class SdlBackend final : public RenderBackend {
     SDL_SetRenderTarget(renderer_, screen_);
   }
 
+  // The window's back buffer: the screen texture scaled to fit, black around it.
+  void DrawScreenWhole() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+  }
+
   // Brings the back buffer up to date where `part` (the screen's pixels; none: everywhere)
   // changed, and copies that part of it to the window.
   void ShowPart(const std::optional<SDL_Rect>& part, int outW, int outH) {
     if (!part) {
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+      DrawScreenWhole();
       SDL_RenderFlush(renderer_);
       subBuffer_->copy(subBuffer_->display, subBuffer_->drawable, 0, 0, outW, outH);
       backWidth_ = outW, backHeight_ = outH;
@@ -1502,21 +1505,26 @@ std::optional<SubBufferPresent> FindSubBufferPresent(SDL_Window* window, SDL_Ren
   SDL_RendererInfo info;
   const char* video = SDL_GetCurrentVideoDriver();
   if (video == nullptr || SDL_strcmp(video, "x11") != 0 || SDL_GetRendererInfo(renderer, &info) != 0 ||
-      SDL_strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+      SDL_strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentWindow() != window) {
     return std::nullopt;
   }
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return std::nullopt;
-  using Extensions = const char* (*)(Display*, int);
-  using CurrentDrawable = unsigned long (*)();
-  using RendererInteger = int (*)(int, unsigned*);
-  auto extensions = reinterpret_cast<Extensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
-  auto current = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
-  auto rendererInteger = reinterpret_cast<RendererInteger>(SDL_GL_GetProcAddress("glXQueryCurrentRendererIntegerMESA"));
-  auto copy = reinterpret_cast<decltype(SubBufferPresent::copy)>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-  if (!extensions || !current || !rendererInteger || !copy || current() != wm.info.x11.window) return std::nullopt;
-  const char* list = extensions(wm.info.x11.display, DefaultScreen(wm.info.x11.display));
+  auto find = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+  auto display = reinterpret_cast<void* (*)()>(find("glXGetCurrentDisplay"));
+  auto drawable = reinterpret_cast<unsigned long (*)()>(find("glXGetCurrentDrawable"));
+  auto context = reinterpret_cast<void* (*)()>(find("glXGetCurrentContext"));
+  auto queryContext = reinterpret_cast<int (*)(void*, void*, int, int*)>(find("glXQueryContext"));
+  auto extensions = reinterpret_cast<const char* (*)(void*, int)>(find("glXQueryExtensionsString"));
+  auto rendererInteger = reinterpret_cast<int (*)(int, unsigned*)>(find("glXQueryCurrentRendererIntegerMESA"));
+  auto copy = reinterpret_cast<decltype(SubBufferPresent::copy)>(find("glXCopySubBufferMESA"));
+  if (!display || !drawable || !context || !queryContext || !extensions || !rendererInteger || !copy) return std::nullopt;
+  // SDL on X may also draw GL through EGL: then no GLX context is current.
+  void* x = display();
+  const unsigned long win = drawable();
+  void* ctx = context();
+  constexpr int kGlxScreen = 0x800C;
+  int screen = 0;
+  if (x == nullptr || win == 0 || ctx == nullptr || queryContext(x, ctx, kGlxScreen, &screen) != 0) return std::nullopt;
+  const char* list = extensions(x, screen);
   auto has = [list](std::string_view name) {
     for (std::string_view rest = list != nullptr ? list : ""; !rest.empty();) {
       const std::size_t end = std::min(rest.find(' '), rest.size());
@@ -1529,7 +1537,7 @@ std::optional<SubBufferPresent> FindSubBufferPresent(SDL_Window* window, SDL_Ren
   constexpr int kRendererAccelerated = 0x8186;  // GLX_RENDERER_ACCELERATED_MESA
   unsigned accelerated = 1;
   if (!rendererInteger(kRendererAccelerated, &accelerated) || accelerated != 0) return std::nullopt;
-  return SubBufferPresent{wm.info.x11.display, wm.info.x11.window, copy};
+  return SubBufferPresent{x, win, copy};
 }
 
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {

@@ -78,17 +78,30 @@ class Xvfb {
   pid_t pid_ = 0;
 };
 
+// A window of `w` x `h` without vsync, as every test here draws.
+std::unique_ptr<RenderBackend> OpenWindow(int w, int h, const std::string& title = "drawgame") {
+  WindowOptions o;
+  o.title = title;
+  o.width = w;
+  o.height = h;
+  o.vsync = false;
+  return CreateWindowBackend(o);
+}
+
+// An upright sprite of `t` over the rectangle from (x0, y0).
+void AddSprite(DrawList& list, int order, const std::shared_ptr<Texture>& t, float x0, float y0, float w, float h) {
+  const Color32 white{255, 255, 255, 255};
+  Vertex v[4] = {{x0, y0, white, 0, 1}, {x0 + w, y0, white, 1, 1}, {x0 + w, y0 + h, white, 1, 0}, {x0, y0 + h, white, 0, 0}};
+  list.AddQuad({0, order}, t, v);
+}
+
 // The window work runs in a child process: the X and D-Bus client libraries SDL loads keep
 // allocations the leak checker would report at exit, and _exit skips that check.
 int OpenDrawAndRead(const std::string& display) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   try {
-    WindowOptions o;
-    o.width = 64;
-    o.height = 48;
-    o.vsync = false;
-    auto backend = CreateWindowBackend(o);
+    auto backend = OpenWindow(64, 48);
     if (backend->headless()) return 10;
     backend->Clear(nullptr, Color(0, 1, 0, 1));
     auto screen = backend->ReadScreen();
@@ -126,11 +139,7 @@ int WindowMatchesHeadless(const std::string& display) {
       b.Submit(list, nullptr);
       return b.ReadScreen();
     };
-    WindowOptions o;
-    o.width = 64;
-    o.height = 48;
-    o.vsync = false;
-    auto window = CreateWindowBackend(o);
+    auto window = OpenWindow(64, 48);
     auto headless = CreateHeadlessBackend(64, 48);
     auto a = draw(*window), b = draw(*headless);
     for (int y = 0; y < 48; ++y) {
@@ -197,7 +206,6 @@ int SceneShowsAsHeadless(const std::string& display, bool partShown) {
   constexpr int W = 96, H = 64, kFrames = 14;
   try {
     std::vector<std::shared_ptr<Texture>> textures;
-    const Color32 white{255, 255, 255, 255};
     auto pattern = [](int size, int shade) {
       auto t = std::make_shared<Texture>(size, size);
       for (int y = 0; y < size; ++y) {
@@ -213,30 +221,21 @@ int SceneShowsAsHeadless(const std::string& display, bool partShown) {
     };
     auto background = pattern(8, 200);
     for (int i = 0; i < 3; ++i) textures.push_back(pattern(16, 80 * i + 40));
-    auto quad = [&](DrawList& list, int order, const std::shared_ptr<Texture>& t, float x0, float y0, float w, float h) {
-      Vertex v[4] = {{x0, y0, white, 0, 1}, {x0 + w, y0, white, 1, 1}, {x0 + w, y0 + h, white, 1, 0},
-                     {x0, y0 + h, white, 0, 0}};
-      list.AddQuad({0, order}, t, v);
-    };
     // Frames 4 to 9 move the last sprite 3 pixels a frame.
     auto frame = [&](RenderBackend& b, int f) {
       DrawList list;
-      quad(list, 0, background, 0, 0, W, H);
-      quad(list, 1, textures[0], 8, 8, 16, 16);
-      quad(list, 2, textures[1], 36, 20, 32, 32);  // scaled twice
+      AddSprite(list, 0, background, 0, 0, W, H);
+      AddSprite(list, 1, textures[0], 8, 8, 16, 16);
+      AddSprite(list, 2, textures[1], 36, 20, 32, 32);  // scaled twice
       const float moved = 3.0f * static_cast<float>(std::clamp(f, 4, 9) - 4);
-      quad(list, 3, textures[2], 50 + moved, 30, 16, 16);
+      AddSprite(list, 3, textures[2], 50 + moved, 30, 16, 16);
       list.Sort();
       b.Clear(nullptr, Color(0.9f, 0.85f, 0.7f, 1));
       b.Submit(list, nullptr);
     };
     auto headless = CreateHeadlessBackend(W, H);
-    WindowOptions o;
-    o.title = "scene";
-    o.width = W;
-    o.height = H;
-    o.vsync = false;
-    auto window = CreateWindowBackend(o);
+    const std::string title = "scene";
+    auto window = OpenWindow(W, H, title);
     for (int f = 0; f < kFrames; ++f) {
       frame(*headless, f);
       const auto expected = headless->ReadScreen();
@@ -257,7 +256,7 @@ int SceneShowsAsHeadless(const std::string& display, bool partShown) {
       for (int attempt = 0; attempt < 20; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(attempt == 0 ? 20 : 50));
         window->PumpEvents();
-        shown = ReadWindowFromServer(display, o.title, W, H);
+        shown = ReadWindowFromServer(display, title, W, H);
         if (!shown) continue;
         bad = -1;
         for (int i = 0; i < W * H && bad < 0; ++i) {
@@ -290,28 +289,18 @@ int ScaledPartsMatchAWholeFrame(const std::string& display) {
   constexpr int W = 192, H = 256;
   const WindowSize shown = FitWindow(W, H, 320, 240);
   try {
-    const Color32 white{255, 255, 255, 255};
     auto pattern = std::make_shared<Texture>(16, 16);
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 16; ++x) pattern->SetPixel32(x, y, {static_cast<std::uint8_t>(x * 16), 90, static_cast<std::uint8_t>(y * 16), 255});
     }
     pattern->filterMode = FilterMode::Point;
     pattern->Apply();
-    auto quad = [&](DrawList& list, int order, float x0, float y0, float w, float h) {
-      Vertex v[4] = {{x0, y0, white, 0, 1}, {x0 + w, y0, white, 1, 1}, {x0 + w, y0 + h, white, 1, 0},
-                     {x0, y0 + h, white, 0, 0}};
-      list.AddQuad({0, order}, pattern, v);
-    };
-    WindowOptions o;
-    o.title = "scaled";
-    o.width = W;
-    o.height = H;
-    o.vsync = false;
-    auto window = CreateWindowBackend(o);
+    const std::string title = "scaled";
+    auto window = OpenWindow(W, H, title);
     auto frame = [&](float moved, Color clear) {
       DrawList list;
-      quad(list, 0, 0, 0, W, H);
-      quad(list, 1, 61 + moved, 83, 24, 24);
+      AddSprite(list, 0, pattern, 0, 0, W, H);
+      AddSprite(list, 1, pattern, 61 + moved, 83, 24, 24);
       list.Sort();
       window->Clear(nullptr, clear);
       window->Submit(list, nullptr);
@@ -333,10 +322,10 @@ int ScaledPartsMatchAWholeFrame(const std::string& display) {
         return 50;
       }
     }
-    const auto parts = ReadWindowFromServer(display, o.title, shown.width, shown.height);
+    const auto parts = ReadWindowFromServer(display, title, shown.width, shown.height);
     frame(15, other);
     frame(15, first);  // a new clear: drawn whole
-    const auto whole = ReadWindowFromServer(display, o.title, shown.width, shown.height);
+    const auto whole = ReadWindowFromServer(display, title, shown.width, shown.height);
     if (!parts || !whole) return 40;
     for (int i = 0; i < shown.width * shown.height; ++i) {
       const Color32 p = (*parts)[i], q = (*whole)[i];
