@@ -141,14 +141,14 @@ void Window_Main::OnVisibilityChanged() {
 void Window_Main::ShowPanel() { SetPanelShown(*this, true); }
 void Window_Main::HidePanel() { SetPanelShown(*this, false); }
 
-void Window_Main::LoadSpriteInto(host::Image* image, const std::string& path, std::uint64_t* request) {
+void Window_Main::LoadSpriteInto(host::Image* image, const std::string& path, std::uint64_t* request, bool reveal) {
   fw::ResComponent* res = GetResComponent();
   if (res == nullptr || image == nullptr) return;
   const std::uint64_t mine = request != nullptr ? ++*request : 0;
   fw::EntityRef<Window_Main> self(this);
   host::ComponentRef<host::Image> target(image);
   res->LoadAsset<host::Sprite>(path)->Callbackable()->OnCallback(
-      [self, target, request, mine, path](fw::IProgressResult<float, host::SpritePtr>& done) {
+      [self, target, request, mine, path, reveal](fw::IProgressResult<float, host::SpritePtr>& done) {
         Window_Main* w = self.Get();
         if (w == nullptr) return;
         // Only the latest request of a slot shows: an older, slower load must not win.
@@ -157,7 +157,10 @@ void Window_Main::LoadSpriteInto(host::Image* image, const std::string& path, st
           fw::Log::Error("HUD sprite " + path + " failed to load: " + fw::FullErrorText(done.Exception()));
           return;
         }
-        if (host::Image* img = target.Get()) img->SetSprite(done.Result());
+        if (host::Image* img = target.Get()) {
+          img->SetSprite(done.Result());
+          if (reveal) img->SetColor(host::Color(1, 1, 1, 1));
+        }
       });
 }
 
@@ -205,6 +208,8 @@ void Window_Main::UnlockFillColor() {
 
 void Window_Main::ChangeGameSkin(int skinId) {
   auto* c = components.get();
+  LoadSpriteInto(c->HeaderBand(), "Assets/Res/LoadArt/UI/SkinBtn/" + std::to_string(skinId) + "/header.png", &headerRequest_,
+                 true);
   skinButtons_.Apply(*this, skinId,
                      {{c->BtnSetting(), "zhu_shezhi"}, {c->BtnBack(), "zhu_shangyibu"}, {c->BtnNext(), "zhu_tiaoguan"},
                       {c->BtnHandbook(), "zhu_tujian"}, {c->BtnBrush(), "zhu_huabi"}, {c->BtnGallery(), "zhu_meishu"},

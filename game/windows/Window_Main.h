@@ -61,7 +61,8 @@ class Window_MainComponent {
   X(host::Node, NewPassLevelRed, "BtnHandbook/NewPassLevelRed")             \
   X(host::Node, CanGetFillColorRed, "BtnHandbook/CanGetFillColorRed")       \
   X(host::Node, CanGetFillColorGalleryRed, "BtnGallery/CanGetFillColorGalleryRed") \
-  X(host::Node, AdNextNode, "BtnNext/AdNextNode")
+  X(host::Node, AdNextNode, "BtnNext/AdNextNode")                           \
+  X(host::Image, HeaderBand, "HeaderBand")
 #define GAME_MAIN_GETTER(Type, Name, Path) \
   Type* Name() { return Name##_.Get(go); }
   GAME_MAIN_NODES(GAME_MAIN_GETTER)
@@ -117,7 +118,8 @@ class Window_Main : public PooledWindow, public fw::IRendererUpdateSystem {
   void ReturnAdLastView();
   void Finish();
   void BackToBook();
-  void LoadSpriteInto(host::Image* image, const std::string& path, std::uint64_t* request);
+  // `reveal`: the image is kept clear (no white box) until its first sprite comes.
+  void LoadSpriteInto(host::Image* image, const std::string& path, std::uint64_t* request, bool reveal = false);
   fw::Scene* Scene() const;
 
   std::shared_ptr<Window_MainVM> vm;
@@ -130,6 +132,7 @@ class Window_Main : public PooledWindow, public fw::IRendererUpdateSystem {
   fw::ScopedUnRegister skinListener_;
   std::uint64_t iconRequest_ = 0;
   std::uint64_t headRequest_ = 0;
+  std::uint64_t headerRequest_ = 0;
 };
 
 // ----------------------------------------------------------------------------- event handlers

@@ -102,12 +102,25 @@ SDL_Texture* MakeSdlTexture(SDL_Renderer* renderer, int access, int width, int h
   return made;
 }
 
+// A software GL (Mesa's llvmpipe under Xvfb, for one) redraws and swaps the whole window each
+// present, which costs a core's worth on a screen where a hand waves. There the window is shown
+// by copying only the changed part of its back buffer to the window; that buffer is then never
+// swapped, so it keeps the last frame whole.
+// GLX is reached through SDL's GL loader, so X's headers (and their macros) stay out.
+struct SubBufferPresent {
+  void* display = nullptr;
+  unsigned long drawable = 0;
+  void (*copy)(void* display, unsigned long drawable, int x, int y, int width, int height) = nullptr;
+};
+
 class SdlBackend final : public RenderBackend {
  public:
   // A window draws into `screen` (a target texture of the logical size), so screenshots and
   // draw coordinates are the same in both back ends whatever size the window has.
-  SdlBackend(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, SDL_Texture* screen, int w, int h)
-      : window_(window), surface_(surface), renderer_(renderer), screen_(screen), width_(w), height_(h) {
+  SdlBackend(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, SDL_Texture* screen, int w, int h,
+             std::optional<SubBufferPresent> subBuffer = std::nullopt)
+      : window_(window), surface_(surface), renderer_(renderer), screen_(screen), width_(w), height_(h),
+        subBuffer_(subBuffer) {
     SDL_SetRenderTarget(renderer_, screen_);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -314,26 +327,75 @@ class SdlBackend final : public RenderBackend {
   void PresentWindow() {
     ++frames_;
     bool drew = true;
+    std::optional<SDL_Rect> changed;  // none: anywhere
     if (heldBroken_) {
       FlushClear();
       heldBroken_ = false;
       onScreenKnown_ = false;
     } else {
-      drew = FlushHeld();
+      drew = FlushHeld(&changed);
     }
     // The window keeps showing a frame until something covers it: an unchanged frame is not
     // shown again unless the window system asks for its pixels.
     if (!drew && !exposed_) return;
+    if (exposed_) changed.reset();
     exposed_ = false;
     // The window shows the screen texture scaled to fit (letterboxed by the logical size).
     SDL_SetRenderTarget(renderer_, nullptr);
-    ChooseScreenScaling();
+    if (ChooseScreenScaling()) changed.reset();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (subBuffer_) {
+      if (outW != backWidth_ || outH != backHeight_) changed.reset();
+      ShowPart(changed, outW, outH);
+    } else {
+      DrawScreenWhole();
+      SDL_RenderPresent(renderer_);
+      stats_.shownPixels += static_cast<std::uint64_t>(outW) * outH;
+    }
+    ++stats_.shown;
+    SDL_SetRenderTarget(renderer_, screen_);
+  }
+
+  // The window's back buffer: the screen texture scaled to fit, black around it.
+  void DrawScreenWhole() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    ++stats_.shown;
-    SDL_SetRenderTarget(renderer_, screen_);
+  }
+
+  // Brings the back buffer up to date where `part` (the screen's pixels; none: everywhere)
+  // changed, and copies that part of it to the window.
+  void ShowPart(const std::optional<SDL_Rect>& part, int outW, int outH) {
+    if (!part) {
+      DrawScreenWhole();
+      SDL_RenderFlush(renderer_);
+      subBuffer_->copy(subBuffer_->display, subBuffer_->drawable, 0, 0, outW, outH);
+      backWidth_ = outW, backHeight_ = outH;
+      stats_.shownPixels += static_cast<std::uint64_t>(outW) * outH;
+      return;
+    }
+    // Filtering reaches a pixel past the part; the whole copy is drawn, cut to the part, so each
+    // pixel comes out as a whole copy makes it.
+    constexpr int kMargin = 2;
+    const SDL_Rect r = Intersect({part->x - kMargin, part->y - kMargin, part->w + 2 * kMargin, part->h + 2 * kMargin},
+                                 {0, 0, width_, height_});
+    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    SDL_Rect view;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    // The window's pixels of the part, a pixel wide for rounding; GL counts rows from the bottom.
+    const int x0 = std::clamp(static_cast<int>(std::floor((view.x + r.x) * sx)) - 1, 0, outW);
+    const int x1 = std::clamp(static_cast<int>(std::ceil((view.x + r.x + r.w) * sx)) + 1, 0, outW);
+    const int y0 = std::clamp(static_cast<int>(std::floor((view.y + r.y) * sy)) - 1, 0, outH);
+    const int y1 = std::clamp(static_cast<int>(std::ceil((view.y + r.y + r.h) * sy)) + 1, 0, outH);
+    if (x1 <= x0 || y1 <= y0) return;
+    subBuffer_->copy(subBuffer_->display, subBuffer_->drawable, x0, outH - y1, x1 - x0, y1 - y0);
+    stats_.shownPixels += static_cast<std::uint64_t>(x1 - x0) * (y1 - y0);
   }
 
   std::shared_ptr<Texture> ReadScreen() override {
@@ -427,11 +489,12 @@ class SdlBackend final : public RenderBackend {
 
   // A window at least the logical size shows whole multiples of each pixel, sampled nearest, so
   // edges stay as crisp as in a screenshot; a smaller one averages rather than drops lines.
-  void ChooseScreenScaling() {
+  // True when it chose anew.
+  bool ChooseScreenScaling() {
     int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return false;
     const bool enlarged = outW >= width_ && outH >= height_;
-    if (scalingChosen_ && enlarged == enlarged_) return;
+    if (scalingChosen_ && enlarged == enlarged_) return false;
     scalingChosen_ = true;
     enlarged_ = enlarged;
     SDL_RenderSetIntegerScale(renderer_, enlarged ? SDL_TRUE : SDL_FALSE);
@@ -439,6 +502,7 @@ class SdlBackend final : public RenderBackend {
     // only because the screen's copy is the next thing drawn (nothing is queued before it).
     SDL_RenderFlush(renderer_);
     SDL_SetTextureScaleMode(screen_, enlarged ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return true;
   }
 
   // ------------------------------------------------------------------ geometry SDL can draw
@@ -524,7 +588,8 @@ class SdlBackend final : public RenderBackend {
   }
 
   // Draws the held operations where they differ from the screen; false when nothing differs.
-  bool FlushHeld() {
+  // `drawn`, if given, gets where it drew (none: anywhere).
+  bool FlushHeld(std::optional<SDL_Rect>* drawn = nullptr) {
     std::optional<SDL_Rect> region;
     if (onScreenKnown_) {
       region = ChangedRegion();
@@ -535,6 +600,7 @@ class SdlBackend final : public RenderBackend {
       }
     }
     region_ = region;
+    if (drawn) *drawn = region;
     for (const HeldOp& op : held_) {
       if (op.clear) {
         SDL_SetRenderTarget(renderer_, screen_);
@@ -1429,6 +1495,8 @@ class SdlBackend final : public RenderBackend {
   bool onScreenKnown_ = false;             // onScreen_ made the screen texture as it is
   bool heldBroken_ = false;                // this frame is drawn as it comes
   std::optional<SDL_Rect> region_;         // where Draw may change the screen; none: anywhere
+  std::optional<SubBufferPresent> subBuffer_;
+  int backWidth_ = 0, backHeight_ = 0;     // of the back buffer when it was last drawn whole
   std::vector<std::uint8_t> scratchPixels_;
   BackendStats stats_;
 };
@@ -1452,6 +1520,47 @@ WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight) {
   int den = 3;
   while (den < 16 && !fits(1, den)) ++den;
   return scaled(1, den);
+}
+
+// The part copy, where the window's GL context rasterises in software on X and can copy part of
+// its back buffer to the window.
+std::optional<SubBufferPresent> FindSubBufferPresent(SDL_Window* window, SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (video == nullptr || SDL_strcmp(video, "x11") != 0 || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      SDL_strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentWindow() != window) {
+    return std::nullopt;
+  }
+  auto find = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+  auto display = reinterpret_cast<void* (*)()>(find("glXGetCurrentDisplay"));
+  auto drawable = reinterpret_cast<unsigned long (*)()>(find("glXGetCurrentDrawable"));
+  auto context = reinterpret_cast<void* (*)()>(find("glXGetCurrentContext"));
+  auto queryContext = reinterpret_cast<int (*)(void*, void*, int, int*)>(find("glXQueryContext"));
+  auto extensions = reinterpret_cast<const char* (*)(void*, int)>(find("glXQueryExtensionsString"));
+  auto rendererInteger = reinterpret_cast<int (*)(int, unsigned*)>(find("glXQueryCurrentRendererIntegerMESA"));
+  auto copy = reinterpret_cast<decltype(SubBufferPresent::copy)>(find("glXCopySubBufferMESA"));
+  if (!display || !drawable || !context || !queryContext || !extensions || !rendererInteger || !copy) return std::nullopt;
+  // SDL on X may also draw GL through EGL: then no GLX context is current.
+  void* x = display();
+  const unsigned long win = drawable();
+  void* ctx = context();
+  constexpr int kGlxScreen = 0x800C;
+  int screen = 0;
+  if (x == nullptr || win == 0 || ctx == nullptr || queryContext(x, ctx, kGlxScreen, &screen) != 0) return std::nullopt;
+  const char* list = extensions(x, screen);
+  auto has = [list](std::string_view name) {
+    for (std::string_view rest = list != nullptr ? list : ""; !rest.empty();) {
+      const std::size_t end = std::min(rest.find(' '), rest.size());
+      if (rest.substr(0, end) == name) return true;
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
+  };
+  if (!has("GLX_MESA_copy_sub_buffer") || !has("GLX_MESA_query_renderer")) return std::nullopt;
+  constexpr int kRendererAccelerated = 0x8186;  // GLX_RENDERER_ACCELERATED_MESA
+  unsigned accelerated = 1;
+  if (!rendererInteger(kRendererAccelerated, &accelerated) || accelerated != 0) return std::nullopt;
+  return SubBufferPresent{x, win, copy};
 }
 
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
@@ -1531,7 +1640,8 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options)
   // Typed text reaches input fields only as SDL_TEXTINPUT events, which need text input on. It is
   // not stopped on close: another window may still use it, and quitting video ends it anyway.
   SDL_StartTextInput();
-  return std::make_unique<SdlBackend>(window, nullptr, renderer, screen, options.width, options.height);
+  return std::make_unique<SdlBackend>(window, nullptr, renderer, screen, options.width, options.height,
+                                      FindSubBufferPresent(window, renderer));
 }
 
 }  // namespace host

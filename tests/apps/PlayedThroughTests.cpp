@@ -175,6 +175,45 @@ TEST(PlayedThrough, TwentyFreshInstallsDrawBothGroups) {
   EXPECT_GT(groups.count("B"), 0u) << "groups drawn: " << groups.size();
 }
 
+// While the balloon's string (its low stroke) is traced, the camera enlarges the picture and
+// looks low, so the balloon reaches above the top of the screen: the header band (the title and
+// the picture's card) stays as it is on the still artboard, over the picture.
+TEST(PlayedThrough, TheHeaderBandStaysOverThePictureWhileALowStrokeIsTraced) {
+  Game game(testing_support::TestDir() / "data");
+  const Outcome first = game.Run({"--headless", "--frames", "30"});
+  ASSERT_EQ(first.exitCode, 0) << Describe(first);
+  std::ifstream in(game.DataFolder() / "Analytics" / "analytics.jsonl");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string mark = R"("ABTest":{"kind":"string","value":")";
+  const auto at = text.str().find(mark);
+  ASSERT_NE(at, std::string::npos) << "no A/B group in the analytics";
+  // The balloon comes first in group A's order and second in group B's.
+  const std::string level = text.str().substr(at + mark.size(), 1) == "A" ? "1" : "2";
+  Script s;
+  s << "0 wait text LEVEL " + level << "+0 wait button Window_Main/BtnSetting" << "+30 screenshot still.png"
+    << "+0 down 360 900" << "+0 wait text Lift your finger!" << "+1 up 360 900" << "+30 down 360 900"
+    << "+20 screenshot low.png" << "+0 quit";
+  std::vector<std::string> args = kHeadless;
+  args.insert(args.end(), {"--level", level});
+  const Outcome traced = game.Run(args, s.text());
+  ASSERT_EQ(traced.exitCode, 0) << Describe(traced);
+  const auto still = game.Shot("still.png"), low = game.Shot("low.png");
+  ASSERT_TRUE(still && low);
+  auto changed = [&](int top, int bottom) {
+    long n = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 0; x < 720; ++x) {
+        const host::Color32 a = At(*still, x, y), b = At(*low, x, y);
+        n += std::abs(a.r - b.r) > 16 || std::abs(a.g - b.g) > 16 || std::abs(a.b - b.b) > 16 ? 1 : 0;
+      }
+    }
+    return static_cast<double>(n) / (720.0 * (bottom - top));
+  };
+  EXPECT_GT(changed(192, 1280), 0.1) << "the camera did not frame the low stroke";
+  EXPECT_LT(changed(0, 192), 0.005) << "the picture covers the header band";
+}
+
 // Headless, one seed, script and data folder give byte-identical screenshots, also through a
 // press, a timer-driven screen and a window.
 TEST(PlayedThrough, OneSeedScriptAndDataFolderGiveTheSameFrames) {

@@ -84,7 +84,7 @@ TEST_P(WindowPlayed, TheWindowShowsTheHeadlessFrameOnStillScreens) {
 }
 
 // "" leaves SDL its default (accelerated) renderer.
-INSTANTIATE_TEST_SUITE_P(Renderers, WindowPlayed, ::testing::Values("", "software"),
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowPlayed, ::testing::Values("", "software", "opengles2"),
                          [](const auto& p) { return std::string(*p.param ? p.param : "default"); });
 
 }  // namespace

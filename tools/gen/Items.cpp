@@ -291,6 +291,9 @@ ItemTables BuildItems(const std::string& folder, const Palette& palette, Output&
       std::string dir = std::string(kRes) + "LoadArt/Game/Artboard/";
       Image board = Board(s, palette, 360, 640);
       out.Png(dir + "Board" + n + ".png", board);
+      // The HUD's header band shows the board's top as the default framing shows it, so the
+      // picture a stroke's camera enlarges passes under the header rather than over it.
+      out.Png(ui + "SkinBtn/" + n + "/header.png", board.Crop(0, 0, 360, 96));
       Image card(280, 280);
       FillRoundRect(card, 2, 6, 276, 272, 18, palette.Ui("shadow"));
       FillRoundRect(card, 2, 2, 276, 272, 18, palette.Ui("paper"));

@@ -1,6 +1,8 @@
-// The idle artboard (level 1 waiting for the player) in a real 720 x 1280 window with SDL's
-// software renderer: main-thread CPU time of a frame, with the draw calls, uploads and window
-// presents it made. Needs an X display: DISPLAY, else an Xvfb this program starts.
+// The idle artboard (level 1 waiting for the player) in a real 720 x 1280 window, with SDL's
+// software renderer and with its default one (OpenGL; under Xvfb that rasterises on the CPU in
+// threads of its own): main-thread CPU time of a frame, the whole process's CPU time of a frame
+// (every thread), and the draw calls, uploads and window presents it made. Needs an X display:
+// DISPLAY, else an Xvfb this program starts.
 // Run: build/bench/game/app/game_idle_bench
 
 #include <unistd.h>
@@ -29,9 +31,9 @@ std::unique_ptr<testing_support::VirtualDisplay> OwnDisplay() {
   return std::make_unique<testing_support::VirtualDisplay>(testing_support::FindOnPath("Xvfb"));
 }
 
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
@@ -42,10 +44,15 @@ bool ArtboardReady() {
   return main != nullptr && main->ArtboardReady();
 }
 
-void BM_IdleArtboardFrame_WindowSoftware(benchmark::State& state) {
+// `renderer`: SDL's render driver by name, or null for its default.
+void IdleArtboardFrame(benchmark::State& state, const char* renderer) {
   static const auto display = OwnDisplay();
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
+  if (renderer != nullptr) {
+    setenv("SDL_RENDER_DRIVER", renderer, 1);
+  } else {
+    unsetenv("SDL_RENDER_DRIVER");
+  }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const fs::path data = fs::temp_directory_path() / ("drawgame_idle_bench_" + std::to_string(getpid()));
   fs::remove_all(data);
@@ -66,22 +73,30 @@ void BM_IdleArtboardFrame_WindowSoftware(benchmark::State& state) {
   for (int i = 0; i < 240; ++i) frame();
   auto& backend = app.render->backend();
   backend.ResetStats();
+  const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   for (auto _ : state) {
-    const double start = ThreadCpuSeconds();
+    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     frame();
-    state.SetIterationTime(ThreadCpuSeconds() - start);
+    state.SetIterationTime(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
   }
+  const double processSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
   const auto& s = backend.stats();
   using benchmark::Counter;
   state.counters["draw_calls_per_frame"] = Counter(static_cast<double>(s.drawCalls), Counter::kAvgIterations);
   state.counters["uploaded_bytes_per_frame"] = Counter(static_cast<double>(s.uploadedBytes), Counter::kAvgIterations);
   state.counters["shown_per_frame"] = Counter(static_cast<double>(s.shown), Counter::kAvgIterations);
+  state.counters["shown_pixels_per_frame"] = Counter(static_cast<double>(s.shownPixels), Counter::kAvgIterations);
   state.counters["window_height"] = backend.height();
+  state.counters["process_ms_per_frame"] =
+      Counter(processSeconds * 1000.0 / static_cast<double>(state.iterations()));
   app.Close();
   fs::remove_all(data);
 }
-// One launch, ten seconds of frames at 60 a second.
+void BM_IdleArtboardFrame_WindowSoftware(benchmark::State& state) { IdleArtboardFrame(state, "software"); }
+void BM_IdleArtboardFrame_WindowDefault(benchmark::State& state) { IdleArtboardFrame(state, nullptr); }
+// One launch each, ten seconds of frames at 60 a second.
 BENCHMARK(BM_IdleArtboardFrame_WindowSoftware)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_IdleArtboardFrame_WindowDefault)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -78,17 +78,30 @@ class Xvfb {
   pid_t pid_ = 0;
 };
 
+// A window of `w` x `h` without vsync, as every test here draws.
+std::unique_ptr<RenderBackend> OpenWindow(int w, int h, const std::string& title = "drawgame") {
+  WindowOptions o;
+  o.title = title;
+  o.width = w;
+  o.height = h;
+  o.vsync = false;
+  return CreateWindowBackend(o);
+}
+
+// An upright sprite of `t` over the rectangle from (x0, y0).
+void AddSprite(DrawList& list, int order, const std::shared_ptr<Texture>& t, float x0, float y0, float w, float h) {
+  const Color32 white{255, 255, 255, 255};
+  Vertex v[4] = {{x0, y0, white, 0, 1}, {x0 + w, y0, white, 1, 1}, {x0 + w, y0 + h, white, 1, 0}, {x0, y0 + h, white, 0, 0}};
+  list.AddQuad({0, order}, t, v);
+}
+
 // The window work runs in a child process: the X and D-Bus client libraries SDL loads keep
 // allocations the leak checker would report at exit, and _exit skips that check.
 int OpenDrawAndRead(const std::string& display) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   try {
-    WindowOptions o;
-    o.width = 64;
-    o.height = 48;
-    o.vsync = false;
-    auto backend = CreateWindowBackend(o);
+    auto backend = OpenWindow(64, 48);
     if (backend->headless()) return 10;
     backend->Clear(nullptr, Color(0, 1, 0, 1));
     auto screen = backend->ReadScreen();
@@ -126,11 +139,7 @@ int WindowMatchesHeadless(const std::string& display) {
       b.Submit(list, nullptr);
       return b.ReadScreen();
     };
-    WindowOptions o;
-    o.width = 64;
-    o.height = 48;
-    o.vsync = false;
-    auto window = CreateWindowBackend(o);
+    auto window = OpenWindow(64, 48);
     auto headless = CreateHeadlessBackend(64, 48);
     auto a = draw(*window), b = draw(*headless);
     for (int y = 0; y < 48; ++y) {
@@ -189,14 +198,14 @@ std::optional<std::vector<Color32>> ReadWindowFromServer(const std::string& disp
 // A scene of several textures redrawn frame after frame, still, then with one sprite moving
 // over a scaled background and the others, then still again (the cases a back end saves work
 // on: nothing drawn, or only what changed): what the X server shows of the window must be the
-// headless frame each time.
-int SceneShowsAsHeadless(const std::string& display) {
+// headless frame each time. With `partShown`, a frame where the sprite moved must put only a
+// part of the window on the screen.
+int SceneShowsAsHeadless(const std::string& display, bool partShown) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   constexpr int W = 96, H = 64, kFrames = 14;
   try {
     std::vector<std::shared_ptr<Texture>> textures;
-    const Color32 white{255, 255, 255, 255};
     auto pattern = [](int size, int shade) {
       auto t = std::make_shared<Texture>(size, size);
       for (int y = 0; y < size; ++y) {
@@ -212,36 +221,34 @@ int SceneShowsAsHeadless(const std::string& display) {
     };
     auto background = pattern(8, 200);
     for (int i = 0; i < 3; ++i) textures.push_back(pattern(16, 80 * i + 40));
-    auto quad = [&](DrawList& list, int order, const std::shared_ptr<Texture>& t, float x0, float y0, float w, float h) {
-      Vertex v[4] = {{x0, y0, white, 0, 1}, {x0 + w, y0, white, 1, 1}, {x0 + w, y0 + h, white, 1, 0},
-                     {x0, y0 + h, white, 0, 0}};
-      list.AddQuad({0, order}, t, v);
-    };
     // Frames 4 to 9 move the last sprite 3 pixels a frame.
     auto frame = [&](RenderBackend& b, int f) {
       DrawList list;
-      quad(list, 0, background, 0, 0, W, H);
-      quad(list, 1, textures[0], 8, 8, 16, 16);
-      quad(list, 2, textures[1], 36, 20, 32, 32);  // scaled twice
+      AddSprite(list, 0, background, 0, 0, W, H);
+      AddSprite(list, 1, textures[0], 8, 8, 16, 16);
+      AddSprite(list, 2, textures[1], 36, 20, 32, 32);  // scaled twice
       const float moved = 3.0f * static_cast<float>(std::clamp(f, 4, 9) - 4);
-      quad(list, 3, textures[2], 50 + moved, 30, 16, 16);
+      AddSprite(list, 3, textures[2], 50 + moved, 30, 16, 16);
       list.Sort();
       b.Clear(nullptr, Color(0.9f, 0.85f, 0.7f, 1));
       b.Submit(list, nullptr);
     };
     auto headless = CreateHeadlessBackend(W, H);
-    WindowOptions o;
-    o.title = "scene";
-    o.width = W;
-    o.height = H;
-    o.vsync = false;
-    auto window = CreateWindowBackend(o);
+    const std::string title = "scene";
+    auto window = OpenWindow(W, H, title);
     for (int f = 0; f < kFrames; ++f) {
       frame(*headless, f);
       const auto expected = headless->ReadScreen();
       headless->Present();
       frame(*window, f);
+      const std::uint64_t shownBefore = window->stats().shownPixels;
       window->Present();
+      const std::uint64_t put = window->stats().shownPixels - shownBefore;
+      if (partShown && f >= 5 && f <= 9 && put * 2 > static_cast<std::uint64_t>(W) * H) {
+        std::fprintf(stderr, "frame %d put %llu of the window's %d pixels on the screen\n", f,
+                     static_cast<unsigned long long>(put), W * H);
+        return 50;
+      }
       window->PumpEvents();
       // The server may take a moment to show a present; a wrong picture stays wrong.
       std::optional<std::vector<Color32>> shown;
@@ -249,7 +256,7 @@ int SceneShowsAsHeadless(const std::string& display) {
       for (int attempt = 0; attempt < 20; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(attempt == 0 ? 20 : 50));
         window->PumpEvents();
-        shown = ReadWindowFromServer(display, o.title, W, H);
+        shown = ReadWindowFromServer(display, title, W, H);
         if (!shown) continue;
         bad = -1;
         for (int i = 0; i < W * H && bad < 0; ++i) {
@@ -263,6 +270,68 @@ int SceneShowsAsHeadless(const std::string& display) {
         const Color32 p = (*shown)[bad], q = expected->GetPixel32(bad % W, H - 1 - bad / W);
         std::fprintf(stderr, "frame %d, pixel (%d, %d from the top): window %d,%d,%d headless %d,%d,%d\n", f, bad % W,
                      bad / W, p.r, p.g, p.b, q.r, q.g, q.b);
+        return 30;
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "window back end: %s\n", e.what());
+    return 20;
+  }
+  return 0;
+}
+
+// A window shrunk to 3/4 of its screen (its pixels fall between the window's): frames where
+// one sprite moved, shown in part, leave the server's copy as a whole redraw of the same frame
+// leaves it.
+int ScaledPartsMatchAWholeFrame(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  constexpr int W = 192, H = 256;
+  const WindowSize shown = FitWindow(W, H, 320, 240);
+  try {
+    auto pattern = std::make_shared<Texture>(16, 16);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) pattern->SetPixel32(x, y, {static_cast<std::uint8_t>(x * 16), 90, static_cast<std::uint8_t>(y * 16), 255});
+    }
+    pattern->filterMode = FilterMode::Point;
+    pattern->Apply();
+    const std::string title = "scaled";
+    auto window = OpenWindow(W, H, title);
+    auto frame = [&](float moved, Color clear) {
+      DrawList list;
+      AddSprite(list, 0, pattern, 0, 0, W, H);
+      AddSprite(list, 1, pattern, 61 + moved, 83, 24, 24);
+      list.Sort();
+      window->Clear(nullptr, clear);
+      window->Submit(list, nullptr);
+      const std::uint64_t before = window->stats().shownPixels;
+      window->Present();
+      for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        window->PumpEvents();
+      }
+      return window->stats().shownPixels - before;
+    };
+    const Color first(0.2f, 0.3f, 0.4f, 1), other(0.5f, 0.1f, 0.1f, 1);
+    for (int f = 0; f < 3; ++f) frame(0, first);
+    for (int step = 1; step <= 3; ++step) {
+      const std::uint64_t put = frame(static_cast<float>(5 * step), first);
+      if (put * 2 > static_cast<std::uint64_t>(shown.width) * shown.height && std::getenv("SDL_RENDER_DRIVER") == nullptr) {
+        std::fprintf(stderr, "step %d put %llu pixels of %d x %d\n", step, static_cast<unsigned long long>(put), shown.width,
+                     shown.height);
+        return 50;
+      }
+    }
+    const auto parts = ReadWindowFromServer(display, title, shown.width, shown.height);
+    frame(15, other);
+    frame(15, first);  // a new clear: drawn whole
+    const auto whole = ReadWindowFromServer(display, title, shown.width, shown.height);
+    if (!parts || !whole) return 40;
+    for (int i = 0; i < shown.width * shown.height; ++i) {
+      const Color32 p = (*parts)[i], q = (*whole)[i];
+      if (std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2) {
+        std::fprintf(stderr, "pixel (%d, %d from the top): in parts %d,%d,%d whole %d,%d,%d\n", i % shown.width,
+                     i / shown.width, p.r, p.g, p.b, q.r, q.g, q.b);
         return 30;
       }
     }
@@ -294,15 +363,35 @@ TEST(WindowBackend, TheServerShowsEachFrameAsTheHeadlessOneWithEachRenderer) {
   Xvfb x;
   if (!x.found()) GTEST_SKIP() << "Xvfb is not installed; the window back end needs a display";
   ASSERT_TRUE(x.running()) << "Xvfb did not start";
-  // SDL's default (OpenGL where the display has it) and its software renderer.
+  // SDL's default (OpenGL where the display has it) and its software renderer. Xvfb's GL is
+  // Mesa's, drawn in software: there a frame puts only what changed on the screen.
   for (const char* driver : {"", "software", "opengles2"}) {
+    const bool gl = std::string(driver) != "software";
+    const int code = InChild(
+        [driver, gl](const std::string& display) {
+          if (*driver != '\0') setenv("SDL_RENDER_DRIVER", driver, 1);
+          return SceneShowsAsHeadless(display, gl);
+        },
+        x.display());
+    // 30 a pixel differs (printed), 40 the window was not found on the server, 50 a moved
+    // sprite put the whole window on the screen, 20 an error.
+    EXPECT_EQ(code, 0) << "renderer \"" << driver << "\"";
+  }
+}
+
+TEST(WindowBackend, AShrunkWindowShowsAFrameInPartsAsWhole) {
+  Xvfb x;
+  if (!x.found()) GTEST_SKIP() << "Xvfb is not installed; the window back end needs a display";
+  ASSERT_TRUE(x.running()) << "Xvfb did not start";
+  for (const char* driver : {"", "software"}) {
     const int code = InChild(
         [driver](const std::string& display) {
           if (*driver != '\0') setenv("SDL_RENDER_DRIVER", driver, 1);
-          return SceneShowsAsHeadless(display);
+          return ScaledPartsMatchAWholeFrame(display);
         },
         x.display());
-    // 30 a pixel differs (printed), 40 the window was not found on the server, 20 an error.
+    // 30 a pixel differs (printed), 40 the window was not found, 50 a moved sprite put the whole
+    // window on the screen, 20 an error.
     EXPECT_EQ(code, 0) << "renderer \"" << driver << "\"";
   }
 }
