@@ -172,6 +172,13 @@ TEST(PlayedThrough, AColourFillPictureIsFinishedStepByStepAcrossRelaunches) {
     }
   }
   EXPECT_GT(same, all * 9 / 10) << "the card does not show the saved picture: " << same << " of " << all << " points agree";
+  // The settlement shows the finished picture in its frame: the sky above, the grass below.
+  const auto settled = game.Shot("settlement.png");
+  ASSERT_TRUE(settled);
+  EXPECT_GT(Share(*settled, 140, 362, 580, 390, [](host::Color32 c) { return Near(c, 140, 203, 242, 16); }), 0.9)
+      << "the settlement's frame does not show the picture's sky";
+  EXPECT_GT(Share(*settled, 400, 780, 580, 810, [](host::Color32 c) { return Near(c, 88, 191, 124, 16); }), 0.9)
+      << "the settlement's frame does not show the picture's grass";
   // Started again at step 4, the three steps painted before are there (the sky's blue).
   const auto resumed = game.Shot("resumed.png");
   ASSERT_TRUE(resumed);
