@@ -199,13 +199,19 @@ class Script {
     return *this << "+10 wait button Window_Settlement/ani/NextBtn" << "label settled" + tag;
   }
 
+  // Closes a demo advert if one shows, as a player does; `label` is the script's own for it.
+  Script& CloseAdvert(const std::string& label) {
+    return *this << "+0 if gone DEMO AD goto " + label << "+0 tap DemoAd/Panel/Close" << "+5 wait gone DEMO AD"
+                 << "label " + label;
+  }
+
   // Colour-fill steps `first` to `last` ("Step N / M"), each swept until Done shows and confirmed
-  // by it. The pen goes about two thirds of the pointer's way and never leaves the step's area,
-  // so the sweep needs no map of it: strokes up pin the pen to the top, then rows that cross
-  // further than any area is wide go out and back, each stepping down and toward the middle,
-  // where a round edge still leaves room. A pen that slides along an edge into a corner of a
-  // shape (a petal) is freed by columns swept across in turn, and the rows and columns turn back
-  // after enough of them to cross the area. A demo advert that comes up is closed first.
+  // by it. The pen follows the pointer's motion, scaled by the player's group, and never leaves
+  // the step's area, so the sweep needs no map of it: strokes up pin the pen to the top, then
+  // rows that cross further than any area is wide go out and back, each stepping down and
+  // toward the middle, where a round edge still leaves room. A pen that slides along an edge
+  // into a corner of a shape (a petal) is freed by columns swept across in turn, and the rows
+  // and columns turn back after enough of them to cross the area. A demo advert is closed first.
   Script& FillSteps(const std::string& tag, int first, int last) {
     constexpr int kRows = 40, kTurn = 6, kLeft = 40, kRight = 680, kTop = 140, kBottom = 1100, kStep = 60;
     for (int step = first; step <= last; ++step) {
@@ -214,8 +220,7 @@ class Script {
       for (int pin = 0; pin < 2; ++pin) Stroke(360, kBottom, 360, kTop, 0);
       for (int row = 0; row < kRows; ++row) {
         const std::string r = t + "r" + std::to_string(row);
-        *this << "+0 if gone DEMO AD goto noad" + r << "+0 tap DemoAd/Panel/Close" << "+5 wait gone DEMO AD"
-              << "label noad" + r;
+        CloseAdvert("noad" + r);
         const int phase = row / kTurn % 4, side = phase < 2 ? kStep : -kStep;
         if (phase % 2 == 0) {
           Stroke(kLeft, 640, kRight, 640, side).Stroke(kLeft, 640, kRight, 640, 0);

@@ -121,8 +121,10 @@ TEST(PlayedThrough, AColourFillPictureIsFinishedStepByStepAcrossRelaunches) {
        << "+10 tap DemoAd/Panel/Close" << "+0 wait text LEVEL 7" << "+10 tap Window_Main/BtnGallery"
        << "+0 wait button Window_FillColor/CloseBtn" << "+30 tap Item_FillColor/BtnStart" << "+0 wait text Step 1 / 6";
   half.FillSteps("a", 1, 3);
-  half << "+0 wait text Step 4 / 6" << "+0 wait gone DEMO AD" << "+30 screenshot half.png" << "+0 tap Window_FillColorGame/CloseBtn"
-       << "+0 wait text 50 %" << "+0 quit";
+  // An advert may come with a step's Done.
+  half << "+0 wait text Step 4 / 6";
+  half.CloseAdvert("halfad");
+  half << "+30 screenshot half.png" << "+0 tap Window_FillColorGame/CloseBtn" << "+0 wait text 50 %" << "+0 quit";
   std::vector<std::string> args = kHeadless;
   args.insert(args.end(), {"--level", "6"});
   const Outcome first = game.Run(args, half.text());
