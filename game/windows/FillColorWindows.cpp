@@ -462,20 +462,34 @@ void Window_FillColorReplay::OnVmChange() {
   Bind();
 }
 
-fw::KVoid Window_FillColorReplay::Bind() {
-  fw::EntityRef<Window_FillColorReplay> self(this);
-  const std::string path = vm->SnapShopPath;
+namespace {
+
+// Puts the finished picture saved at `path` on the window's raw image once it is read, if the
+// window is still there; the template's image stays clear until then.
+template <typename W>
+void ShowSnapShot(W& window, std::string path) {
+  fw::EntityRef<W> self(&window);
   SnapshotCache::LoadSnapShot(
-      path, [self] { return self.Get() != nullptr; },
+      std::move(path), [self] { return self.Get() != nullptr; },
       [self](std::shared_ptr<host::Texture> tex, const std::string& error) {
-        Window_FillColorReplay* w = self.Get();
+        W* w = self.Get();
         if (w == nullptr) return;
         if (!tex) {
           fw::Log::Msg("Error loading texture: " + error);
           return;
         }
-        if (auto* shot = w->components->SnapShot()) shot->SetTexture(tex);
+        if (auto* shot = w->Components()->SnapShot()) {
+          shot->SetTexture(tex);
+          shot->SetColor(host::Color(1, 1, 1, 1));
+        }
       });
+}
+
+}  // namespace
+
+fw::KVoid Window_FillColorReplay::Bind() {
+  fw::EntityRef<Window_FillColorReplay> self(this);
+  ShowSnapShot(*this, vm->SnapShopPath);
   auto keep = Shared<Window_FillColorReplay>();
   co_await ApplySkinFrame(*this, components->SkinBg());
   if (IsDisposed()) co_return;
@@ -547,6 +561,8 @@ void Window_FillColorSettlement::OnVmChange() {
 
 fw::KVoid Window_FillColorSettlement::Bind() {
   auto keep = Shared<Window_FillColorSettlement>();
+  // The finish saved the picture before opening this window; without it the frame stays empty.
+  if (const FillColorData* d = PictureAt(vm->Level)) ShowSnapShot(*this, d->SavedFinishPath());
   (void)co_await LoadSprite(*this, fmt::format("{0}{1}.jpg", _bgPath, vm->BgId), components->Bg());
   if (IsDisposed()) co_return;
   co_await ApplySkinFrame(*this, components->SkinBg());

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -198,7 +199,60 @@ class Script {
     return *this << "+10 wait button Window_Settlement/ani/NextBtn" << "label settled" + tag;
   }
 
+  // Closes a demo advert if one shows, as a player does; `label` is the script's own for it.
+  Script& CloseAdvert(const std::string& label) {
+    return *this << "+0 if gone DEMO AD goto " + label << "+0 tap DemoAd/Panel/Close" << "+5 wait gone DEMO AD"
+                 << "label " + label;
+  }
+
+  // Colour-fill steps `first` to `last` ("Step N / M"), each swept until Done shows and confirmed
+  // by it. The pen follows the pointer's motion, scaled by the player's group, and never leaves
+  // the step's area, so the sweep needs no map of it: strokes up pin the pen to the top, then
+  // rows that cross further than any area is wide go out and back, each stepping down and
+  // toward the middle, where a round edge still leaves room. A pen that slides along an edge
+  // into a corner of a shape (a petal) is freed by columns swept across in turn, and the rows
+  // and columns turn back after enough of them to cross the area. A demo advert is closed first.
+  Script& FillSteps(const std::string& tag, int first, int last) {
+    constexpr int kRows = 40, kTurn = 6, kLeft = 40, kRight = 680, kTop = 140, kBottom = 1100, kStep = 60;
+    for (int step = first; step <= last; ++step) {
+      const std::string t = tag + "s" + std::to_string(step);
+      *this << "+0 wait text Step " + std::to_string(step) + " /";
+      for (int pin = 0; pin < 2; ++pin) Stroke(360, kBottom, 360, kTop, 0);
+      for (int row = 0; row < kRows; ++row) {
+        const std::string r = t + "r" + std::to_string(row);
+        CloseAdvert("noad" + r);
+        const int phase = row / kTurn % 4, side = phase < 2 ? kStep : -kStep;
+        if (phase % 2 == 0) {
+          Stroke(kLeft, 640, kRight, 640, side).Stroke(kLeft, 640, kRight, 640, 0);
+          Stroke(kRight, 640, kLeft, 640, side).Stroke(kRight, 640, kLeft, 640, 0);
+        } else {
+          Stroke(360, kBottom, 360, kTop, side).Stroke(360, kTop, 360, kBottom, side);
+        }
+        *this << "+0 if button Window_FillColorGame/BtnFinish goto painted" + t;
+      }
+      *this << "label painted" + t << "+0 wait button Window_FillColorGame/BtnFinish" << "+0 tap Window_FillColorGame/BtnFinish";
+    }
+    return *this;
+  }
+
  private:
+  // One press dragged in 60 px moves a frame along a row or column from (x0, y0) to (x1, y1),
+  // moved `side` across it first, and as far along.
+  Script& Stroke(int x0, int y0, int x1, int y1, int side) {
+    auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+    const int sx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0, sy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
+    const int ox = sx == 0 ? side : 0, oy = sx == 0 ? 0 : side;
+    *this << "+1 down " + at(x0, y0);
+    if (side != 0) *this << "+1 move " + at(x0 + sx * std::abs(side) + ox, y0 + sy * std::abs(side) + oy);
+    int x = x0, y = y0;
+    while (x != x1 || y != y1) {
+      x = sx * (x1 - x) > 60 ? x + sx * 60 : x1;
+      y = sy * (y1 - y) > 60 ? y + sy * 60 : y1;
+      *this << "+1 move " + at(x + ox, y + oy);
+    }
+    return *this << "+1 up " + at(x1 + ox, y1 + oy);
+  }
+
   std::string text_;
 };
 

@@ -9,6 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "framework/res/Preferences.h"
+#include "game/data/FillColorStoreData.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "tests/apps/GameProcess.h"
 
 namespace e2e {
@@ -91,6 +94,98 @@ TEST(PlayedThrough, APictureOpenedFromTheGalleryIsPaintedByPressesOnTheArtboard)
   ASSERT_TRUE(after);
   const double painted = Share(*after, 300, 330, 420, 600, [](host::Color32 c) { return c.b > 120 && c.r < 110; });
   EXPECT_GT(painted, 0.3) << "nothing was painted on the artboard";
+}
+
+// The saved progress of the colour-fill picture at `index` of the gallery, read as the next start
+// reads it.
+game::FillColorOneLevelStoreData StoredPicture(const fs::path& dataFolder, int index) {
+  host::PlayerPrefs::SetStorePath((dataFolder / "prefs.sqlite").string());
+  fw::Preferences::ResetForTests();
+  auto record = fw::Preferences::GetGlobalPreferences()->GetObject<game::FillColorOneLevelStoreData>(
+      game::FillColorStoreData::LevelKey(index));
+  host::PlayerPrefs::Close();
+  fw::Preferences::ResetForTests();
+  return record;
+}
+
+// The gallery's first picture (six steps) painted by a player: half of it, left by the back
+// button; after a relaunch its card shows the half and it goes on at step 4, each step confirmed
+// by Done, to the settlement; after another relaunch the card shows it finished.
+TEST(PlayedThrough, AColourFillPictureIsFinishedStepByStepAcrossRelaunches) {
+  Game game(testing_support::TestDir() / "data");
+  // The free pictures open at the first change of level after a start: the level is skipped by
+  // its advert, as a player does with the arrow.
+  game.env["DRAWGAME_DEMO_ADS"] = "1";
+  Script half;
+  half << "0 wait button Window_Main/BtnSetting" << "+10 tap Window_Main/BtnNext" << "+0 wait button DemoAd/Panel/Close"
+       << "+10 tap DemoAd/Panel/Close" << "+0 wait text LEVEL 7" << "+10 tap Window_Main/BtnGallery"
+       << "+0 wait button Window_FillColor/CloseBtn" << "+30 tap Item_FillColor/BtnStart" << "+0 wait text Step 1 / 6";
+  half.FillSteps("a", 1, 3);
+  // An advert may come with a step's Done.
+  half << "+0 wait text Step 4 / 6";
+  half.CloseAdvert("halfad");
+  half << "+30 screenshot half.png" << "+0 tap Window_FillColorGame/CloseBtn" << "+0 wait text 50 %" << "+0 quit";
+  std::vector<std::string> args = kHeadless;
+  args.insert(args.end(), {"--level", "6"});
+  const Outcome first = game.Run(args, half.text());
+  ASSERT_EQ(first.exitCode, 0) << Describe(first);
+  EXPECT_EQ(StoredPicture(game.DataFolder(), 0).CurrentStep, 3);
+
+  game.env.clear();
+  Script rest;
+  rest << "0 wait button Window_Main/BtnGallery" << "+10 tap Window_Main/BtnGallery" << "+0 wait text 50 %"
+       << "+30 screenshot gallery-half.png" << "+0 tap Item_FillColor/BtnStart" << "+0 wait text Step 4 / 6"
+       << "+30 screenshot resumed.png";
+  rest.FillSteps("b", 4, 6);
+  rest << "+0 wait button Window_FillColorSettlement/ani/FinishBtn" << "+30 screenshot settlement.png"
+       << "+0 tap Window_FillColorSettlement/ani/FinishBtn" << "+0 wait button Window_FillColor/CloseBtn" << "+0 quit";
+  const Outcome second = game.Run(kHeadless, rest.text());
+  ASSERT_EQ(second.exitCode, 0) << Describe(second);
+
+  Script shown;
+  shown << "0 wait button Window_Main/BtnGallery" << "+10 tap Window_Main/BtnGallery" << "+0 wait button Window_FillColor/CloseBtn"
+        << "+30 screenshot gallery-done.png" << "+0 layout gallery-done.txt" << "+0 quit";
+  const Outcome third = game.Run(kHeadless, shown.text());
+  ASSERT_EQ(third.exitCode, 0) << Describe(third);
+  const auto record = StoredPicture(game.DataFolder(), 0);
+  EXPECT_EQ(record.CurrentStep, 6);
+  EXPECT_EQ(record.Step2Color.size(), 6u);
+
+  // The first card: its progress bar half filled, then gone for the finished mark and the
+  // picture as it was painted (the snapshot the finish saved).
+  const auto halfShown = game.Shot("gallery-half.png"), doneShown = game.Shot("gallery-done.png");
+  const auto snapshot = host::LoadImageFile((game.DataFolder() / "FillColorFinish" / "101.png").string());
+  ASSERT_TRUE(halfShown && doneShown && snapshot);
+  auto barFill = [](host::Color32 c) { return Near(c, 127, 188, 163, 20); };
+  auto barTrack = [](host::Color32 c) { return Near(c, 234, 227, 212, 8); };
+  auto mark = [](host::Color32 c) { return Near(c, 83, 49, 29, 20); };
+  EXPECT_GT(Share(*halfShown, 64, 530, 150, 556, barFill), 0.8) << "the bar is not filled to the half";
+  EXPECT_GT(Share(*halfShown, 225, 530, 308, 556, barTrack), 0.8) << "the bar is filled past the half";
+  EXPECT_LT(Share(*halfShown, 282, 184, 332, 234, mark), 0.02) << "a half-painted picture is marked finished";
+  EXPECT_GT(Share(*doneShown, 282, 184, 332, 234, mark), 0.3) << "the finished picture has no mark";
+  EXPECT_LT(Share(*doneShown, 64, 528, 308, 558, [&](host::Color32 c) { return barFill(c) || barTrack(c); }), 0.01)
+      << "the finished picture still shows a progress bar";
+  int same = 0, all = 0;
+  for (int y = 205; y < 470; y += 20) {
+    for (int x = 55; x < 320; x += 20, ++all) {
+      const host::Color32 shot = At(*snapshot, (x - 48) * snapshot->width() / 278, (y - 197) * snapshot->height() / 278);
+      const host::Color32 card = At(*doneShown, x, y);
+      same += Near(card, shot.r, shot.g, shot.b, 24) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(same, all * 9 / 10) << "the card does not show the saved picture: " << same << " of " << all << " points agree";
+  // The settlement shows the finished picture in its frame: the sky above, the grass below.
+  const auto settled = game.Shot("settlement.png");
+  ASSERT_TRUE(settled);
+  EXPECT_GT(Share(*settled, 140, 362, 580, 390, [](host::Color32 c) { return Near(c, 140, 203, 242, 16); }), 0.9)
+      << "the settlement's frame does not show the picture's sky";
+  EXPECT_GT(Share(*settled, 400, 780, 580, 810, [](host::Color32 c) { return Near(c, 88, 191, 124, 16); }), 0.9)
+      << "the settlement's frame does not show the picture's grass";
+  // Started again at step 4, the three steps painted before are there (the sky's blue).
+  const auto resumed = game.Shot("resumed.png");
+  ASSERT_TRUE(resumed);
+  EXPECT_GT(Share(*resumed, 20, 420, 140, 520, [](host::Color32 c) { return Near(c, 140, 203, 242, 16); }), 0.8)
+      << "the steps painted before the relaunch are not shown";
 }
 
 // Each window the artboard's buttons open, opened and closed again by its own buttons; the

@@ -48,7 +48,9 @@ TEST_P(WindowPlayed, TheWindowShowsTheHeadlessFrameOnStillScreens) {
   window.env["SDL_AUDIODRIVER"] = "dummy";
   // The X, D-Bus and GL libraries a window loads keep allocations they never free: under the
   // sanitizers the windowed game's memory errors are still caught, its leaks are not counted.
-  if (const char* asan = std::getenv("ASAN_OPTIONS")) window.env["ASAN_OPTIONS"] = std::string(asan) + ":detect_leaks=0";
+  // Set whether or not the caller set any: a sanitized build counts leaks by default.
+  const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+  window.env["ASAN_OPTIONS"] = asan + (asan.empty() ? "" : ":") + "detect_leaks=0";
   window.Start({"--frames", "100000", "--seed", "3", "--level", "2"}, StillRoad().text());
   for (const char* still : kStill) {
     // The moment the game saved its frame the screen is still: the X server's copy is taken then.
