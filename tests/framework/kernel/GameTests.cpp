@@ -1,3 +1,5 @@
+#include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -243,6 +245,35 @@ TEST_F(GameTest, CoroutineWaitingForEveryFrameEndLetsEachFrameEnd) {
     Game::FrameFinishUpdate();
   }
   EXPECT_EQ(frames, 3);
+}
+
+fw::KTask<> HoldUntilFrameEnd(std::shared_ptr<int> held, std::vector<std::string>& steps) {
+  co_await Game::WaitFrameFinish();
+  steps.push_back(held ? "resumed" : "");
+  co_await Game::WaitFrameFinish();
+  steps.push_back("waited again");
+}
+
+TEST_F(GameTest, CloseEndsEndOfFrameWaitsSoNoFrameOutlivesTheRun) {
+  std::vector<std::string> steps, unhandled;
+  fw::KTask<>::ExceptionHandler.Clear();
+  fw::KTask<>::ExceptionHandler.Add([&](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      unhandled.emplace_back(ex.what());
+    }
+  });
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = held;
+  HoldUntilFrameEnd(std::move(held), steps).Coroutine();
+  Game::Close();
+  EXPECT_THAT(steps, ElementsAre("resumed")) << "a wait asked during the close fails";
+  EXPECT_TRUE(watch.expired()) << "the frame outlived the run";
+  EXPECT_THAT(unhandled, ElementsAre("the game is closing"));
+  Game::FrameFinishUpdate();  // the next run resumes nothing of this one
+  EXPECT_EQ(steps.size(), 1u);
+  fw::KTask<>::ExceptionHandler.Clear();
 }
 
 TEST_F(GameTest, DroppedEndOfFrameWaitIsSkipped) {
