@@ -1,4 +1,3 @@
-#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "framework/kernel/Game.h"
 #include "tests/common/LogCapture.h"
+#include "tests/framework/kernel/UnhandledTaskFixture.h"
 
 namespace {
 
@@ -255,25 +255,17 @@ fw::KTask<> HoldUntilFrameEnd(std::shared_ptr<int> held, std::vector<std::string
 }
 
 TEST_F(GameTest, CloseEndsEndOfFrameWaitsSoNoFrameOutlivesTheRun) {
-  std::vector<std::string> steps, unhandled;
-  fw::KTask<>::ExceptionHandler.Clear();
-  fw::KTask<>::ExceptionHandler.Add([&](std::exception_ptr e) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-      unhandled.emplace_back(ex.what());
-    }
-  });
+  std::vector<std::string> steps;
+  testing_support::UnhandledTasks unhandled;
   auto held = std::make_shared<int>(0);
   std::weak_ptr<int> watch = held;
   HoldUntilFrameEnd(std::move(held), steps).Coroutine();
   Game::Close();
   EXPECT_THAT(steps, ElementsAre("resumed")) << "a wait asked during the close fails";
   EXPECT_TRUE(watch.expired()) << "the frame outlived the run";
-  EXPECT_THAT(unhandled, ElementsAre("the game is closing"));
+  EXPECT_THAT(unhandled.messages, ElementsAre("the game is closing"));
   Game::FrameFinishUpdate();  // the next run resumes nothing of this one
   EXPECT_EQ(steps.size(), 1u);
-  fw::KTask<>::ExceptionHandler.Clear();
 }
 
 TEST_F(GameTest, DroppedEndOfFrameWaitIsSkipped) {

@@ -13,6 +13,7 @@
 #include "framework/kernel/TimeInfo.h"
 #include "tests/common/Counted.h"
 #include "tests/framework/kernel/TimerTestHandlers.h"
+#include "tests/framework/kernel/UnhandledTaskFixture.h"
 
 namespace {
 
@@ -192,15 +193,7 @@ KTask<> Outer(std::shared_ptr<Owner> owner, TimerComponent* timers, std::vector<
 
 TEST_F(TimerComponentTest, DisposingEndsPendingWaitsSoTheirFramesLetGo) {
   Owner::Reset();
-  std::vector<std::string> unhandled;
-  fw::KTask<>::ExceptionHandler.Clear();
-  fw::KTask<>::ExceptionHandler.Add([&](std::exception_ptr e) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-      unhandled.emplace_back(ex.what());
-    }
-  });
+  testing_support::UnhandledTasks unhandled;
   auto token = std::make_shared<KCancellationToken>();
   {
     auto gone = std::make_shared<Owner>();
@@ -218,8 +211,7 @@ TEST_F(TimerComponentTest, DisposingEndsPendingWaitsSoTheirFramesLetGo) {
   // Expiry order; the owner still standing waited again and met the disposed service.
   EXPECT_EQ(trace, (std::vector<std::string>{"went on", "owner gone", "owner gone", "outer resumed"}));
   EXPECT_EQ(Owner::stats.Live(), 0) << "a frame outlived the timers";
-  fw::KTask<>::ExceptionHandler.Clear();
-  EXPECT_EQ(unhandled, std::vector<std::string>{"TimerComponent is disposed"});
+  EXPECT_EQ(unhandled.messages, std::vector<std::string>{"TimerComponent is disposed"});
   token->Cancel();  // the wait's cancel action went with it
   EXPECT_EQ(trace.size(), 4u);
 }
