@@ -1,6 +1,7 @@
 #include "framework/kernel/Game.h"
 
 #include <exception>
+#include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,7 @@ struct GameState {
   RingQueue<PhaseEntry<ISingletonRendererUpdate>> rendererUpdates;
   RingQueue<PhaseEntry<ISingletonLateUpdate>> lateUpdates;
   RingQueue<KTaskCompleter<>> frameFinishTask;
+  bool closing = false;
 };
 
 GameState& State() {
@@ -125,6 +127,10 @@ void Game::FrameFinishUpdate() {
 }
 
 KTask<> Game::WaitFrameFinish() {
+  if (State().closing) {
+    // Ending it at once could spin a loop that waits again without looking at its owner.
+    return KTask<>::FromException(std::make_exception_ptr(std::logic_error("the game is closing")));
+  }
   KTask<> task = KTask<>::Create(true);
   State().frameFinishTask.push_back(task.Completer());
   return task;
@@ -132,6 +138,7 @@ KTask<> Game::WaitFrameFinish() {
 
 void Game::Close() {
   auto& state = State();
+  state.closing = true;
   while (!state.singletons.empty()) {
     std::shared_ptr<ISingleton> service = std::move(state.singletons.back());
     state.singletons.pop_back();
@@ -142,6 +149,17 @@ void Game::Close() {
     }
   }
   state.singletonTypes.clear();
+  // No frame of this run will end: a wait left queued would keep its coroutine's frame, or
+  // resume it inside the next run. Ended now, after the owners went, as the timers end theirs.
+  while (!state.frameFinishTask.empty()) {
+    KTaskCompleter<> completer = state.frameFinishTask.pop_front();
+    try {
+      completer.TrySetResult();
+    } catch (...) {
+      Log::Error("Game.Close failed: " + ToText(std::current_exception()));
+    }
+  }
+  state.closing = false;
 }
 
 std::size_t Game::SingletonCount() { return State().singletons.size(); }

@@ -39,10 +39,12 @@ class Game {
 
   // Completes the end-of-frame waits, including waits started by their continuations.
   static void FrameFinishUpdate();
-  // Completes at the next FrameFinishUpdate. A dropped task is skipped there.
+  // Completes at the next FrameFinishUpdate, or in Close. A dropped task is skipped there.
+  // Asked during Close, fails at once with std::logic_error "the game is closing".
   static KTask<> WaitFrameFinish();
 
-  // Destroys every service, newest first, and empties the type map.
+  // Destroys every service, newest first, and empties the type map; then ends the end-of-frame
+  // waits still pending, so no coroutine suspended in one outlives the run.
   static void Close();
 
   // Number of registered services (those on the stack).

@@ -38,7 +38,27 @@ TimerComponent::TimerComponent() : minTime(std::numeric_limits<std::int64_t>::ma
 
 TimerComponent::~TimerComponent() = default;
 
-void TimerComponent::Dispose() { life_.reset(); }
+void TimerComponent::Dispose() {
+  life_.reset();
+  std::vector<std::int64_t> ids;
+  for (const auto& [expiry, same] : TimeId) ids.insert(ids.end(), same.begin(), same.end());
+  // Taken out first: a resumed coroutine may call back into this service.
+  auto actions = std::move(timerActions);
+  timerActions.clear();
+  TimeId.clear();
+  minTime = std::numeric_limits<std::int64_t>::max();
+  for (const std::int64_t id : ids) {
+    auto it = actions.find(id);
+    if (it == actions.end() || it->second.timerClass != TimerClass::OnceWaitTimer) continue;
+    TimerAction& action = it->second;
+    if (action.token) action.token->Remove(action.tokenAction);
+    try {
+      action.task.TrySetResult();
+    } catch (...) {
+      Log::Error(fmt::format("timer {0} failed: {1}", id, ToText(std::current_exception())));
+    }
+  }
+}
 
 std::int64_t TimerComponent::GetNow() const { return TimeHelper::MonotonicNow(); }
 
@@ -105,6 +125,10 @@ bool TimerComponent::Remove(std::int64_t* id) {
 }
 
 KTask<> TimerComponent::WaitAsync(std::int64_t time, KCancellationTokenPtr cancellationToken) {
+  if (!life_) {
+    // Ending it at once could spin a loop that waits again without looking at its owner.
+    return KTask<>::FromException(std::make_exception_ptr(std::logic_error("TimerComponent is disposed")));
+  }
   if (time == 0 || (cancellationToken && cancellationToken->IsDispose())) {
     return KTask<>::FromResult();
   }

@@ -7,8 +7,11 @@
 // in the order they were scheduled. A callback that throws is logged at error level and the rest
 // of the pass still runs.
 //
-// Lifetime: a service owned by `Game`. Timers still pending when it is destroyed never run and the
-// waits they would end stay pending; cancel actions left on tokens then do nothing.
+// Lifetime: a service owned by `Game`. Disposing it ends every pending wait at once, as a cancel
+// would (normally, not with an error), so an awaiting coroutine resumes, finds its owner gone and
+// lets go of what its frame holds; a wait left pending would keep that frame for ever. Once and
+// repeated timers still pending then never run; cancel actions left on tokens do nothing, and a
+// wait asked of a disposed service fails at once.
 
 #include "framework/kernel/AInvokeHandler.h"
 #include "framework/kernel/KCancellationToken.h"
@@ -78,7 +81,9 @@ class TimerComponent : public Singleton<TimerComponent>, public ISingletonRender
   bool Remove(std::int64_t* id);
 
   // Finishes `time` ms from now, or at once (normally, not with an error) when the token is
-  // cancelled; ask the token to tell the two apart. A token already cancelled finishes at once.
+  // cancelled or this service is disposed; ask the token or the owner to tell them apart. A token
+  // already cancelled finishes at once. Asked of a disposed service, fails with
+  // std::logic_error "TimerComponent is disposed".
   KTask<> WaitAsync(std::int64_t time, KCancellationTokenPtr cancellationToken = nullptr);
   // `tillTime` is a reading of the timers' clock (`GetNow`).
   KTask<> WaitTillAsync(std::int64_t tillTime, KCancellationTokenPtr cancellationToken = nullptr);
@@ -87,7 +92,7 @@ class TimerComponent : public Singleton<TimerComponent>, public ISingletonRender
   KCancellationTokenPtr NewFrameTimerAsync(std::function<void()> action);
 
   void RendererUpdate(float deltaTime) override;
-  // Pending timers stay unrun; token actions of pending waits stop doing anything.
+  // Ends the pending waits, in expiry order, inside this call; the other timers never run.
   void Dispose() override;
 
   // The timers' clock: monotonic milliseconds.

@@ -92,6 +92,8 @@ void AudioManager::Dispose() {
   StopSingleSound();
   StopAllMultipleSound();
   StopAllWorldSound();
+  // A load still pending would keep its request's frame, and the frame this facade, for ever.
+  if (res_) res_->Release();
 }
 
 host::AudioSource* AudioManager::CreateAudioSource(const std::string& name, int priority, float volume) {
@@ -133,6 +135,8 @@ void AudioManager::LoadThen(const std::string& clipName,
       std::shared_ptr<host::AudioClip> clip;
       try {
         clip = co_await res->LoadAsset<host::AudioClip>(key);
+      } catch (const OperationCanceledError&) {
+        co_return;  // the manager went meanwhile
       } catch (...) {
         // Nobody awaits a play request: its failure is logged and the channel keeps playing.
         Log::Error(FullErrorText(std::current_exception()));

@@ -7,8 +7,8 @@
 // its load completes (a failed load is logged and leaves the channel as it was).
 //
 // Lifetime: a kernel singleton. Its "Audio" node survives scene loads; sources whose nodes were
-// destroyed elsewhere are skipped and dropped. A load that completes after the manager was
-// destroyed plays nothing.
+// destroyed elsewhere are skipped and dropped. Disposing it releases what its facade loaded and
+// cancels the loads still pending, which then play nothing.
 
 #include <cstdint>
 #include <map>

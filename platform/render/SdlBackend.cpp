@@ -143,7 +143,10 @@ class SdlBackend final : public RenderBackend {
   int height() const override { return height_; }
   bool headless() const override { return window_ == nullptr; }
   const BackendStats& stats() const override { return stats_; }
-  void ResetStats() override { stats_ = {}; }
+  void ResetStats() override {
+    stats_ = {};
+    stats_.heldCopyBytes = copyBytes_;
+  }
   std::size_t MirrorCount() const override { return mirrors_.size(); }
 
   void Clear(RenderTexture* target, Color color) override {
@@ -244,6 +247,8 @@ class SdlBackend final : public RenderBackend {
     if (!target && !items.empty()) FlushClear();
     std::optional<ClipRect> currentClip;
     SetClip(target, std::nullopt);
+    const SDL_Rect bounds = target ? SDL_Rect{0, 0, target->width(), target->height()} : SDL_Rect{0, 0, width_, height_};
+    shownBounds_ = bounds;
     for (std::size_t i = start; i < items.size();) {
       const DrawItem& first = items[i];
       std::size_t j = i + 1;
@@ -260,6 +265,7 @@ class SdlBackend final : public RenderBackend {
           clipRect.reset();
         }
         SetClip(target, clipRect);
+        shownBounds_ = clipRect ? Intersect(*clipRect, bounds) : bounds;
       }
       Mirror* mirror = first.texture ? &mirrors_.at(first.texture->id()) : nullptr;
       SDL_Texture* tex = mirror ? mirror->sdl : nullptr;
@@ -855,6 +861,13 @@ class SdlBackend final : public RenderBackend {
   }
   // A turn is made from our pixels, which are newer than a matched list being drawn late.
   bool CanTurn(const raster::TurnedCopy& r, Mirror& mirror) {
+    const double rad = r.degrees * 3.14159265358979323846 / 180.0;
+    const double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
+    const int boxW = static_cast<int>(std::ceil(r.width * cs + r.height * sn)) + 2;
+    const int boxH = static_cast<int>(std::ceil(r.width * sn + r.height * cs)) + 2;
+    const SDL_Rect box{static_cast<int>(std::lround(r.centreX - boxW * 0.5)), static_cast<int>(std::lround(r.centreY - boxH * 0.5)),
+                       boxW, boxH};
+    if (!MostlyShown(box)) return false;  // as triangles, SDL fills only what shows
     if (!drawingMatched_) return true;
     auto it = FindTurn(mirror, KeyOf(r), r.color);
     return it != mirror.turns.end() && it->content == mirror.content;
@@ -933,6 +946,13 @@ class SdlBackend final : public RenderBackend {
     t.shows = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   }
 
+  // A copy of a destination mostly out of sight (a zoom that overshoots the screen) would hold
+  // and fill pixels nobody sees.
+  bool MostlyShown(const SDL_Rect& box) const {
+    const SDL_Rect shown = Intersect(box, shownBounds_);
+    return std::int64_t{box.w} * box.h * 4 <= std::int64_t{shown.w} * shown.h * 5;
+  }
+
   void DrawRect(const raster::RectCopy& r, Mirror* mirror, const Texture* texture, BlendMode blend) {
     if (r.width <= 0 || r.height <= 0) return;
     const SDL_Rect dst{r.x, r.y, r.width, r.height};
@@ -945,7 +965,7 @@ class SdlBackend final : public RenderBackend {
       // Worth it for large copies only; small ones would crowd the variants out.
       const bool tinted = !(tint == Color32{255, 255, 255, 255});
       SDL_Rect to = dst;
-      if (software_ && dst.w * dst.h >= kVariantArea && (src.w != dst.w || src.h != dst.h || tinted)) {
+      if (software_ && MostlyShown(dst) && dst.w * dst.h >= kVariantArea && (src.w != dst.w || src.h != dst.h || tinted)) {
         if (SDL_Texture* variant = VariantOf(*mirror, *texture, src, dst.w, dst.h, tint)) {
           from = variant;
           src = {0, 0, dst.w, dst.h};
@@ -1315,6 +1335,7 @@ class SdlBackend final : public RenderBackend {
     }
     SDL_Texture* sdl = MakeTexture(SDL_TEXTUREACCESS_STREAMING, width, height, false);
     if (sdl) copyBytes_ += need;
+    stats_.heldCopyBytes = copyBytes_;
     return sdl;
   }
 
@@ -1324,6 +1345,7 @@ class SdlBackend final : public RenderBackend {
   void DropCopy(const Copy& c) {
     SDL_DestroyTexture(c.sdl);
     copyBytes_ -= std::min(copyBytes_, Bytes(c));
+    stats_.heldCopyBytes = copyBytes_;
   }
 
   bool DropOldestCopy() {
@@ -1382,6 +1404,13 @@ class SdlBackend final : public RenderBackend {
       }
     }
     if (it == mirror.variants.end()) {
+      // A size neither this frame nor the last drew is one a zoom has passed: it makes room
+      // before anything else.
+      std::erase_if(mirror.variants, [&](const Mirror::Variant& c) {
+        if (c.usedIn + 1 >= frames_) return false;
+        DropCopy(c);
+        return true;
+      });
       constexpr std::size_t kMostVariants = 4;
       SDL_Texture* sdl = RoomFor(mirror.variants, kMostVariants, width, height);
       if (!sdl) return nullptr;
@@ -1478,6 +1507,7 @@ class SdlBackend final : public RenderBackend {
   std::uint64_t submits_ = 0;
   std::uint64_t frames_ = 0;  // presents
   std::size_t copyBytes_ = 0;  // of every variant and turn
+  SDL_Rect shownBounds_{0, 0, 0, 0};  // what the current draw can change: its target, clipped
   std::unordered_map<std::uint64_t, Mirror> mirrors_;
   std::vector<Vertex> scratchVertices_;
   std::vector<Vertex> sdlVertices_;  // this submit's vertices in SDL's space

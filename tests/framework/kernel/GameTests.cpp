@@ -1,3 +1,4 @@
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 
 #include "framework/kernel/Game.h"
 #include "tests/common/LogCapture.h"
+#include "tests/framework/kernel/UnhandledTaskFixture.h"
 
 namespace {
 
@@ -243,6 +245,27 @@ TEST_F(GameTest, CoroutineWaitingForEveryFrameEndLetsEachFrameEnd) {
     Game::FrameFinishUpdate();
   }
   EXPECT_EQ(frames, 3);
+}
+
+fw::KTask<> HoldUntilFrameEnd(std::shared_ptr<int> held, std::vector<std::string>& steps) {
+  co_await Game::WaitFrameFinish();
+  steps.push_back(held ? "resumed" : "");
+  co_await Game::WaitFrameFinish();
+  steps.push_back("waited again");
+}
+
+TEST_F(GameTest, CloseEndsEndOfFrameWaitsSoNoFrameOutlivesTheRun) {
+  std::vector<std::string> steps;
+  testing_support::UnhandledTasks unhandled;
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = held;
+  HoldUntilFrameEnd(std::move(held), steps).Coroutine();
+  Game::Close();
+  EXPECT_THAT(steps, ElementsAre("resumed")) << "a wait asked during the close fails";
+  EXPECT_TRUE(watch.expired()) << "the frame outlived the run";
+  EXPECT_THAT(unhandled.messages, ElementsAre("the game is closing"));
+  Game::FrameFinishUpdate();  // the next run resumes nothing of this one
+  EXPECT_EQ(steps.size(), 1u);
 }
 
 TEST_F(GameTest, DroppedEndOfFrameWaitIsSkipped) {

@@ -11,7 +11,9 @@
 #include "framework/kernel/KTaskHelper.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/TimeInfo.h"
+#include "tests/common/Counted.h"
 #include "tests/framework/kernel/TimerTestHandlers.h"
+#include "tests/framework/kernel/UnhandledTaskFixture.h"
 
 namespace {
 
@@ -172,14 +174,47 @@ TEST_F(TimerComponentTest, FrameTimerActionAndCancelAfter) {
   EXPECT_TRUE(afterOther.IsCompleted());
 }
 
-TEST_F(TimerComponentTest, TokenOutlivingTheTimersIsHarmless) {
-  auto token = std::make_shared<KCancellationToken>();
-  auto wait = timers->WaitAsync(100, token);
-  fw::Game::Close();
-  token->Cancel();
-  EXPECT_FALSE(wait.IsCompleted());
+// What a frame holds across a wait; `gone` plays the owner's disposed mark.
+struct Owner : testing_support::Counted<Owner> {
+  bool gone = false;
+};
+
+KTask<> HoldAcrossWait(std::shared_ptr<Owner> owner, TimerComponent* timers, std::int64_t ms,
+                       fw::KCancellationTokenPtr token, std::vector<std::string>& trace) {
+  co_await timers->WaitAsync(ms, token);
+  trace.push_back(owner->gone ? "owner gone" : "went on");
+  if (!owner->gone) co_await timers->WaitAsync(ms);  // the owner's loop goes on
 }
 
+KTask<> Outer(std::shared_ptr<Owner> owner, TimerComponent* timers, std::vector<std::string>& trace) {
+  co_await HoldAcrossWait(owner, timers, 5000, nullptr, trace);
+  trace.push_back("outer resumed");
+}
+
+TEST_F(TimerComponentTest, DisposingEndsPendingWaitsSoTheirFramesLetGo) {
+  Owner::Reset();
+  testing_support::UnhandledTasks unhandled;
+  auto token = std::make_shared<KCancellationToken>();
+  {
+    auto gone = std::make_shared<Owner>();
+    gone->gone = true;
+    auto alive = std::make_shared<Owner>();
+    HoldAcrossWait(gone, timers, 3000, token, trace).Coroutine();
+    Outer(gone, timers, trace).Coroutine();
+    HoldAcrossWait(alive, timers, 1000, nullptr, trace).Coroutine();
+  }
+  timers->NewOnceTimer(10, kRecord, std::string("once"));
+  Frame(1);
+  ASSERT_EQ(Owner::stats.Live(), 2) << "the frames hold their owners while they wait";
+
+  fw::Game::Close();  // after the owners, as a session ends
+  // Expiry order; the owner still standing waited again and met the disposed service.
+  EXPECT_EQ(trace, (std::vector<std::string>{"went on", "owner gone", "owner gone", "outer resumed"}));
+  EXPECT_EQ(Owner::stats.Live(), 0) << "a frame outlived the timers";
+  EXPECT_EQ(unhandled.messages, std::vector<std::string>{"TimerComponent is disposed"});
+  token->Cancel();  // the wait's cancel action went with it
+  EXPECT_EQ(trace.size(), 4u);
+}
 }  // namespace
 
 namespace {

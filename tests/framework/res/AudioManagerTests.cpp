@@ -150,4 +150,14 @@ TEST_F(AudioManagerTest, ALoadCompletingAfterTheManagerWentPlaysNothing) {
   SUCCEED();
 }
 
+// The run ends with the load pending and its routine dropped, as a session's close does.
+TEST_F(AudioManagerTest, ClosingLetsGoOfPendingLoadsAndTheirFacade) {
+  audio->PlayMultipleSound(kClick, false, 1.0f);
+  std::weak_ptr<fw::IRes> facade = audio->Res();
+  fw::Game::Close();
+  host::Application::Reset();
+  EXPECT_TRUE(facade.expired()) << "a pending request kept the facade and what it loaded";
+  EXPECT_TRUE(log.Of(fw::LogLevel::Error).empty()) << log.Of(fw::LogLevel::Error).front();
+}
+
 }  // namespace

@@ -186,6 +186,21 @@ TEST_F(LineLevel, LeavingWhileAPooledNodeLoadsLeavesNoOrphan) {
   EXPECT_TRUE(NoUnexpectedErrors()) << Errors();
 }
 
+// A finished stroke's score effect waits a second on the timers; a close within that second
+// must not leave its frame holding the level (and through it the package).
+TEST_F(LineLevel, ClosingWhileAScoreEffectWaitsLetsTheLevelGo) {
+  StartLevel(0);
+  ASSERT_TRUE(WaitStroke()) << Errors();
+  Publish(game::DrawFinishEvent{});
+  Frames(5);
+  ASSERT_NE(host::Node::FindGlobal("lujing"), nullptr) << "the effect is showing";
+  std::weak_ptr<fw::Scene> level = scene;
+  scene->Dispose();
+  scene.reset();
+  fw::Game::Close();
+  EXPECT_TRUE(level.expired()) << "a suspended score effect kept the level's scene";
+}
+
 // A region whose mask does not load is named and not counted, and colour taps and Done are
 // refused on its canvas, which was never begun.
 TEST_F(LineLevel, ARegionThatFailsToPrepareIsNotCountedAndTakesNoColour) {

@@ -365,6 +365,60 @@ TEST(HeadlessBackend, ATextureDrawnAtManySizesKeepsItsScaledCopies) {
   EXPECT_EQ(copied, 0u) << "bytes written into scaled copies in the five frames after the first";
 }
 
+// A zoom that overshoots the screen: a copy at the drawn size would be 16 times the screen.
+TEST(HeadlessBackend, ACopyDrawnMostlyOffScreenMakesNoScaledCopy) {
+  auto backend = CreateHeadlessBackend(100, 100);
+  auto tex = std::make_shared<Texture>(8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) tex->SetPixel32(x, y, x < 4 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
+  }
+  tex->Apply();
+  struct Case {
+    const char* name;
+    float x0, y0, x1, y1;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"on screen", 10, 10, 90, 90, true},
+      {"overshooting four times", -150, -150, 250, 250, false},
+  };
+  for (const Case& c : cases) {
+    backend->ResetStats();
+    backend->Clear(nullptr, Color(0, 0, 0, 1));
+    DrawList list;
+    UprightAt(list, tex, c.x0, c.y0, c.x1, c.y1);
+    backend->Submit(list, nullptr);
+    backend->Present();
+    EXPECT_EQ(backend->stats().copiedBytes > 0, c.copied) << c.name << ": copied " << backend->stats().copiedBytes;
+    auto screen = backend->ReadScreen();
+    const float mid = (c.x0 + c.x1) / 2;
+    EXPECT_TRUE(Near(screen->GetPixel32(static_cast<int>(mid) - 3, 50), {255, 0, 0, 255}, 2)) << c.name;
+    EXPECT_TRUE(Near(screen->GetPixel32(static_cast<int>(mid) + 3, 50), {0, 0, 255, 255}, 2)) << c.name;
+  }
+}
+
+// A window easing in draws its picture at a new size every frame: the sizes it has passed are
+// not kept.
+TEST(HeadlessBackend, AZoomKeepsOnlyTheCopiesItStillDraws) {
+  auto backend = CreateHeadlessBackend(400, 400);
+  auto tex = std::make_shared<Texture>(8, 8);
+  tex->Fill({200, 100, 50, 255});
+  tex->SetPixel32(0, 0, {0, 0, 0, 255});  // not one colour, so it is copied, not filled
+  tex->Apply();
+  std::uint64_t largest = 0;
+  for (int f = 0; f < 30; ++f) {
+    backend->Clear(nullptr, Color(0, 0, 0, 1));
+    DrawList list;
+    const float size = 100.0f + 8 * f;
+    UprightAt(list, tex, 0, 0, size, size);
+    backend->Submit(list, nullptr);
+    backend->Present();
+    largest = static_cast<std::uint64_t>(size + 2) * static_cast<std::uint64_t>(size + 2) * 4;
+  }
+  EXPECT_GT(backend->stats().heldCopyBytes, 0u);
+  EXPECT_LE(backend->stats().heldCopyBytes, 2 * largest) << "copies of sizes the zoom has passed are held";
+}
+
 TEST(HeadlessBackend, BadSizeIsAClearError) {
   EXPECT_THROW(CreateHeadlessBackend(0, 10), RenderError);
 }
