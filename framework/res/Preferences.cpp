@@ -518,7 +518,8 @@ std::vector<std::any> TextPreferences::GetArray(const std::string& key, const Va
   return SplitArray(*serializer_, text, type);
 }
 
-void TextPreferences::SetArray(const std::string& key, const std::vector<std::any>& values, const ValueType& type) {
+void TextPreferences::SetArray(const std::string& key, const std::vector<std::any>& values,
+                               const ValueType& type) {
   WriteText(key, values.empty() ? std::nullopt : std::optional(JoinArray(*serializer_, values, type)));
 }
 

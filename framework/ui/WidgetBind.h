@@ -26,7 +26,8 @@ std::string WidgetName(C* widget) {
 // The failures of a bind that cannot reach its widget or its observable.
 template <typename T, typename C>
 NullReferenceError NoSetterError(C* widget) {
-  return NullReferenceError("Bind: " + WidgetName(widget) + " offers no setter of " + RuntimeTypeName(typeid(T)));
+  return NullReferenceError("Bind: " + WidgetName(widget) + " offers no setter of " +
+                            RuntimeTypeName(typeid(T)));
 }
 template <typename T, typename C>
 NullReferenceError NoEventError(C* widget) {

@@ -574,12 +574,18 @@ const void* Tween::Target() const {
   return c == nullptr ? nullptr : c->target;
 }
 
-Tween& Tween::OnStart(TweenCallback callback) { return SetOnCore(*this, &Core::onStart, std::move(callback)); }
-Tween& Tween::OnUpdate(TweenCallback callback) { return SetOnCore(*this, &Core::onUpdate, std::move(callback)); }
+Tween& Tween::OnStart(TweenCallback callback) {
+  return SetOnCore(*this, &Core::onStart, std::move(callback));
+}
+Tween& Tween::OnUpdate(TweenCallback callback) {
+  return SetOnCore(*this, &Core::onUpdate, std::move(callback));
+}
 Tween& Tween::OnStepComplete(TweenCallback callback) {
   return SetOnCore(*this, &Core::onStepComplete, std::move(callback));
 }
-Tween& Tween::OnComplete(TweenCallback callback) { return SetOnCore(*this, &Core::onComplete, std::move(callback)); }
+Tween& Tween::OnComplete(TweenCallback callback) {
+  return SetOnCore(*this, &Core::onComplete, std::move(callback));
+}
 Tween& Tween::OnKill(TweenCallback callback) { return SetOnCore(*this, &Core::onKill, std::move(callback)); }
 
 void Tween::Kill(bool complete) {

@@ -31,7 +31,8 @@ struct UIParticle {
   Color color;
 };
 
-class UIParticleSystem : public Cloneable<UIParticleSystem, MaskableGraphic>, public ParticleStore<UIParticle> {
+class UIParticleSystem : public Cloneable<UIParticleSystem, MaskableGraphic>,
+                         public ParticleStore<UIParticle> {
  public:
   enum class Shape { Point, Rect, TopEdge };  // where particles start, in the node's rectangle
   using Particle = UIParticle;

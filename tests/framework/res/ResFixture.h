@@ -41,9 +41,8 @@ namespace res_test {
 namespace fs = std::filesystem;
 
 using testing_support::FreshDir;
-using testing_support::WriteFile;
-
 using testing_support::LogCapture;
+using testing_support::WriteFile;
 
 // The small content most tests load.
 inline void WriteDefaultContent(const fs::path& content) {
