@@ -82,8 +82,9 @@ class ISynchronizable<void> : public virtual IReference {
 };
 
 // ---------------------------------------------------------------------------------- results
-template <>
-class IAsyncResult<void> : public virtual IReference {
+// What the reader and the writer of a result both see: its value and how it ended. Virtual
+// bases, so an object that is both reader and writer has one of each.
+class IResultState : public virtual IReference {
  public:
   // The value; raises the stored error when failed or cancelled; NotSupportedError while pending.
   std::any Result() const { return ResultObject(); }
@@ -91,6 +92,18 @@ class IAsyncResult<void> : public virtual IReference {
   virtual std::exception_ptr Exception() const = 0;
   virtual bool IsDone() const = 0;
   virtual bool IsCancelled() const = 0;
+};
+
+template <typename TResult>
+class ITypedResultState : public virtual IResultState {
+ public:
+  TResult Result() const { return TypedResult(); }
+  virtual TResult TypedResult() const = 0;
+};
+
+template <>
+class IAsyncResult<void> : public virtual IResultState {
+ public:
   virtual bool Cancel() = 0;
   std::shared_ptr<ICallbackable<>> Callbackable() { return UntypedCallbackable(); }
   virtual std::shared_ptr<ICallbackable<>> UntypedCallbackable() = 0;
@@ -102,10 +115,9 @@ class IAsyncResult<void> : public virtual IReference {
 };
 
 template <typename TResult>
-class IAsyncResult : public virtual IAsyncResult<void> {
+class IAsyncResult : public virtual IAsyncResult<void>, public virtual ITypedResultState<TResult> {
  public:
-  TResult Result() const { return TypedResult(); }
-  virtual TResult TypedResult() const = 0;
+  using ITypedResultState<TResult>::Result;
   std::shared_ptr<ICallbackable<TResult>> Callbackable() { return TypedCallbackable(); }
   virtual std::shared_ptr<ICallbackable<TResult>> TypedCallbackable() = 0;
   std::shared_ptr<ISynchronizable<TResult>> Synchronized() { return TypedSynchronized(); }
@@ -114,13 +126,8 @@ class IAsyncResult : public virtual IAsyncResult<void> {
 
 // --------------------------------------------------------------------------------- promises
 template <>
-class IPromise<void> : public virtual IReference {
+class IPromise<void> : public virtual IResultState {
  public:
-  std::any Result() const { return ResultObject(); }
-  virtual std::any ResultObject() const = 0;
-  virtual std::exception_ptr Exception() const = 0;
-  virtual bool IsDone() const = 0;
-  virtual bool IsCancelled() const = 0;
   virtual bool IsCancellationRequested() const = 0;
   virtual void SetCancelled() = 0;
   // An absent or empty text stores AsyncError("unknown error!").
@@ -135,10 +142,9 @@ class IPromise<void> : public virtual IReference {
 // Through IPromise<T>& only the typed SetResult is visible: an untyped overload beside it would
 // make `SetResult(nullptr)` ambiguous. Use IPromise<>& for the untyped one.
 template <typename TResult>
-class IPromise : public virtual IPromise<void> {
+class IPromise : public virtual IPromise<void>, public virtual ITypedResultState<TResult> {
  public:
-  TResult Result() const { return TypedResult(); }
-  virtual TResult TypedResult() const = 0;
+  using ITypedResultState<TResult>::Result;
   virtual void SetResult(TResult result) = 0;
   bool IsTypedPromise() const override { return true; }
 };

@@ -61,10 +61,6 @@ class PackageRes : public Res {
   static void InitializeOffline(const std::string& installRoot = {});
 
   std::shared_ptr<IProgressResult<float>> Init() override;
-  std::string HostServerURL() const override { return hostServerURL_; }
-  void SetHostServerURL(std::string url) override { hostServerURL_ = std::move(url); }
-  std::string FallbackHostServerURL() const override { return fallbackHostServerURL_; }
-  void SetFallbackHostServerURL(std::string url) override { fallbackHostServerURL_ = std::move(url); }
   std::shared_ptr<IProgressResult<float, std::string>> CheckDownloadSize() override;
   std::shared_ptr<IProgressResult<DownloadProgress>> DownloadAssets() override;
   std::shared_ptr<void> LoadAssetSyncOfKind(const std::string& key, const AssetKind& kind) override;
@@ -93,8 +89,6 @@ class PackageRes : public Res {
 
   std::vector<std::shared_ptr<host::AssetHandle>> handles_;
   std::vector<std::shared_ptr<IProgressPromise<float>>> loadProgress_;
-  std::string hostServerURL_;
-  std::string fallbackHostServerURL_;
   std::shared_ptr<host::ResourceDownloaderOperation> downloader_;
 };
 

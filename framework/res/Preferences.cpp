@@ -157,7 +157,7 @@ std::shared_ptr<Preferences> BinaryFilePreferencesFactory::Create(const std::str
 // ----------------------------------------------------------------------- HostStorePreferences
 HostStorePreferences::HostStorePreferences(const std::string& name, std::shared_ptr<ISerializer> serializer,
                                            std::shared_ptr<IEncryptor> encryptor)
-    : Preferences(name), serializer_(std::move(serializer)), encryptor_(std::move(encryptor)) {
+    : TextPreferences(name, std::move(serializer), std::move(encryptor)) {
   Load();
 }
 
@@ -298,39 +298,12 @@ bool HostStorePreferences::ReadText(const std::string& key, std::string& out) {
   return true;
 }
 
-void HostStorePreferences::Write(const std::string& key, const std::string& text) {
-  Put(Key(key), Protect(text));
+void HostStorePreferences::WriteText(const std::string& key, const std::optional<std::string>& text) {
+  Put(Key(key), Protect(text.value_or(std::string())));
   if (std::find(keys_.begin(), keys_.end(), key) == keys_.end()) {
     keys_.push_back(key);
     SaveKeys();
   }
-}
-
-std::any HostStorePreferences::GetObject(const std::string& key, const ValueType& type, std::any defaultValue) {
-  std::string text;
-  if (!ReadText(key, text)) {
-    return defaultValue;
-  }
-  return serializer_->Deserialize(text, type);
-}
-
-void HostStorePreferences::SetObject(const std::string& key, const std::any& value, const ValueType& type) {
-  // Serialised before anything is written, so a value that cannot be encoded writes nothing.
-  Write(key, value.has_value() ? serializer_->Serialize(value, type) : std::string());
-}
-
-std::vector<std::any> HostStorePreferences::GetArray(const std::string& key, const ValueType& type,
-                                                     std::vector<std::any> defaultValue) {
-  std::string text;
-  if (!ReadText(key, text)) {
-    return defaultValue;
-  }
-  return SplitArray(*serializer_, text, type);
-}
-
-void HostStorePreferences::SetArray(const std::string& key, const std::vector<std::any>& values,
-                                    const ValueType& type) {
-  Write(key, JoinArray(*serializer_, values, type));
 }
 
 bool HostStorePreferences::ContainsKey(const std::string& key) { return HostHas(Key(key)); }
@@ -408,10 +381,8 @@ std::string ReadString(const std::vector<std::uint8_t>& b, std::size_t& pos) {
 
 BinaryFilePreferences::BinaryFilePreferences(const std::string& name, std::shared_ptr<ISerializer> serializer,
                                              std::shared_ptr<IEncryptor> encryptor)
-    : Preferences(name),
-      root_(host::Application::persistentDataPath()),
-      serializer_(std::move(serializer)),
-      encryptor_(std::move(encryptor)) {
+    : TextPreferences(name, std::move(serializer), std::move(encryptor)),
+      root_(host::Application::persistentDataPath()) {
   Load();
 }
 
@@ -507,38 +478,49 @@ std::string BinaryFilePreferences::KeepCopy(const std::string& key) {
   }
 }
 
-std::any BinaryFilePreferences::GetObject(const std::string& key, const ValueType& type, std::any defaultValue) {
+bool BinaryFilePreferences::ReadText(const std::string& key, std::string& out) {
   auto it = dict_.find(key);
   if (it == dict_.end() || it->second.empty()) {
-    return defaultValue;
+    return false;
   }
-  return serializer_->Deserialize(it->second, type);
+  out = it->second;
+  return true;
 }
 
-void BinaryFilePreferences::SetObject(const std::string& key, const std::any& value, const ValueType& type) {
-  if (!value.has_value()) {
+void BinaryFilePreferences::WriteText(const std::string& key, const std::optional<std::string>& text) {
+  if (!text) {
     dict_.erase(key);
     return;
   }
-  dict_[key] = serializer_->Serialize(value, type);
+  dict_[key] = *text;
 }
 
-std::vector<std::any> BinaryFilePreferences::GetArray(const std::string& key, const ValueType& type,
-                                                      std::vector<std::any> defaultValue) {
-  auto it = dict_.find(key);
-  if (it == dict_.end() || it->second.empty()) {
+// ------------------------------------------------------------------------------ TextPreferences
+std::any TextPreferences::GetObject(const std::string& key, const ValueType& type, std::any defaultValue) {
+  std::string text;
+  if (!ReadText(key, text)) {
     return defaultValue;
   }
-  return SplitArray(*serializer_, it->second, type);
+  return serializer_->Deserialize(text, type);
 }
 
-void BinaryFilePreferences::SetArray(const std::string& key, const std::vector<std::any>& values,
-                                     const ValueType& type) {
-  if (values.empty()) {
-    dict_.erase(key);
-    return;
+void TextPreferences::SetObject(const std::string& key, const std::any& value, const ValueType& type) {
+  // Serialised before anything is written, so a value that cannot be encoded writes nothing.
+  WriteText(key, value.has_value() ? std::optional(serializer_->Serialize(value, type)) : std::nullopt);
+}
+
+std::vector<std::any> TextPreferences::GetArray(const std::string& key, const ValueType& type,
+                                                std::vector<std::any> defaultValue) {
+  std::string text;
+  if (!ReadText(key, text)) {
+    return defaultValue;
   }
-  dict_[key] = JoinArray(*serializer_, values, type);
+  return SplitArray(*serializer_, text, type);
+}
+
+void TextPreferences::SetArray(const std::string& key, const std::vector<std::any>& values,
+                               const ValueType& type) {
+  WriteText(key, values.empty() ? std::nullopt : std::optional(JoinArray(*serializer_, values, type)));
 }
 
 }  // namespace fw

@@ -1,7 +1,7 @@
 #pragma once
 
 // Named stores of small persistent values by text key. Sections: Preferences · factories ·
-// HostStorePreferences · BinaryFilePreferences.
+// TextPreferences · HostStorePreferences · BinaryFilePreferences.
 //
 // Every value becomes text through the store's serializer and, with an encryptor, the Base64
 // form of its encryption. The default store kind keeps each value as one entry of the host's
@@ -19,9 +19,10 @@
 #include <exception>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/res/PreferencesEncoding.h"
@@ -176,8 +177,37 @@ class BinaryFilePreferencesFactory final : public AbstractFactory {
   std::shared_ptr<Preferences> Create(const std::string& name) override;
 };
 
+// ------------------------------------------------------------------------------ TextPreferences
+// A store that keeps every value as the text of its serializer: the typed reads and writes are
+// this one translation, and a store kind only reads and writes texts.
+class TextPreferences : public Preferences {
+ public:
+  using Preferences::GetArray;
+  using Preferences::GetObject;
+  using Preferences::SetArray;
+  using Preferences::SetObject;
+  std::any GetObject(const std::string& key, const ValueType& type, std::any defaultValue) final;
+  void SetObject(const std::string& key, const std::any& value, const ValueType& type) final;
+  std::vector<std::any> GetArray(const std::string& key, const ValueType& type,
+                                 std::vector<std::any> defaultValue) final;
+  void SetArray(const std::string& key, const std::vector<std::any>& values, const ValueType& type) final;
+
+ protected:
+  TextPreferences(const std::string& name, std::shared_ptr<ISerializer> serializer,
+                  std::shared_ptr<IEncryptor> encryptor)
+      : Preferences(name), serializer_(std::move(serializer)), encryptor_(std::move(encryptor)) {}
+
+  // The value text stored under `key`; false when there is none or it is empty.
+  virtual bool ReadText(const std::string& key, std::string& out) = 0;
+  // Stores `text` under `key`; nullopt for an absent value (an absent value or an empty list).
+  virtual void WriteText(const std::string& key, const std::optional<std::string>& text) = 0;
+
+  std::shared_ptr<ISerializer> serializer_;
+  std::shared_ptr<IEncryptor> encryptor_;
+};
+
 // ----------------------------------------------------------------------- HostStorePreferences
-class HostStorePreferences final : public Preferences {
+class HostStorePreferences final : public TextPreferences {
  public:
   static inline const std::string KEYS = "_KEYS_";
 
@@ -185,15 +215,6 @@ class HostStorePreferences final : public Preferences {
                        std::shared_ptr<IEncryptor> encryptor);
 
   void Load() override { LoadKeys(); }
-  using Preferences::GetArray;
-  using Preferences::GetObject;
-  using Preferences::SetArray;
-  using Preferences::SetObject;
-  std::any GetObject(const std::string& key, const ValueType& type, std::any defaultValue) override;
-  void SetObject(const std::string& key, const std::any& value, const ValueType& type) override;
-  std::vector<std::any> GetArray(const std::string& key, const ValueType& type,
-                                 std::vector<std::any> defaultValue) override;
-  void SetArray(const std::string& key, const std::vector<std::any>& values, const ValueType& type) override;
   bool ContainsKey(const std::string& key) override;
   void Remove(const std::string& key) override;
   void RemoveAll() override;
@@ -212,9 +233,8 @@ class HostStorePreferences final : public Preferences {
  private:
   // The stored text of `text`: itself, or with an encryptor the Base64 of its encryption.
   std::string Protect(const std::string& text);
-  // The value text of a stored entry; nullopt when there is none.
-  bool ReadText(const std::string& key, std::string& out);
-  void Write(const std::string& key, const std::string& text);
+  bool ReadText(const std::string& key, std::string& out) override;
+  void WriteText(const std::string& key, const std::optional<std::string>& text) override;
   // Sets (a value) or deletes (nullopt) a host entry, after the writes still waiting; kept to
   // write again when the host store refuses it.
   void Put(const std::string& entry, std::optional<std::string> stored);
@@ -225,29 +245,18 @@ class HostStorePreferences final : public Preferences {
   std::string HostText(const std::string& entry) const;
   static void Apply(const std::string& entry, const std::optional<std::string>& stored);
 
-  std::shared_ptr<ISerializer> serializer_;
-  std::shared_ptr<IEncryptor> encryptor_;
   std::vector<std::string> keys_;
   std::vector<std::pair<std::string, std::optional<std::string>>> pending_;
   bool outage_ = false;
 };
 
 // ---------------------------------------------------------------------- BinaryFilePreferences
-class BinaryFilePreferences final : public Preferences {
+class BinaryFilePreferences final : public TextPreferences {
  public:
   BinaryFilePreferences(const std::string& name, std::shared_ptr<ISerializer> serializer,
                         std::shared_ptr<IEncryptor> encryptor);
 
   void Load() override;
-  using Preferences::GetArray;
-  using Preferences::GetObject;
-  using Preferences::SetArray;
-  using Preferences::SetObject;
-  std::any GetObject(const std::string& key, const ValueType& type, std::any defaultValue) override;
-  void SetObject(const std::string& key, const std::any& value, const ValueType& type) override;
-  std::vector<std::any> GetArray(const std::string& key, const ValueType& type,
-                                 std::vector<std::any> defaultValue) override;
-  void SetArray(const std::string& key, const std::vector<std::any>& values, const ValueType& type) override;
   bool ContainsKey(const std::string& key) override { return dict_.count(key) != 0; }
   void Remove(const std::string& key) override { dict_.erase(key); }
   void RemoveAll() override { dict_.clear(); }
@@ -260,10 +269,11 @@ class BinaryFilePreferences final : public Preferences {
   const std::map<std::string, std::string>& Dict() const { return dict_; }
 
  private:
+  bool ReadText(const std::string& key, std::string& out) override;
+  void WriteText(const std::string& key, const std::optional<std::string>& text) override;
+
   std::string root_;
   std::map<std::string, std::string> dict_;
-  std::shared_ptr<ISerializer> serializer_;
-  std::shared_ptr<IEncryptor> encryptor_;
 };
 
 }  // namespace fw

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/async/Executors.h"
 #include "framework/res/IRes.h"
@@ -38,6 +39,10 @@ class Res : public IRes, public std::enable_shared_from_this<Res> {
                                                                       bool allowSceneActivation) override;
   NodePtr InstantiateSync(const std::string& key, host::Transform* parent, bool instantiateInWorldSpace) override;
   void UnloadBundle() override {}
+  std::string HostServerURL() const override { return hostServerURL_; }
+  void SetHostServerURL(std::string url) override { hostServerURL_ = std::move(url); }
+  std::string FallbackHostServerURL() const override { return fallbackHostServerURL_; }
+  void SetFallbackHostServerURL(std::string url) override { fallbackHostServerURL_ = std::move(url); }
 
   // Clones a loaded template at the top of the scene; its references resolve through Resolver().
   NodePtr Clone(const PrefabAsset& prefab);
@@ -60,6 +65,9 @@ class Res : public IRes, public std::enable_shared_from_this<Res> {
   // Loads key's template and clones it under parent; place (if any) then adjusts the parented clone.
   std::shared_ptr<NodeResult> InstantiateAsync(const std::string& key, host::Transform* parent,
                                                bool instantiateInWorldSpace, Placement place);
+
+  std::string hostServerURL_;
+  std::string fallbackHostServerURL_;
 };
 
 }  // namespace fw

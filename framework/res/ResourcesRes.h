@@ -17,10 +17,6 @@ namespace fw {
 class ResourcesRes : public Res {
  public:
   std::shared_ptr<IProgressResult<float>> Init() override;
-  std::string HostServerURL() const override { return hostServerURL_; }
-  void SetHostServerURL(std::string url) override { hostServerURL_ = std::move(url); }
-  std::string FallbackHostServerURL() const override { return fallbackHostServerURL_; }
-  void SetFallbackHostServerURL(std::string url) override { fallbackHostServerURL_ = std::move(url); }
   std::shared_ptr<IProgressResult<float, std::string>> CheckDownloadSize() override;
   std::shared_ptr<IProgressResult<DownloadProgress>> DownloadAssets() override;
   std::shared_ptr<void> LoadAssetSyncOfKind(const std::string& key, const AssetKind& kind) override;
@@ -32,15 +28,14 @@ class ResourcesRes : public Res {
   static std::shared_ptr<void> LoadBuiltIn(const std::string& key, const AssetKind& kind);
 
  protected:
+  // References inside cloned templates resolve through LoadBuiltIn, as keys do.
+  host::TemplateContext::AssetResolver Resolver() override;
   Routine loadAssetAsync(std::string key, AssetKind kind, std::shared_ptr<IProgressPromise<float>> promise) override;
   Routine LoadSceneRoutine(std::shared_ptr<IProgressPromise<float, host::HostScene>> promise, std::string path,
                            host::LoadSceneMode loadSceneMode, bool allowSceneActivation) override;
-  host::TemplateContext::AssetResolver Resolver() override;
 
  private:
   std::vector<std::shared_ptr<void>> handles_;
-  std::string hostServerURL_;
-  std::string fallbackHostServerURL_;
 };
 
 }  // namespace fw

@@ -127,6 +127,42 @@ std::shared_ptr<AlertDialogVM> MakeVm(const std::string& message, const std::str
   return vm;
 }
 
+// Creates a dialog window on the root scene's UIComponent and completes with what `show` makes
+// of it. With `cleanUp` a failure is logged and a half-made window closed; without, it only
+// fails the result.
+template <typename T, typename Show>
+std::shared_ptr<IAsyncResult<T>> OnNewDialogWindow(bool cleanUp, Show show) {
+  auto result = AsyncResult<T>::Create("ShowMessage", false, true);
+  UIComponent* ui = RootUI();
+  if (ui == nullptr) {
+    result->SetException(std::make_exception_ptr(InvalidOperationError("the root scene has no UIComponent")));
+    return result;
+  }
+  auto fail = [result, cleanUp](std::exception_ptr error) {
+    if (cleanUp) Log::Error(FullErrorText(error));
+    result->SetException(error);
+  };
+  try {
+    ui->CreateWindow<AlertDialogWindow>(nullptr)->Callbackable()->OnCallback(
+        [result, cleanUp, fail, show](UIComponent::CreateResult<AlertDialogWindow>& done) {
+          if (auto error = done.Exception()) {
+            fail(error);
+            return;
+          }
+          auto window = done.Result();
+          try {
+            result->SetResult(show(window));
+          } catch (...) {
+            if (cleanUp && window && !window->IsDisposed()) window->Close();
+            fail(std::current_exception());
+          }
+        });
+  } catch (...) {
+    fail(std::current_exception());
+  }
+  return result;
+}
+
 }  // namespace
 
 void AlertDialog::Show() {
@@ -163,67 +199,23 @@ std::shared_ptr<IAsyncResult<std::shared_ptr<AlertDialogWindow>>> AlertDialog::S
     std::shared_ptr<Window> contentWindow, const std::string& title, const std::string& neutralButtonText,
     const std::string& cancelButtonText, const std::string& confirmButtonText, bool canceledOnTouchOutside,
     std::function<void(int)> clickCallback) {
-  auto result = AsyncResult<std::shared_ptr<AlertDialogWindow>>::Create("ShowMessage", false, true);
   auto vm = MakeVm(std::string(), title, confirmButtonText, neutralButtonText, cancelButtonText,
                    canceledOnTouchOutside, std::move(clickCallback));
-  UIComponent* ui = RootUI();
-  if (ui == nullptr) {
-    result->SetException(std::make_exception_ptr(InvalidOperationError("the root scene has no UIComponent")));
-    return result;
-  }
-  try {
-    ui->CreateWindow<AlertDialogWindow>(nullptr)->Callbackable()->OnCallback(
-        [result, vm, contentWindow](UIComponent::CreateResult<AlertDialogWindow>& done) {
-          if (auto error = done.Exception()) {
-            result->SetException(error);
-            return;
-          }
-          try {
-            auto window = done.Result();
-            AlertDialog dialog(window, contentWindow, vm);
-            dialog.Show();
-            result->SetResult(window);
-          } catch (...) {
-            result->SetException(std::current_exception());
-          }
-        });
-  } catch (...) {
-    result->SetException(std::current_exception());
-  }
-  return result;
+  return OnNewDialogWindow<std::shared_ptr<AlertDialogWindow>>(
+      false, [vm, contentWindow](const std::shared_ptr<AlertDialogWindow>& window) {
+        AlertDialog dialog(window, contentWindow, vm);
+        dialog.Show();
+        return window;
+      });
 }
 
 AlertDialog::DialogResult AlertDialog::ShowMessage(std::shared_ptr<AlertDialogVM> viewModel) {
-  auto result = AsyncResult<std::shared_ptr<AlertDialog>>::Create("ShowMessage", false, true);
-  UIComponent* ui = RootUI();
-  if (ui == nullptr) {
-    result->SetException(std::make_exception_ptr(InvalidOperationError("the root scene has no UIComponent")));
-    return result;
-  }
-  try {
-    ui->CreateWindow<AlertDialogWindow>(nullptr)->Callbackable()->OnCallback(
-        [result, viewModel](UIComponent::CreateResult<AlertDialogWindow>& done) {
-          if (auto error = done.Exception()) {
-            Log::Error(FullErrorText(error));
-            result->SetException(error);
-            return;
-          }
-          auto window = done.Result();
-          try {
-            auto dialog = std::make_shared<AlertDialog>(window, viewModel);
-            dialog->Show();
-            result->SetResult(dialog);
-          } catch (...) {
-            if (window && !window->IsDisposed()) window->Close();
-            Log::Error(FullErrorText(std::current_exception()));
-            result->SetException(std::current_exception());
-          }
-        });
-  } catch (...) {
-    Log::Error(FullErrorText(std::current_exception()));
-    result->SetException(std::current_exception());
-  }
-  return result;
+  return OnNewDialogWindow<std::shared_ptr<AlertDialog>>(
+      true, [viewModel](const std::shared_ptr<AlertDialogWindow>& window) {
+        auto dialog = std::make_shared<AlertDialog>(window, viewModel);
+        dialog->Show();
+        return dialog;
+      });
 }
 
 }  // namespace fw

@@ -30,23 +30,29 @@ class BaseBind : public IResetBind, public IReference, public std::enable_shared
   // Detaches every subscription of the last initialisation.
   void Reset() override {
     ++generation_;
-    OnReset();
+    Detach();
   }
-  // Forgets every reference (the container stays).
+  // Detaches, then forgets every reference (the container stays).
   void Clear() override {
     ++generation_;
-    OnClear();
+    Detach();
+    Forget();
   }
   virtual void Init(IBindContainer* container) { container_ = container; }
   IBindContainer* Container() const { return container_; }
   std::uint64_t Generation() const { return generation_; }
 
  protected:
-  virtual void OnReset() = 0;
-  virtual void OnClear() = 0;
+  // Undoes every subscription of the last initialisation; safe to call again.
+  virtual void Detach() = 0;
+  // Drops what the bind was given (widget, sources, callbacks); called after Detach.
+  virtual void Forget() = 0;
 
-  // Starts a new initialisation: listeners of the previous one go quiet.
-  void BeginInit() { ++generation_; }
+  // Starts a new initialisation: the last one is detached and its listeners go quiet.
+  void BeginInit() {
+    Detach();
+    ++generation_;
+  }
 
   // `fn` wrapped so that it runs only while this bind lives and is still in the initialisation
   // that made the wrapper.

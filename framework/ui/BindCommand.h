@@ -11,9 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "framework/ui/BaseBind.h"
 #include "framework/ui/BindField.h"
-#include "framework/ui/BindTool.h"
+#include "framework/ui/WidgetBind.h"
 
 namespace fw {
 
@@ -26,17 +25,19 @@ using CommandWithWrap = std::function<CommandWith<TData>(const CommandWith<TData
 
 // A widget event with `Args` (none, or one value) runs a command taking the same.
 template <typename TComponent, typename... Args>
-class CommandBind final : public BaseBind {
+class CommandBind final : public WidgetBind<TComponent> {
+  using Base = WidgetBind<TComponent>;
+  using Base::component_;
+  using Base::Guard;
   static_assert(sizeof...(Args) <= 1, "a command takes no value or one");
 
  public:
+  using Base::Reset;
   using Fn = std::function<void(Args...)>;
   using Wrap = std::function<Fn(const Fn&)>;
 
   void Reset(TComponent* component, Fn command, EventRef<Args...> componentEvent, Wrap wrapFunc) {
-    Detach();
-    BeginInit();
-    component_ = component;
+    Base::BeginInit(component);
     command_ = [command = std::move(command)](Args... args) {
       if (command) {
         command(std::move(args)...);
@@ -46,27 +47,22 @@ class CommandBind final : public BaseBind {
     wrapFunc_ = std::move(wrapFunc);
     InitEvent();
   }
-  using BaseBind::Reset;
 
  protected:
-  void OnReset() override { Detach(); }
-  void OnClear() override {
-    Detach();
-    component_ = nullptr;
+  void ForgetSources() override {
     command_ = nullptr;
     componentEvent_ = {};
-    defaultWrapper_.reset();
     wrapFunc_ = nullptr;
   }
 
  private:
   void InitEvent() {
-    defaultWrapper_ = BindTool::GetDefaultWrapper(Container(), component_);
+    IWrapper* wrapper = Base::FindDefaultWrapper();
     if (!componentEvent_.event) {
       if constexpr (sizeof...(Args) == 0) {
-        componentEvent_.event = detail::EventByResult<TComponent>(component_, defaultWrapper_.get());
+        componentEvent_.event = detail::EventByResult<TComponent>(component_, wrapper);
       } else {
-        componentEvent_.event = detail::EventByImplementer<TComponent, Args...>(component_, defaultWrapper_.get());
+        componentEvent_.event = detail::EventByImplementer<TComponent, Args...>(component_, wrapper);
       }
     }
     auto* event = componentEvent_.event.Get();
@@ -88,12 +84,10 @@ class CommandBind final : public BaseBind {
       command_(std::move(args)...);
     }
   }
-  void Detach() { componentEvent_.Remove(); }
+  void Detach() override { componentEvent_.Remove(); }
 
-  TComponent* component_ = nullptr;
   Fn command_;
   detail::EventSubscription<Args...> componentEvent_;
-  std::shared_ptr<IWrapper> defaultWrapper_;
   Wrap wrapFunc_;
 };
 

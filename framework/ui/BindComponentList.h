@@ -44,7 +44,6 @@ class BindList final : public BaseBind {
   using ItemCallback = std::function<void(TComponent*, const TVm&)>;
 
   void Reset(TComponent* component, ObservableList<TVm>* list, ItemCallback onCreate, ItemCallback onDestroy) {
-    Detach();
     BeginInit();
     component_ = host::ComponentRef<TComponent>(component);
     list_ = detail::ObservableRef<ObservableList<TVm>>(list);
@@ -85,9 +84,7 @@ class BindList final : public BaseBind {
   }
 
  protected:
-  void OnReset() override { Detach(); }
-  void OnClear() override {
-    Detach();
+  void Forget() override {
     component_ = {};
     list_ = {};
     onCreate_ = nullptr;
@@ -176,7 +173,7 @@ class BindList final : public BaseBind {
       Free(clone);
     }
   }
-  void Detach() {
+  void Detach() override {
     std::exchange(handle_, UnRegister()).Invoke();
     if (std::exchange(wrapperHandles_, false) && bindListFunc_) {
       bindListFunc_(NotifyCollectionChangedAction::Reset, TVm(), 0);  // the list is no longer shown

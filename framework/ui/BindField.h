@@ -14,9 +14,8 @@
 #include <utility>
 
 #include "framework/kernel/TypeName.h"
-#include "framework/ui/BaseBind.h"
-#include "framework/ui/BindTool.h"
 #include "framework/ui/ObservableProperty.h"
+#include "framework/ui/WidgetBind.h"
 
 namespace fw {
 
@@ -37,11 +36,6 @@ class ObservableRef {
   std::weak_ptr<const void> life_;
 };
 
-template <typename C>
-std::string WidgetName(C* widget) {
-  return widget ? RuntimeTypeName(typeid(*widget)) : std::string("(none)");
-}
-
 }  // namespace detail
 
 template <typename TData>
@@ -51,14 +45,17 @@ template <typename TComponent, typename... TDataAndMore>
 class BindField;
 
 template <typename TComponent, typename TData>
-class BindField<TComponent, TData> final : public BaseBind {
+class BindField<TComponent, TData> final : public WidgetBind<TComponent> {
+  using Base = WidgetBind<TComponent>;
+  using Base::component_;
+  using Base::Guard;
+
  public:
+  using Base::Reset;
   void Reset(TComponent* component, ObservableProperty<TData>* property, FieldSetter<TData> propChangeCb,
              EventRef<TData> componentEvent, BindType bindType, ValueWrap<TData> prop2CpntWrap,
              ValueWrap<TData> cpnt2PropWrap) {
-    Detach();
-    BeginInit();
-    component_ = component;
+    Base::BeginInit(component);
     property_ = detail::ObservableRef<ObservableProperty<TData>>(property);
     propChangeCb_ = std::move(propChangeCb);
     componentEvent_.event = std::move(componentEvent);
@@ -67,47 +64,38 @@ class BindField<TComponent, TData> final : public BaseBind {
     cpnt2PropWrap_ = std::move(cpnt2PropWrap);
     InitEvent();
   }
-  using BaseBind::Reset;
 
  protected:
-  void OnReset() override { Detach(); }
-  void OnClear() override {
-    Detach();
-    component_ = nullptr;
+  void ForgetSources() override {
     property_ = {};
     propChangeCb_ = nullptr;
     componentEvent_ = {};
     prop2CpntWrap_ = nullptr;
     cpnt2PropWrap_ = nullptr;
-    defaultWrapper_.reset();
     bindType_ = BindType::OnWay;
   }
 
  private:
   void InitEvent() {
-    if (!propChangeCb_ || !componentEvent_.event) {
-      defaultWrapper_ = BindTool::GetDefaultWrapper(Container(), component_);
-    }
+    IWrapper* wrapper = !propChangeCb_ || !componentEvent_.event ? Base::FindDefaultWrapper() : nullptr;
     if (property_.Get() == nullptr) {
-      throw NullReferenceError("Bind: no observable given for " + detail::WidgetName(component_));
+      throw detail::NoObservableError(component_);
     }
     if (bindType_ == BindType::Revert) {
       if (!componentEvent_.event) {
-        componentEvent_.event = detail::EventByImplementer<TComponent, TData>(component_, defaultWrapper_.get());
+        componentEvent_.event = detail::EventByImplementer<TComponent, TData>(component_, wrapper);
       }
       auto* event = componentEvent_.event.Get();
       if (event == nullptr) {
-        throw NullReferenceError("RevertBind: " + detail::WidgetName(component_) + " offers no event of " +
-                                 RuntimeTypeName(typeid(TData)));
+        throw detail::NoEventError<TData>(component_);
       }
       componentEvent_.id = event->AddListener(Guard([this](TData data) { ComponentListener(std::move(data)); }));
     } else if (bindType_ == BindType::OnWay) {
       if (!propChangeCb_) {
-        propChangeCb_ = detail::SetterByImplementer<TData>(component_, defaultWrapper_.get());
+        propChangeCb_ = detail::SetterByImplementer<TData>(component_, wrapper);
       }
       if (!propChangeCb_) {
-        throw NullReferenceError("Bind: " + detail::WidgetName(component_) + " offers no setter of " +
-                                 RuntimeTypeName(typeid(TData)));
+        throw detail::NoSetterError<TData>(component_);
       }
       propertyHandle_ = property_.Get()->AddListener(Guard([this](const TData& data) { PropertyListener(data); }));
     }
@@ -128,58 +116,54 @@ class BindField<TComponent, TData> final : public BaseBind {
       property->SetValue(std::move(data));
     }
   }
-  void Detach() {
+  void Detach() override {
     componentEvent_.Remove();
     std::exchange(propertyHandle_, UnRegister()).Invoke();
   }
 
-  TComponent* component_ = nullptr;
   FieldSetter<TData> propChangeCb_;
   detail::EventSubscription<TData> componentEvent_;
   ValueWrap<TData> prop2CpntWrap_;
   ValueWrap<TData> cpnt2PropWrap_;
   detail::ObservableRef<ObservableProperty<TData>> property_;
-  std::shared_ptr<IWrapper> defaultWrapper_;
   BindType bindType_ = BindType::OnWay;
   UnRegister propertyHandle_;
 };
 
 // Two observable values combined into one shown value.
 template <typename TComponent, typename TData1, typename TData2, typename TResult>
-class BindField<TComponent, TData1, TData2, TResult> final : public BaseBind {
+class BindField<TComponent, TData1, TData2, TResult> final : public WidgetBind<TComponent> {
+  using Base = WidgetBind<TComponent>;
+  using Base::component_;
+  using Base::Guard;
+
  public:
+  using Base::Reset;
   using WrapFunc = std::function<TResult(const TData1&, const TData2&)>;
 
   void Reset(TComponent* component, ObservableProperty<TData1>* property1, ObservableProperty<TData2>* property2,
              WrapFunc wrapFunc, FieldSetter<TResult> filedChangeCb) {
-    Detach();
-    BeginInit();
-    component_ = component;
+    Base::BeginInit(component);
     property1_ = detail::ObservableRef<ObservableProperty<TData1>>(property1);
     property2_ = detail::ObservableRef<ObservableProperty<TData2>>(property2);
     wrapFunc_ = std::move(wrapFunc);
     propertyChangeCb_ = std::move(filedChangeCb);
     InitEvent();
   }
-  using BaseBind::Reset;
 
  protected:
-  void OnReset() override { Detach(); }
-  void OnClear() override {
-    Detach();
-    component_ = nullptr;
+  void ForgetSources() override {
     property1_ = {};
     property2_ = {};
     wrapFunc_ = nullptr;
     propertyChangeCb_ = nullptr;
-    defaultWrapper_.reset();
   }
 
  private:
   void InitEvent() {
-    defaultWrapper_ = BindTool::GetDefaultWrapper(Container(), component_);
+    IWrapper* wrapper = Base::FindDefaultWrapper();
     if (!propertyChangeCb_) {
-      propertyChangeCb_ = detail::SetterByImplementer<TResult>(component_, defaultWrapper_.get());
+      propertyChangeCb_ = detail::SetterByImplementer<TResult>(component_, wrapper);
     }
     if (!propertyChangeCb_ || !wrapFunc_ || !property1_.Get() || !property2_.Get()) {
       throw NullReferenceError("Bind of two values on " + detail::WidgetName(component_) +
@@ -198,17 +182,15 @@ class BindField<TComponent, TData1, TData2, TResult> final : public BaseBind {
     }));
     propertyChangeCb_(wrapFunc_(property1_.Get()->Value(), property2_.Get()->Value()));
   }
-  void Detach() {
+  void Detach() override {
     std::exchange(handle1_, UnRegister()).Invoke();
     std::exchange(handle2_, UnRegister()).Invoke();
   }
 
-  TComponent* component_ = nullptr;
   FieldSetter<TResult> propertyChangeCb_;
   detail::ObservableRef<ObservableProperty<TData1>> property1_;
   detail::ObservableRef<ObservableProperty<TData2>> property2_;
   WrapFunc wrapFunc_;
-  std::shared_ptr<IWrapper> defaultWrapper_;
   UnRegister handle1_;
   UnRegister handle2_;
 };
@@ -216,14 +198,17 @@ class BindField<TComponent, TData1, TData2, TResult> final : public BaseBind {
 // A value of one type carried into a widget of another through converters; each converter that
 // is present makes its direction.
 template <typename TComponent, typename TData, typename TResult>
-class ConvertBindField final : public BaseBind {
+class ConvertBindField final : public WidgetBind<TComponent> {
+  using Base = WidgetBind<TComponent>;
+  using Base::component_;
+  using Base::Guard;
+
  public:
+  using Base::Reset;
   void Reset(TComponent* component, ObservableProperty<TData>* property, FieldSetter<TResult> propChangeCb,
              std::function<TResult(const TData&)> prop2CpntWrap, std::function<TData(const TResult&)> cpnt2PropWrap,
              EventRef<TResult> componentEvent) {
-    Detach();
-    BeginInit();
-    component_ = component;
+    Base::BeginInit(component);
     property_ = detail::ObservableRef<ObservableProperty<TData>>(property);
     propChangeCb_ = std::move(propChangeCb);
     prop2CpntWrap_ = std::move(prop2CpntWrap);
@@ -231,37 +216,31 @@ class ConvertBindField final : public BaseBind {
     componentEvent_.event = std::move(componentEvent);
     InitEvent();
   }
-  using BaseBind::Reset;
 
  protected:
-  void OnReset() override { Detach(); }
-  void OnClear() override {
-    Detach();
-    component_ = nullptr;
+  void ForgetSources() override {
     property_ = {};
     propChangeCb_ = nullptr;
     prop2CpntWrap_ = nullptr;
     cpnt2PropWrap_ = nullptr;
     componentEvent_ = {};
-    defaultWrapper_.reset();
   }
 
  private:
   void InitEvent() {
-    defaultWrapper_ = BindTool::GetDefaultWrapper(Container(), component_);
+    IWrapper* wrapper = Base::FindDefaultWrapper();
     if (!componentEvent_.event) {
-      componentEvent_.event = detail::EventByResult<TComponent, TResult>(component_, defaultWrapper_.get());
+      componentEvent_.event = detail::EventByResult<TComponent, TResult>(component_, wrapper);
     }
     if (!propChangeCb_) {
-      propChangeCb_ = detail::SetterByResult<TResult>(component_, defaultWrapper_.get());
+      propChangeCb_ = detail::SetterByResult<TResult>(component_, wrapper);
     }
     if ((prop2CpntWrap_ || cpnt2PropWrap_) && property_.Get() == nullptr) {
-      throw NullReferenceError("Bind: no observable given for " + detail::WidgetName(component_));
+      throw detail::NoObservableError(component_);
     }
     if (prop2CpntWrap_) {
       if (!propChangeCb_) {
-        throw NullReferenceError("Bind: " + detail::WidgetName(component_) + " offers no setter of " +
-                                 RuntimeTypeName(typeid(TResult)));
+        throw detail::NoSetterError<TResult>(component_);
       }
       propertyHandle_ = property_.Get()->AddListener(
           Guard([this](const TData& data) { propChangeCb_(prop2CpntWrap_(data)); }));
@@ -271,8 +250,7 @@ class ConvertBindField final : public BaseBind {
       if (event == nullptr) {
         // Nothing of this initialisation may stay subscribed once it failed.
         Detach();
-        throw NullReferenceError("RevertBind: " + detail::WidgetName(component_) + " offers no event of " +
-                                 RuntimeTypeName(typeid(TResult)));
+        throw detail::NoEventError<TResult>(component_);
       }
       componentEvent_.id = event->AddListener(Guard([this](TResult val) {
         if (auto* property = property_.Get()) {
@@ -281,18 +259,16 @@ class ConvertBindField final : public BaseBind {
       }));
     }
   }
-  void Detach() {
+  void Detach() override {
     componentEvent_.Remove();
     std::exchange(propertyHandle_, UnRegister()).Invoke();
   }
 
-  TComponent* component_ = nullptr;
   FieldSetter<TResult> propChangeCb_;
   detail::EventSubscription<TResult> componentEvent_;
   std::function<TResult(const TData&)> prop2CpntWrap_;
   std::function<TData(const TResult&)> cpnt2PropWrap_;
   detail::ObservableRef<ObservableProperty<TData>> property_;
-  std::shared_ptr<IWrapper> defaultWrapper_;
   UnRegister propertyHandle_;
 };
 

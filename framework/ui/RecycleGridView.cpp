@@ -40,6 +40,7 @@ bool SameVec(Vector2 a, Vector2 b) { return (a - b).sqrMagnitude() < 1e-10f; }
 
 RecycleGridView::RecycleGridView(const RecycleGridView& o)
     : host::Cloneable<RecycleGridView>(o),
+      RecycleSnapSettings(o),
       mItemPrefabDataList(o.mItemPrefabDataList),
       mArrangeType(o.mArrangeType),
       mFixedRowOrColumnCount(o.mFixedRowOrColumnCount),
@@ -48,12 +49,6 @@ RecycleGridView::RecycleGridView(const RecycleGridView& o)
       mItemSize(o.mItemSize),
       mItemRecycleDistance(o.mItemRecycleDistance),
       mGridFixedType(o.mGridFixedType),
-      mItemSnapEnable(o.mItemSnapEnable),
-      mViewPortSnapPivot(o.mViewPortSnapPivot),
-      mItemSnapPivot(o.mItemSnapPivot),
-      mSmoothDumpRate(o.mSmoothDumpRate),
-      mSnapFinishThreshold(o.mSnapFinishThreshold),
-      mSnapVecThreshold(o.mSnapVecThreshold),
       mNeedReplaceScrollbarEventHandler(o.mNeedReplaceScrollbarEventHandler) {}
 
 void RecycleGridView::RemapReferences(const host::CloneMap& map) {
@@ -75,11 +70,7 @@ void RecycleGridView::InitGridView(int itemTotalCount, ItemSource onGetItemByRow
     itemTotalCount = 0;
   }
   if (settingParam != nullptr) UpdateFromSettingParam(*settingParam);
-  if (initParam != nullptr) {
-    mSmoothDumpRate = initParam->mSmoothDumpRate;
-    mSnapFinishThreshold = initParam->mSnapFinishThreshold;
-    mSnapVecThreshold = initParam->mSnapVecThreshold;
-  }
+  if (initParam != nullptr) TakeSnapMoveParams(*initParam);
   host::ScrollRect* scroll = recycle_scroll::UsableScrollRect(*node(), "RecycleGridView");
   if (scroll == nullptr) return;
   if (mFixedRowOrColumnCount < 1) {

@@ -19,6 +19,7 @@
 #include "framework/ui/BindViewHost.h"
 #include "framework/ui/ClickEventListener.h"
 #include "framework/ui/GridItems.h"
+#include "framework/ui/RecycleSnapSettings.h"
 #include "framework/ui/SnapStatus.h"
 #include "platform/ui/ScrollRect.h"
 
@@ -35,6 +36,7 @@ class RecycleGridView : public host::Cloneable<RecycleGridView>,
                         public host::IBeginDragHandler,
                         public host::IDragHandler,
                         public host::IEndDragHandler,
+                        public RecycleSnapSettings,
                         public IRecycleGridView {
  public:
   using ItemSource = std::function<RecycleGridViewItem*(RecycleGridView&, int index, int row, int column)>;
@@ -66,12 +68,6 @@ class RecycleGridView : public host::Cloneable<RecycleGridView>,
   host::Vector2 mItemSize;
   host::Vector2 mItemRecycleDistance{50.0f, 50.0f};
   GridFixedType mGridFixedType = GridFixedType::ColumnCountFixed;
-  bool mItemSnapEnable = false;
-  host::Vector2 mViewPortSnapPivot;
-  host::Vector2 mItemSnapPivot;
-  float mSmoothDumpRate = 0.3f;
-  float mSnapFinishThreshold = 0.1f;
-  float mSnapVecThreshold = 145.0f;
   bool mNeedReplaceScrollbarEventHandler = true;
 
   DragAction mOnBeginDragAction, mOnDragingAction, mOnEndDragAction;
@@ -152,8 +148,6 @@ class RecycleGridView : public host::Cloneable<RecycleGridView>,
   void ClearAllTmpRecycledItem();
 
   // ---- snapping
-  bool ItemSnapEnable() const { return mItemSnapEnable; }
-  void SetItemSnapEnable(bool v) { mItemSnapEnable = v; }
   void UpdateSnapMove(bool immediate = false, bool forceSendEvent = false);
   void FinishSnapImmediately() { UpdateSnapMove(true, false); }
   void SetSnapTargetItemRowColumn(int row, int column);

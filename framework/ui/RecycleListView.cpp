@@ -21,6 +21,7 @@ using A = ListItemArrangeType;
 
 RecycleListView::RecycleListView(const RecycleListView& o)
     : host::Cloneable<RecycleListView>(o),
+      RecycleSnapSettings(o),
       mItemPrefabDataList(o.mItemPrefabDataList),
       mArrangeType(o.mArrangeType),
       mSupportScrollBar(o.mSupportScrollBar),
@@ -29,12 +30,6 @@ RecycleListView::RecycleListView(const RecycleListView& o)
       mDistanceForRecycle1(o.mDistanceForRecycle1),
       mDistanceForNew1(o.mDistanceForNew1),
       mItemDefaultWithPaddingSize(o.mItemDefaultWithPaddingSize),
-      mItemSnapEnable(o.mItemSnapEnable),
-      mViewPortSnapPivot(o.mViewPortSnapPivot),
-      mItemSnapPivot(o.mItemSnapPivot),
-      mSmoothDumpRate(o.mSmoothDumpRate),
-      mSnapFinishThreshold(o.mSnapFinishThreshold),
-      mSnapVecThreshold(o.mSnapVecThreshold),
       mSnapMoveDefaultMaxAbsVec(o.mSnapMoveDefaultMaxAbsVec) {}
 
 void RecycleListView::RemapReferences(const host::CloneMap& map) {
@@ -53,9 +48,7 @@ void RecycleListView::InitListView(int itemTotalCount, ItemSource onGetItemByInd
     mDistanceForNew0 = initParam->mDistanceForNew0;
     mDistanceForRecycle1 = initParam->mDistanceForRecycle1;
     mDistanceForNew1 = initParam->mDistanceForNew1;
-    mSmoothDumpRate = initParam->mSmoothDumpRate;
-    mSnapFinishThreshold = initParam->mSnapFinishThreshold;
-    mSnapVecThreshold = initParam->mSnapVecThreshold;
+    TakeSnapMoveParams(*initParam);
     mItemDefaultWithPaddingSize = initParam->mItemDefaultWithPaddingSize;
   }
   host::ScrollRect* scroll = recycle_scroll::UsableScrollRect(*node(), "RecycleListView");

@@ -20,6 +20,7 @@
 #include "framework/ui/BindViewHost.h"
 #include "framework/ui/ClickEventListener.h"
 #include "framework/ui/ListItems.h"
+#include "framework/ui/RecycleSnapSettings.h"
 #include "framework/ui/SnapStatus.h"
 #include "platform/ui/ScrollRect.h"
 
@@ -32,6 +33,7 @@ class RecycleListView : public host::Cloneable<RecycleListView>,
                         public host::IBeginDragHandler,
                         public host::IDragHandler,
                         public host::IEndDragHandler,
+                        public RecycleSnapSettings,
                         public IRecycleListView {
  public:
   using ItemSource = std::function<RecycleListViewItem*(RecycleListView&, int index)>;
@@ -43,7 +45,6 @@ class RecycleListView : public host::Cloneable<RecycleListView>,
   float mDistanceForRecycle0 = 300.0f, mDistanceForNew0 = 200.0f;
   float mDistanceForRecycle1 = 300.0f, mDistanceForNew1 = 200.0f;
   float mItemDefaultWithPaddingSize = 20.0f;
-  bool mItemSnapEnable = false;
   std::function<void()> mOnBeginDragAction, mOnDragingAction, mOnEndDragAction;
   std::function<void(RecycleListView&)> OnListViewStart;
 
@@ -118,15 +119,8 @@ class RecycleListView : public host::Cloneable<RecycleListView>,
       mIsForceSnapTo = false;
     }
   };
-  host::Vector2 mViewPortSnapPivot;
-  host::Vector2 mItemSnapPivot;
-  float mSmoothDumpRate = 0.3f;
-  float mSnapFinishThreshold = 0.1f;
-  float mSnapVecThreshold = 145.0f;
   float mSnapMoveDefaultMaxAbsVec = 3400.0f;
   std::function<void(RecycleListView&, RecycleListViewItem*)> mOnSnapItemFinished, mOnSnapNearestChanged;
-  bool ItemSnapEnable() const { return mItemSnapEnable; }
-  void SetItemSnapEnable(bool v) { mItemSnapEnable = v; }
   void SetSnapTargetItemIndex(int itemIndex, float moveMaxAbsVec = -1.0f);
   void FinishSnapImmediately() { UpdateSnapMove(true, false); }
   void ClearSnapData() { mCurSnapData.Clear(); }

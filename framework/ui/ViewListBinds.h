@@ -37,7 +37,6 @@ class BindViewList final : public BaseBind {
   using Item = std::shared_ptr<TVm>;
 
   void Reset(ObservableList<Item>* list, IBindWindow* parent, host::Node* root) {
-    Detach();
     BeginInit();
     list_ = detail::ObservableRef<ObservableList<Item>>(list);
     parentView_ = parent;
@@ -64,9 +63,7 @@ class BindViewList final : public BaseBind {
   std::size_t RowCount() const { return rows_.size(); }
 
  protected:
-  void OnReset() override { Detach(); }
-  void OnClear() override {
-    Detach();
+  void Forget() override {
     content_ = {};
     list_ = {};
     parentView_ = nullptr;
@@ -200,7 +197,7 @@ class BindViewList final : public BaseBind {
     }
   }
 
-  void Detach() {
+  void Detach() override {
     std::exchange(handle_, UnRegister()).Invoke();
     RemoveAll();
   }
@@ -228,7 +225,6 @@ class BindRecycleView final : public BaseBind {
   }
 
   void Reset(ObservableList<Item>* inVms, LoopView* loopView, host::Node* item) {
-    Detach();
     BeginInit();
     vms_ = detail::ObservableRef<ObservableList<Item>>(inVms);
     SetLoopView(loopView);
@@ -245,9 +241,7 @@ class BindRecycleView final : public BaseBind {
   bool RefreshPending() const { return static_cast<bool>(delayRefreshCoroutine_) || refreshQueued_; }
 
  protected:
-  void OnReset() override { Detach(); }
-  void OnClear() override {
-    Detach();
+  void Forget() override {
     // The items belong to the window manager, not to a window: they go with the bind.
     for (auto& weak : items_) {
       if (auto item = weak.lock(); item && !item->IsViewDisposed()) item->DisposeView();
@@ -344,7 +338,7 @@ class BindRecycleView final : public BaseBind {
     return colon == std::string::npos ? name : name.substr(colon + 2);
   }
 
-  void Detach() {
+  void Detach() override {
     if (delayRefreshCoroutine_) {
       Executors::StopCoroutine(delayRefreshCoroutine_);
     }
@@ -391,7 +385,6 @@ class BindIpairsViewList final : public BaseBind {
   void SetViewType(IBindWindow* parent) { parentWindow_ = parent; }
 
   void Reset(ObservableList<Item>* list, const std::string& itemName, host::Node* root) {
-    Detach();
     BeginInit();
     list_ = detail::ObservableRef<ObservableList<Item>>(list);
     if (parentWindow_ == nullptr) {
@@ -418,9 +411,7 @@ class BindIpairsViewList final : public BaseBind {
   const std::vector<std::shared_ptr<IBindView>>& Views() const { return views_; }
 
  protected:
-  void OnReset() override { Detach(); }
-  void OnClear() override {
-    Detach();
+  void Forget() override {
     list_ = {};
     parentWindow_ = nullptr;
   }
@@ -457,7 +448,7 @@ class BindIpairsViewList final : public BaseBind {
         });
   }
 
-  void Detach() {
+  void Detach() override {
     pending_.clear();
     auto views = std::move(views_);
     views_.clear();

@@ -42,11 +42,11 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::Emit(int count) {
-  if (!seeded_) rng_.seed(seed), seeded_ = true;
+  std::mt19937& random = SeededRandom(seed);
   std::uniform_real_distribution<float> angle(0.0f, 2.0f * Mathf::PI);
   Vector3 origin = transform() ? transform()->position() : Vector3::zero();
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
-    float a = angle(rng_);
+  for (int i = 0; i < count && HasRoom(maxParticles); ++i) {
+    float a = angle(random);
     Particle p;
     p.position = origin;
     p.velocity = {std::cos(a) * startSpeed, std::sin(a) * startSpeed, 0};
@@ -58,12 +58,10 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Simulate(float dt) {
-  for (Particle& p : particles_) {
-    p.age += dt;
+  Age(dt, [this, dt](Particle& p) {
     p.velocity.y -= gravity * dt;
     p.position = p.position + p.velocity * dt;
-  }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  });
   if (particles_.empty() && playing_) playing_ = false;
 }
 

@@ -7,23 +7,26 @@
 #include <random>
 #include <vector>
 
+#include "platform/render/ParticleStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 
 namespace host {
 
+struct WorldParticle {
+  Vector3 position;  // world
+  Vector3 velocity;
+  float age = 0.0f;
+  float lifetime = 1.0f;
+  float size = 0.1f;
+  Color color;
+};
+
 // A component and its own renderer. Advanced in Update by the frame's delta time; the random
 // stream is seeded, so a burst is the same every run.
-class ParticleSystem final : public Cloneable<ParticleSystem, Renderer> {
+class ParticleSystem final : public Cloneable<ParticleSystem, Renderer>, public ParticleStore<WorldParticle> {
  public:
-  struct Particle {
-    Vector3 position;  // world
-    Vector3 velocity;
-    float age = 0.0f;
-    float lifetime = 1.0f;
-    float size = 0.1f;
-    Color color;
-  };
+  using Particle = WorldParticle;
 
   float startLifetime = 1.0f;
   float startSpeed = 2.0f;
@@ -41,10 +44,6 @@ class ParticleSystem final : public Cloneable<ParticleSystem, Renderer> {
   void Stop(bool clear = false);
   void Clear() { particles_.clear(); }
   void Emit(int count);
-  bool isPlaying() const { return playing_; }
-  bool isAlive() const { return !particles_.empty(); }
-  int particleCount() const { return static_cast<int>(particles_.size()); }
-  const std::vector<Particle>& particles() const { return particles_; }
   // Advances by `dt` seconds (Update calls it with the frame time).
   void Simulate(float dt);
 
@@ -52,12 +51,6 @@ class ParticleSystem final : public Cloneable<ParticleSystem, Renderer> {
   void Update() override;
   void Emit(DrawContext& context, DrawList& out) override;
   std::string TypeName() const override { return "ParticleSystem"; }
-
- private:
-  std::vector<Particle> particles_;
-  std::mt19937 rng_{1};
-  bool playing_ = false;
-  bool seeded_ = false;
 };
 
 }  // namespace host

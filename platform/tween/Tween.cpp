@@ -166,16 +166,7 @@ void Runner::KillCore(Core& c, bool fireOnKill) {
   c.ForEachChild([this](Core& child) { KillCore(child, false); });
   if (fireOnKill && !(c.link.Any() && !c.link.Alive())) {
     Scope scope(*this);
-    TweenCallback f = std::move(c.onKill);
-    if (f) {
-      try {
-        f();
-      } catch (const std::exception& e) {
-        Debug::LogError(fmt::format("A tween callback failed: {}", e.what()));
-      } catch (...) {
-        Debug::LogError("A tween callback failed with an unknown exception");
-      }
-    }
+    Fire(c, c.onKill);  // killed already: the callback is dropped once it ran
   }
 }
 
@@ -483,6 +474,13 @@ namespace {
 
 Core* CoreOf(const Tween& tween) { return Runner::Get().Find(tween.index(), tween.generation()); }
 
+// The chained setters' shape: a tween already gone takes nothing and still chains.
+template <typename Field, typename Value>
+Tween& SetOnCore(Tween& tween, Field Core::*field, Value value) {
+  if (Core* c = CoreOf(tween)) c->*field = std::move(value);
+  return tween;
+}
+
 }  // namespace
 
 bool Tween::IsActive() const { return CoreOf(*this) != nullptr; }
@@ -552,10 +550,7 @@ Tween& Tween::SetDelay(float seconds) {
   return *this;
 }
 
-Tween& Tween::SetUpdate(bool unscaledTime) {
-  if (Core* c = CoreOf(*this)) c->unscaled = unscaledTime;
-  return *this;
-}
+Tween& Tween::SetUpdate(bool unscaledTime) { return SetOnCore(*this, &Core::unscaled, unscaledTime); }
 
 Tween& Tween::SetUpdate(UpdateType type, bool unscaledTime) {
   if (Core* c = CoreOf(*this)) {
@@ -565,20 +560,14 @@ Tween& Tween::SetUpdate(UpdateType type, bool unscaledTime) {
   return *this;
 }
 
-Tween& Tween::SetAutoKill(bool autoKill) {
-  if (Core* c = CoreOf(*this)) c->autoKill = autoKill;
-  return *this;
-}
+Tween& Tween::SetAutoKill(bool autoKill) { return SetOnCore(*this, &Core::autoKill, autoKill); }
 
 Tween& Tween::SetLink(Node* node) {
   if (Core* c = CoreOf(*this)) c->link.SetNode(node);
   return *this;
 }
 
-Tween& Tween::SetTarget(const void* target) {
-  if (Core* c = CoreOf(*this)) c->target = target;
-  return *this;
-}
+Tween& Tween::SetTarget(const void* target) { return SetOnCore(*this, &Core::target, target); }
 
 const void* Tween::Target() const {
   Core* c = CoreOf(*this);
@@ -586,25 +575,18 @@ const void* Tween::Target() const {
 }
 
 Tween& Tween::OnStart(TweenCallback callback) {
-  if (Core* c = CoreOf(*this)) c->onStart = std::move(callback);
-  return *this;
+  return SetOnCore(*this, &Core::onStart, std::move(callback));
 }
 Tween& Tween::OnUpdate(TweenCallback callback) {
-  if (Core* c = CoreOf(*this)) c->onUpdate = std::move(callback);
-  return *this;
+  return SetOnCore(*this, &Core::onUpdate, std::move(callback));
 }
 Tween& Tween::OnStepComplete(TweenCallback callback) {
-  if (Core* c = CoreOf(*this)) c->onStepComplete = std::move(callback);
-  return *this;
+  return SetOnCore(*this, &Core::onStepComplete, std::move(callback));
 }
 Tween& Tween::OnComplete(TweenCallback callback) {
-  if (Core* c = CoreOf(*this)) c->onComplete = std::move(callback);
-  return *this;
+  return SetOnCore(*this, &Core::onComplete, std::move(callback));
 }
-Tween& Tween::OnKill(TweenCallback callback) {
-  if (Core* c = CoreOf(*this)) c->onKill = std::move(callback);
-  return *this;
-}
+Tween& Tween::OnKill(TweenCallback callback) { return SetOnCore(*this, &Core::onKill, std::move(callback)); }
 
 void Tween::Kill(bool complete) {
   Core* c = Controllable(*this, CoreOf(*this), "Kill");

@@ -41,7 +41,7 @@ void UIParticleSystem::OnEnable() {
 }
 
 void UIParticleSystem::Play() {
-  if (!seeded_) rng_.seed(seed), seeded_ = true;
+  SeededRandom(seed);
   playing_ = true;
   cycleTime_ = 0;
   pending_ = 0;
@@ -62,13 +62,13 @@ void UIParticleSystem::Clear() {
 
 float UIParticleSystem::Uniform(Vector2 range) {
   if (!(range.y > range.x)) return range.x;
-  return std::uniform_real_distribution<float>(range.x, range.y)(rng_);
+  return std::uniform_real_distribution<float>(range.x, range.y)(SeededRandom(seed));
 }
 
 void UIParticleSystem::Emit(int count) {
-  if (!seeded_) rng_.seed(seed), seeded_ = true;
+  std::mt19937& random = SeededRandom(seed);
   const Rect r = rectTransform() != nullptr ? rectTransform()->rect() : Rect{};
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+  for (int i = 0; i < count && HasRoom(maxParticles); ++i) {
     Particle p;
     switch (shape) {
       case Shape::Point: p.position = {0, 0}; break;
@@ -87,7 +87,7 @@ void UIParticleSystem::Emit(int count) {
       p.color = Color::white();
     } else {
       const auto last = static_cast<int>(colors.size()) - 1;
-      p.color = colors[static_cast<std::size_t>(std::uniform_int_distribution<int>(0, last)(rng_))];
+      p.color = colors[static_cast<std::size_t>(std::uniform_int_distribution<int>(0, last)(random))];
     }
     particles_.push_back(p);
   }
@@ -120,14 +120,12 @@ void UIParticleSystem::Simulate(float dt) {
   }
   if (particles_.empty()) return;
   const float keep = std::max(0.0f, 1.0f - drag * dt);
-  for (Particle& p : particles_) {
-    p.age += dt;
+  Age(dt, [this, dt, keep](Particle& p) {
     p.velocity.y -= gravity * dt;
     p.velocity = p.velocity * keep;
     p.position = p.position + p.velocity * dt;
     p.rotation += p.angularVelocity * dt;
-  }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  });
   SetVerticesDirty();
 }
 

@@ -15,23 +15,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/ParticleStore.h"
 #include "platform/ui/Graphic.h"
 
 namespace host {
 
-class UIParticleSystem : public Cloneable<UIParticleSystem, MaskableGraphic> {
+struct UIParticle {
+  Vector2 position;
+  Vector2 velocity;
+  Vector2 size;
+  float rotation = 0.0f;  // degrees
+  float angularVelocity = 0.0f;
+  float age = 0.0f;
+  float lifetime = 1.0f;
+  Color color;
+};
+
+class UIParticleSystem : public Cloneable<UIParticleSystem, MaskableGraphic>,
+                         public ParticleStore<UIParticle> {
  public:
   enum class Shape { Point, Rect, TopEdge };  // where particles start, in the node's rectangle
-  struct Particle {
-    Vector2 position;
-    Vector2 velocity;
-    Vector2 size;
-    float rotation = 0.0f;  // degrees
-    float angularVelocity = 0.0f;
-    float age = 0.0f;
-    float lifetime = 1.0f;
-    Color color;
-  };
+  using Particle = UIParticle;
 
   bool playOnEnable = true;
   bool loop = false;
@@ -60,10 +64,6 @@ class UIParticleSystem : public Cloneable<UIParticleSystem, MaskableGraphic> {
   void Stop(bool clear = false);
   void Clear();
   void Emit(int count);
-  bool isPlaying() const { return playing_; }
-  bool isAlive() const { return !particles_.empty(); }
-  int particleCount() const { return static_cast<int>(particles_.size()); }
-  const std::vector<Particle>& particles() const { return particles_; }
   // Advances by `dt` seconds (Update calls it with the frame time).
   void Simulate(float dt);
 
@@ -82,10 +82,6 @@ class UIParticleSystem : public Cloneable<UIParticleSystem, MaskableGraphic> {
  private:
   float Uniform(Vector2 range);
 
-  std::vector<Particle> particles_;
-  std::mt19937 rng_{1};
-  bool seeded_ = false;
-  bool playing_ = false;
   float cycleTime_ = 0.0f;
   float pending_ = 0.0f;  // the fraction of a particle the rate owes
   // The burst waits for the first frame: when the node is enabled its rectangle may not be laid

@@ -51,6 +51,14 @@ class LogCapture {
     }
     return out;
   }
+  bool Contains(fw::LogLevel level, const std::string& part) const {
+    for (const auto& e : Of(level)) {
+      if (e.find(part) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
   std::vector<std::string> Errors() const { return Of(fw::LogLevel::Error); }
   std::vector<std::string> Warnings() const { return Of(fw::LogLevel::Warning); }
 

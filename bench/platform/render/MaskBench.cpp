@@ -12,7 +12,10 @@ namespace {
 
 using namespace host;
 
-void BM_MaskedLine512_CutoffFalling(benchmark::State& state) {
+// A 720 x 1280 headless renderer behind the portrait camera; `run` gets it with the line's
+// dark 512 x 512 sprite, builds the rest of its scene and times the frames.
+template <typename Run>
+void WithLineScene(Run run) {
   Application::Reset();
   {
     auto backend = CreateHeadlessBackend(720, 1280);
@@ -20,6 +23,13 @@ void BM_MaskedLine512_CutoffFalling(benchmark::State& state) {
     auto cam = bench_render::PortraitCamera();
     auto lineTex = std::make_shared<Texture>(512, 512);
     lineTex->Fill({40, 40, 40, 255});
+    run(renderer, Sprite::FromTexture(lineTex));
+  }
+  Application::Reset();
+}
+
+void BM_MaskedLine512_CutoffFalling(benchmark::State& state) {
+  WithLineScene([&state](SceneRenderer& renderer, auto lineSprite) {
     auto ramp = std::make_shared<Texture>(512, 512);
     for (int y = 0; y < 512; ++y) {
       for (int x = 0; x < 512; ++x) ramp->SetPixel32(x, y, {255, 255, 255, static_cast<std::uint8_t>(x / 2)});
@@ -30,7 +40,7 @@ void BM_MaskedLine512_CutoffFalling(benchmark::State& state) {
     mask->sprite = Sprite::FromTexture(ramp);
     auto line = Node::Create("line", maskNode.get());
     auto* sr = line->AddComponent<SpriteRenderer>();
-    sr->sprite = Sprite::FromTexture(lineTex);
+    sr->sprite = lineSprite;
     sr->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
     float cutoff = 1.0f;
     for (auto _ : state) {
@@ -38,24 +48,16 @@ void BM_MaskedLine512_CutoffFalling(benchmark::State& state) {
       mask->alphaCutoff = cutoff;
       renderer.Render();
     }
-  }
-  Application::Reset();
+  });
 }
 BENCHMARK(BM_MaskedLine512_CutoffFalling)->Unit(benchmark::kMillisecond);
 
 void BM_PlainLine512(benchmark::State& state) {
-  Application::Reset();
-  {
-    auto backend = CreateHeadlessBackend(720, 1280);
-    SceneRenderer renderer(*backend);
-    auto cam = bench_render::PortraitCamera();
-    auto lineTex = std::make_shared<Texture>(512, 512);
-    lineTex->Fill({40, 40, 40, 255});
+  WithLineScene([&state](SceneRenderer& renderer, auto lineSprite) {
     auto line = Node::Create("line");
-    line->AddComponent<SpriteRenderer>()->sprite = Sprite::FromTexture(lineTex);
+    line->AddComponent<SpriteRenderer>()->sprite = lineSprite;
     for (auto _ : state) renderer.Render();
-  }
-  Application::Reset();
+  });
 }
 BENCHMARK(BM_PlainLine512)->Unit(benchmark::kMillisecond);
 

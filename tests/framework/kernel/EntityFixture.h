@@ -8,38 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/kernel/EntitySceneFactory.h"
-#include "framework/kernel/EventSystem.h"
-#include "framework/kernel/Game.h"
-#include "framework/kernel/IdGenerator.h"
-#include "framework/kernel/Root.h"
-#include "framework/kernel/TimeInfo.h"
+#include "tests/common/KernelServices.h"
 #include "tests/common/LogCapture.h"
 
 namespace testing_support {
 
-class EntityFixture : public ::testing::Test {
+class EntityFixture : public ::testing::Test, public KernelServices {
  protected:
-  void SetUp() override {
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
-    events = &fw::Game::AddSingleton<fw::EventSystem>();
-    clock = fw::ManualClock::Create();
-    fw::Game::AddSingleton(std::make_shared<fw::TimeInfo>(clock->Source()));
-    fw::Game::AddSingleton<fw::IdGenerator>();
-    root = &fw::Game::AddSingleton<fw::Root>();
-  }
-  void TearDown() override {
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
-  }
-
-  fw::Scene& RootScene() { return *root->Scene(); }
+  void SetUp() override { StartKernel(); }
+  void TearDown() override { StopKernel(); }
 
   LogCapture log;
-  std::shared_ptr<fw::ManualClock> clock;
-  fw::EventSystem* events = nullptr;
-  fw::Root* root = nullptr;
 };
 
 // Hooks and tree operations append what happened here.

@@ -1,5 +1,6 @@
 #include "framework/res/PackageRes.h"
 
+#include "tests/common/LoopbackServer.h"
 #include "tests/framework/res/ResFixture.h"
 
 #include <httplib.h>
@@ -17,30 +18,21 @@ namespace fs = std::filesystem;
 class ContentServer {
  public:
   explicit ContentServer(fs::path root) : root_(std::move(root)) {
-    server_.Get(R"(/CDN/[^/]*/v1\.0/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    server_.Routes().Get(R"(/CDN/[^/]*/v1\.0/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
       const fs::path p = root_ / std::string(req.matches[1]);
       if (!fs::exists(p)) {
         res.status = 404;
         return;
       }
-      std::ifstream in(p, std::ios::binary);
-      res.set_content(std::string(std::istreambuf_iterator<char>(in), {}), "application/octet-stream");
+      res.set_content(testing_support::ReadFile(p), "application/octet-stream");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_.Start();
   }
-  ~ContentServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Host() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string Host() const { return server_.Origin(); }
 
  private:
   fs::path root_;
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  testing_support::LoopbackServer server_;
 };
 
 class HostModeTest : public res_test::ResTest {
@@ -51,10 +43,7 @@ class HostModeTest : public res_test::ResTest {
     // v2 on the server: one more text.
     res_test::WriteFile(content / "Assets" / "Res" / "Text" / "New.txt", std::string(1536, 'n'));
     serverDir = install.parent_path() / "server";
-    fw::PackageRes::FileStreamEncryption scrambler;
-    host::BuildOptions options;
-    options.Encryption = &scrambler;
-    host::BuildPackage(content.string(), serverDir.string(), options);
+    testing_support::BuildScrambledPackage(content, serverDir);
     host::AssetSettings::Current().PlayMode = host::EPlayMode::HostPlayMode;
   }
   fs::path serverDir;

@@ -1,28 +1,20 @@
 #include "framework/res/PrefabPool.h"
 #include "framework/res/ResComponent.h"
 
-#include "tests/framework/res/ResFixture.h"
+#include "tests/framework/res/PrefabPoolFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const std::string kBox = "Assets/Res/Prefabs/Box.prefab";
+using res_test::kBox;
 
-class PrefabPoolLifetimeTest : public res_test::ResTest {
+class PrefabPoolLifetimeTest : public res_test::PrefabPoolFixture {
  protected:
-  void SetUp() override {
-    ResTest::SetUp();
-    InitPackage();
-    res = RootScene().AddComponent<fw::ResComponent>();
-    pool = RootScene().AddComponent<fw::PrefabPool>(res.get(), std::string("Test_PrefabPool"));
-  }
   void Advance() {
     host::Application::RunFrame(0.02f);
     fw::Game::Update(0.02f);
   }
-  std::shared_ptr<fw::ResComponent> res;
-  std::shared_ptr<fw::PrefabPool> pool;
 };
 
 // The pool's root node lives in the scene and goes with it (a scene change, a sweep of the

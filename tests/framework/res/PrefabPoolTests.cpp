@@ -2,22 +2,16 @@
 #include "framework/res/ResComponent.h"
 #include "framework/res/ResModule.h"
 
-#include "tests/framework/res/ResFixture.h"
+#include "tests/framework/res/PrefabPoolFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const std::string kBox = "Assets/Res/Prefabs/Box.prefab";
+using res_test::kBox;
 
-class PrefabPoolTest : public res_test::ResTest {
+class PrefabPoolTest : public res_test::PrefabPoolFixture {
  protected:
-  void SetUp() override {
-    ResTest::SetUp();
-    InitPackage();
-    res = RootScene().AddComponent<fw::ResComponent>();
-    pool = RootScene().AddComponent<fw::PrefabPool>(res.get(), std::string("Test_PrefabPool"));
-  }
 
   fw::NodePtr Take(const std::string& path) {
     auto r = pool->Allocate(path);
@@ -31,9 +25,6 @@ class PrefabPoolTest : public res_test::ResTest {
     host::Application::RunFrame(seconds);
     fw::Game::Update(seconds);
   }
-
-  std::shared_ptr<fw::ResComponent> res;
-  std::shared_ptr<fw::PrefabPool> pool;
 };
 
 TEST_F(PrefabPoolTest, ReusesTheNodeFreedLastInactiveOnTheDefaultLayer) {

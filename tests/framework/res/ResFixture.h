@@ -30,56 +30,19 @@
 #include "platform/assets/PackageBuilder.h"
 #include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"
-#include "tests/common/TempDir.h"
+#include "tests/common/Files.h"
+#include "tests/common/HostSession.h"
+#include "tests/common/KernelServices.h"
+#include "tests/common/LogCapture.h"
+#include "tests/common/PackageSetup.h"
 
 namespace res_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path FreshDir(const std::string& name) {
-  fs::path p = testing_support::TestDir() / name;
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
-
-inline void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-class LogCapture {
- public:
-  LogCapture() {
-    fw::Log::SetConsoleSink([this](fw::LogLevel level, std::string_view text, const void*) {
-      std::lock_guard guard(mutex_);
-      entries_.push_back({level, std::string(text)});
-    });
-  }
-  ~LogCapture() { fw::Log::SetConsoleSink(nullptr); }
-  std::vector<std::string> Of(fw::LogLevel level) const {
-    std::lock_guard guard(mutex_);
-    std::vector<std::string> out;
-    for (const auto& e : entries_) {
-      if (e.level == level) out.push_back(e.text);
-    }
-    return out;
-  }
-  bool Contains(fw::LogLevel level, const std::string& part) const {
-    for (const auto& e : Of(level)) {
-      if (e.find(part) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  struct Entry {
-    fw::LogLevel level;
-    std::string text;
-  };
-  mutable std::mutex mutex_;
-  std::vector<Entry> entries_;
-};
+using testing_support::FreshDir;
+using testing_support::LogCapture;
+using testing_support::WriteFile;
 
 // The small content most tests load.
 inline void WriteDefaultContent(const fs::path& content) {
@@ -97,54 +60,35 @@ inline void WriteDefaultContent(const fs::path& content) {
   WriteFile(res / "Text" / "Hello.txt", "hello");
 }
 
-class ResTest : public ::testing::Test {
+class ResTest : public ::testing::Test, public testing_support::KernelServices {
  protected:
   void SetUp() override {
-    host::Application::Reset();
-    fw::Executors::Reset();
-    fw::Executors::Create(true, true);
-    host::AssetSystem::Destroy();
+    testing_support::StartHost();
     fw::ConfigBase::Reset();
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
-    events = &fw::Game::AddSingleton<fw::EventSystem>();
-    clock = fw::ManualClock::Create();
-    fw::Game::AddSingleton(std::make_shared<fw::TimeInfo>(clock->Source()));
-    fw::Game::AddSingleton<fw::IdGenerator>();
-    root = &fw::Game::AddSingleton<fw::Root>();
+    StartKernel();
 
     const fs::path base = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     content = base / "content";
     install = base / "install";
     WriteDefaultContent(content);
     ExtraContent(content);
-    settings = host::AssetSettings::Current();
-    host::AssetSettings::Current().PlayMode = host::EPlayMode::OfflinePlayMode;
-    host::AssetSettings::Current().InstallRoot = install.string();
-    host::AssetSettings::Current().CacheRoot = (base / "cache").string();
+    settings = testing_support::UseOfflinePackages(install, base / "cache");
     fw::ConfigBase::SetResourcesRoot((base / "Resources").string());
   }
 
   void TearDown() override {
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
+    StopKernel();
     host::AssetSystem::Destroy();
     host::AssetSettings::Current() = settings;
     fw::ConfigBase::SetResourcesRoot({});
     fw::ConfigBase::Reset();
-    host::Application::Reset();
-    fw::Executors::Reset();
+    testing_support::StopHost();
   }
 
   // Further files for one test, written before the package is built.
   virtual void ExtraContent(const fs::path&) {}
 
-  void BuildPackage() {
-    fw::PackageRes::FileStreamEncryption scrambler;
-    host::BuildOptions options;
-    options.Encryption = &scrambler;
-    host::BuildPackage(content.string(), (install / "DefaultPackage").string(), options);
-  }
+  void BuildPackage() { testing_support::BuildScrambledPackage(content, install / "DefaultPackage"); }
 
   // Builds the package and initialises it through a facade.
   std::shared_ptr<fw::IRes> InitPackage() {
@@ -166,12 +110,7 @@ class ResTest : public ::testing::Test {
     return done();
   }
 
-  fw::Scene& RootScene() { return *root->Scene(); }
-
   LogCapture log;
-  std::shared_ptr<fw::ManualClock> clock;
-  fw::EventSystem* events = nullptr;
-  fw::Root* root = nullptr;
   fs::path content;
   fs::path install;
   host::AssetSettings settings;

@@ -14,23 +14,15 @@
 #include "platform/core/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UISystem.h"
+#include "tests/common/CanvasFixture.h"
 
 namespace {
 
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public testing_support::CanvasFixture {
  protected:
   void SetUp() override {
-    host::Application::Reset();
-    host::Time::UseSimulatedClock();
-    host::Screen::SetSize(400, 600);
-    host::UISystem::Install();
-    canvas = host::Node::CreateUI("Canvas");
-    canvas->AddComponent<host::Canvas>();
+    CanvasFixture::SetUp();
     canvas->AddComponent<host::GraphicRaycaster>();
-  }
-  void TearDown() override {
-    host::UISystem::Uninstall();
-    host::Application::Reset();
   }
   host::Node* Widget(const char* name) {
     auto n = host::Node::Create(name, canvas.get(), true);
@@ -48,7 +40,6 @@ class WidgetTest : public ::testing::Test {
     host::Input::FeedPointerButton(0, false, {200, 300});
     Frame();
   }
-  std::shared_ptr<host::Node> canvas;
 };
 
 struct Counts {

@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UISystem.h"
+#include "tests/common/CanvasFixture.h"
 
 namespace {
 
@@ -24,15 +25,10 @@ class Row : public fw::RecycleListViewItem {
   void OnVmChange() override {}
 };
 
-class ListTest : public ::testing::Test {
+class ListTest : public testing_support::CanvasFixture {
  protected:
   void SetUp() override {
-    host::Application::Reset();
-    host::Time::UseSimulatedClock();
-    host::Screen::SetSize(400, 600);
-    host::UISystem::Install();
-    canvas = host::Node::CreateUI("Canvas");
-    canvas->AddComponent<host::Canvas>();
+    CanvasFixture::SetUp();
     auto scrollNode = host::Node::Create("List", canvas.get(), true);
     scrollNode->rectTransform()->SetSizeDelta({300, 500});
     auto viewport = host::Node::Create("Viewport", scrollNode.get(), true);
@@ -51,10 +47,6 @@ class ListTest : public ::testing::Test {
     scroll->viewport = viewport->rectTransform();
     list = scrollNode->AddComponent<fw::RecycleListView>();
     list->mItemPrefabDataList.push_back({item, 10.0f, 0, 0.0f});
-  }
-  void TearDown() override {
-    host::UISystem::Uninstall();
-    host::Application::Reset();
   }
   void Init(int count) {
     list->InitListView(
@@ -81,7 +73,6 @@ class ListTest : public ::testing::Test {
     }
   }
 
-  std::shared_ptr<host::Node> canvas;
   host::Node* content = nullptr;
   host::Node* item = nullptr;
   host::ScrollRect* scroll = nullptr;

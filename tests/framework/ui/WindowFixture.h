@@ -41,6 +41,10 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/UISystem.h"
+#include "tests/common/Files.h"
+#include "tests/common/HostSession.h"
+#include "tests/common/KernelServices.h"
+#include "tests/common/PackageSetup.h"
 #include "tests/common/TempDir.h"
 
 namespace ui_test {
@@ -68,27 +72,15 @@ class Logs {
   std::vector<std::string> errors, warnings;
 };
 
-inline void WriteFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using testing_support::WriteFile;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test, public testing_support::KernelServices {
  protected:
   void SetUp() override {
-    host::Application::Reset();
+    testing_support::StartHost();
     host::Time::UseSimulatedClock();
     host::Screen::SetSize(kScreenW, kScreenH);
-    fw::Executors::Reset();
-    fw::Executors::Create(true, true);
-    host::AssetSystem::Destroy();
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
-    events = &fw::Game::AddSingleton<fw::EventSystem>();
-    clock = fw::ManualClock::Create();
-    fw::Game::AddSingleton(std::make_shared<fw::TimeInfo>(clock->Source()));
-    fw::Game::AddSingleton<fw::IdGenerator>();
-    root = &fw::Game::AddSingleton<fw::Root>();
+    StartKernel();
     fw::TypeList types;
     fw::ResModule::Register(types);
     fw::UIModule::Register(types);
@@ -107,14 +99,8 @@ class WindowTest : public ::testing::Test {
     const fs::path repo = source;
     fs::copy(repo / "content", base / "content", fs::copy_options::recursive);
     ExtraContent(base / "content" / "Assets" / "Res");
-    settings = host::AssetSettings::Current();
-    host::AssetSettings::Current().PlayMode = host::EPlayMode::OfflinePlayMode;
-    host::AssetSettings::Current().InstallRoot = (base / "install").string();
-    host::AssetSettings::Current().CacheRoot = (base / "cache").string();
-    fw::PackageRes::FileStreamEncryption scrambler;
-    host::BuildOptions options;
-    options.Encryption = &scrambler;
-    host::BuildPackage((base / "content").string(), (base / "install" / "DefaultPackage").string(), options);
+    settings = testing_support::UseOfflinePackages(base / "install", base / "cache");
+    testing_support::BuildScrambledPackage(base / "content", base / "install" / "DefaultPackage");
 
     rootRes = RootScene().AddComponent<fw::ResComponent>();
     auto init = rootRes->Init();
@@ -132,14 +118,12 @@ class WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
+    StopKernel();
     host::UISystem::Uninstall();
     render.reset();
     host::AssetSystem::Destroy();
     host::AssetSettings::Current() = settings;
-    host::Application::Reset();
-    fw::Executors::Reset();
+    testing_support::StopHost();
   }
 
   virtual void RegisterTypes(fw::TypeList&) {}
@@ -186,12 +170,7 @@ class WindowTest : public ::testing::Test {
     Frame();
   }
 
-  fw::Scene& RootScene() { return *root->Scene(); }
-
   Logs logs;
-  std::shared_ptr<fw::ManualClock> clock;
-  fw::EventSystem* events = nullptr;
-  fw::Root* root = nullptr;
   std::unique_ptr<host::RenderHost> render;
   std::shared_ptr<fw::ResComponent> rootRes;
   std::shared_ptr<host::Node> uiRoot, unitRoot;

@@ -10,6 +10,7 @@
 #include "game/paint/DrawLineState.h"
 #include "game/paint/PaintGameFsm.h"
 #include "tests/game/app/AppFixture.h"
+#include "tests/common/LoopbackServer.h"
 #include "tests/game/app/PackageKit.h"
 
 namespace {
@@ -73,29 +74,21 @@ fs::path PublishNewerPackage(const fs::path& work) {
 class StaticServer {
  public:
   explicit StaticServer(const fs::path& root) {
-    server_.set_mount_point("/", root.string());
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_.Routes().set_mount_point("/", root.string());
+    server_.Start();
   }
-  ~StaticServer() { Stop(); }
-  void Stop() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  void Stop() { server_.Stop(); }
+  std::string Address() const { return server_.Origin(); }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  testing_support::LoopbackServer server_;
 };
 
 // Serves a folder, but every bundle stops after its first half until Release.
 class StallingServer {
  public:
   explicit StallingServer(const fs::path& root) : root_(root) {
-    server_.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+    server_.Routes().Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
       const fs::path file = root_ / std::string(req.matches[1]);
       if (!fs::is_regular_file(file)) {
         res.status = 404;
@@ -116,24 +109,17 @@ class StallingServer {
                                  return sink.write(body->data() + offset, std::min(length, end - offset));
                                });
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_.Start();
   }
-  ~StallingServer() {
-    stopping_ = true;
-    server_.stop();
-    thread_.join();
-  }
+  // Lets a stalled bundle go, so the server can stop.
+  ~StallingServer() { stopping_ = true; }
   void Release() { released_ = true; }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string Address() const { return server_.Origin(); }
 
  private:
   fs::path root_;
-  httplib::Server server_;
   std::atomic<bool> released_{false}, stopping_{false};
-  int port_ = 0;
-  std::thread thread_;
+  testing_support::LoopbackServer server_;  // last: stops before what its handler uses goes
 };
 
 class ContentUpdateTest : public AppTest {

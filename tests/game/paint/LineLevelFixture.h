@@ -75,6 +75,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
+#include "tests/common/HostSession.h"
+#include "tests/common/KernelServices.h"
+#include "tests/common/PackageSetup.h"
 #include "tests/game/paint/PenSteering.h"
 
 namespace line_test {
@@ -142,7 +145,7 @@ struct LevelSetup {
   float dt = 1.0f / 60.0f;
 };
 
-class LineLevelTest : public ::testing::Test {
+class LineLevelTest : public ::testing::Test, public testing_support::KernelServices {
  protected:
   virtual LevelSetup Setup() const { return {}; }
   // The folder name of this run's files.
@@ -153,25 +156,18 @@ class LineLevelTest : public ::testing::Test {
   void SetUp() override {
     setup = Setup();
     Seen() = Heard{};
-    host::Application::Reset();
+    testing_support::StartHost();
     host::Time::UseSimulatedClock();
     host::Screen::SetSize(setup.width, setup.height);
     host::Input::Reset();
-    fw::Executors::Reset();
-    fw::Executors::Create(true, true);
-    host::AssetSystem::Destroy();
     fw::ConfigBase::Reset();
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
+    StopKernel();
     host::Random::InitState(7);
     kit = std::make_unique<game::ServicesTestKit>();
-    events = &fw::Game::AddSingleton<fw::EventSystem>();
-    clock = fw::ManualClock::Create();
-    fw::Game::AddSingleton(std::make_shared<fw::TimeInfo>(clock->Source()));
-    fw::Game::AddSingleton<fw::IdGenerator>();
-    fw::Game::AddSingleton<fw::TimerComponent>();
-    fw::Game::AddSingleton<game::ShakeManager>();
-    root = &fw::Game::AddSingleton<fw::Root>();
+    AddKernelServices([] {
+      fw::Game::AddSingleton<fw::TimerComponent>();
+      fw::Game::AddSingleton<game::ShakeManager>();
+    });
     fw::TypeList types;
     fw::ResModule::Register(types);
     fw::UIModule::Register(types);
@@ -198,10 +194,7 @@ class LineLevelTest : public ::testing::Test {
     fs::remove_all(base);
     fs::create_directories(base);
     OpenDataFolder("data");
-    settings = host::AssetSettings::Current();
-    host::AssetSettings::Current().PlayMode = host::EPlayMode::OfflinePlayMode;
-    host::AssetSettings::Current().InstallRoot = std::string(DRAWGAME_PACKAGE_ROOT);
-    host::AssetSettings::Current().CacheRoot = (base / "cache").string();
+    settings = testing_support::UseOfflinePackages(DRAWGAME_PACKAGE_ROOT, base / "cache");
     rootRes = RootScene().AddComponent<fw::ResComponent>();
     auto init = rootRes->Init();
     ASSERT_TRUE(FramesUntil([&] { return init->IsDone(); }));
@@ -245,8 +238,7 @@ class LineLevelTest : public ::testing::Test {
     scene.reset();
     painter.reset();
     camNode.reset();
-    fw::Game::Close();
-    fw::EntitySceneFactory::ClearSceneManagers();
+    StopKernel();
     host::UISystem::Uninstall();
     render.reset();
     host::AssetSystem::Destroy();
@@ -255,8 +247,7 @@ class LineLevelTest : public ::testing::Test {
     fw::Preferences::ResetForTests();
     host::PlayerPrefs::Close();
     kit.reset();
-    host::Application::Reset();
-    fw::Executors::Reset();
+    testing_support::StopHost();
     fs::remove_all(base.parent_path());
   }
 
@@ -302,8 +293,6 @@ class LineLevelTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
-  fw::Scene& RootScene() { return *root->Scene(); }
-
   // --------------------------------------------------------------------------- the level
   // Starts line level `level` of the main progression, as a window would.
   void StartLevel(int level, int paintGameType = 1) {
@@ -551,11 +540,8 @@ class LineLevelTest : public ::testing::Test {
   LevelSetup setup;
   Logs logs;
   std::unique_ptr<game::ServicesTestKit> kit;
-  std::shared_ptr<fw::ManualClock> clock;
   double clockCarry = 0.0;
   long frames = 0;
-  fw::EventSystem* events = nullptr;
-  fw::Root* root = nullptr;
   std::unique_ptr<host::RenderHost> render;
   std::shared_ptr<fw::ResComponent> rootRes;
   game::UserManager* user = nullptr;

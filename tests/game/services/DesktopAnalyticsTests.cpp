@@ -18,6 +18,7 @@
 #include "platform/services/DesktopAnalytics.h"
 #include "platform/services/EventRecorder.h"
 #include "platform/services/Services.h"
+#include "tests/common/LoopbackServer.h"
 
 namespace services_test {
 namespace {
@@ -56,7 +57,7 @@ std::vector<std::string> Lines(const fs::path& file) {
 class Collector {
  public:
   explicit Collector(int failFirst) : failFirst_(failFirst) {
-    server_.Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+    server_.Routes().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
       if (requests_++ < failFirst_) {
         res.status = 503;
         return;
@@ -68,17 +69,9 @@ class Collector {
       }
       res.set_content("ok", "text/plain");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) {
-      std::this_thread::sleep_for(1ms);
-    }
+    server_.Start();
   }
-  ~Collector() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/collect"; }
+  std::string Url() const { return server_.Origin() + "/collect"; }
   std::map<std::string, int> Seen() const {
     std::lock_guard guard(mutex_);
     return seen_;
@@ -86,13 +79,11 @@ class Collector {
   int requests() const { return requests_; }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
   int failFirst_;
   std::atomic<int> requests_{0};
   mutable std::mutex mutex_;
   std::map<std::string, int> seen_;
+  testing_support::LoopbackServer server_;  // last: stops before what its handler uses goes
 };
 
 host::EventRecorderOptions Options(const TempFolder& folder, std::string collector = {}) {

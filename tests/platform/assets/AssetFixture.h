@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -16,28 +15,16 @@
 
 #include "platform/assets/PackageBuilder.h"
 #include "platform/assets/ResourcePackage.h"
-#include "tests/common/TempDir.h"
+#include "tests/common/Files.h"
+#include "tests/common/LoopbackServer.h"
 
 namespace assets_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path FreshDir(const std::string& name) {
-  fs::path p = testing_support::TestDir() / name;
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
-
-inline void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_support::FreshDir;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 // Mixes the head of a bundle with its name (the builder's scrambler) and reads it back.
 inline std::uint8_t Key(const std::string& name, std::size_t p) {
@@ -94,7 +81,7 @@ class ContentServer {
  public:
   using Alter = std::function<void(const std::string& file, std::string& body)>;
   explicit ContentServer(fs::path root, Alter alter = {}) : root_(std::move(root)), alter_(std::move(alter)) {
-    server_.Get(R"(/CDN/LinuxPlayer/v1\.0/([^/]+))",
+    server_.Routes().Get(R"(/CDN/LinuxPlayer/v1\.0/([^/]+))",
                 [this](const httplib::Request& req, httplib::Response& res) {
                   std::string file = req.matches[1];
                   ++requests;
@@ -127,15 +114,9 @@ class ContentServer {
                         return sink.write(body.data() + offset, n);
                       });
                 });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_.Start();
   }
-  ~ContentServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/CDN/LinuxPlayer/v1.0"; }
+  std::string Base() const { return server_.Origin() + "/CDN/LinuxPlayer/v1.0"; }
   std::atomic<int> requests{0};
   // Bundle requests as "<file> <Range header>", in order.
   std::mutex rangesMutex;
@@ -149,9 +130,7 @@ class ContentServer {
  private:
   fs::path root_;
   Alter alter_;
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  testing_support::LoopbackServer server_;
 };
 
 }  // namespace assets_test

@@ -7,6 +7,8 @@
 #include <future>
 #include <thread>
 
+#include "tests/common/LoopbackServer.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -15,40 +17,26 @@ using namespace std::chrono_literals;
 class HttpLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("hi there", "text/plain");
     });
-    server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("no such page", "text/plain");
     });
-    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(1500ms);
       res.set_content("late", "text/plain");
     });
-    server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("/hello");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) {
-      std::this_thread::sleep_for(1ms);
-    }
+    server_.Start();
   }
-  void TearDown() override {
-    server_.stop();
-    if (thread_.joinable()) {
-      thread_.join();
-    }
-  }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  void TearDown() override { server_.Stop(); }
+  std::string Url(const std::string& path) const { return server_.Origin() + path; }
 
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  testing_support::LoopbackServer server_;
 };
 
 TEST_F(HttpLoopback, GetReportsStatusBodyAndFailures) {
@@ -84,7 +72,7 @@ TEST_F(HttpLoopback, TimeoutIsAFailure) {
 }
 
 TEST_F(HttpLoopback, ABodyPastTheLimitFailsNamingIt) {
-  server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+  server_.Routes().Get("/big", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(std::string(300000, 'b'), "application/octet-stream");
   });
   host::HttpOptions options;

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/LoopbackServer.h"
+
 namespace loopback {
 
 // Byte i of every served file.
@@ -38,7 +40,7 @@ class FileServer {
   FileServer() {
     // /file/<n>: n bytes with a Content-Length.
     // HEAD requests reach the GET handlers too and get only the headers.
-    server_.Get(R"(/file/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+    server_.Routes().Get(R"(/file/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
       ++(req.method == "HEAD" ? heads_ : requests_);
       const std::size_t size = std::stoull(req.matches[1]);
       if (size == 0) {
@@ -58,7 +60,7 @@ class FileServer {
           [this](bool) { --active_; });
     });
     // /chunked/<n>: n bytes without a length.
-    server_.Get(R"(/chunked/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+    server_.Routes().Get(R"(/chunked/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
       ++requests_;
       const std::size_t size = std::stoull(req.matches[1]);
       res.set_chunked_content_provider("application/octet-stream", [size](std::size_t offset, httplib::DataSink& sink) {
@@ -71,13 +73,13 @@ class FileServer {
         return sink.write(block.data(), block.size());
       });
     });
-    server_.Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
       res.status = 404;
       res.set_content("no such file", "text/plain");
     });
     // Announces 1000 bytes, sends 100 and then nothing until the server stops.
-    server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
       res.set_content_provider(1000, "application/octet-stream",
                                [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -90,7 +92,7 @@ class FileServer {
                                });
     });
     // Announces 100000 bytes and drops the connection after 30000.
-    server_.Get("/drop", [this](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/drop", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
       res.set_content_provider(100000, "application/octet-stream",
                                [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -100,7 +102,7 @@ class FileServer {
                                });
     });
     // The same without a length: the chunked stream breaks off.
-    server_.Get("/dropchunked", [this](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/dropchunked", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
       res.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
         if (offset >= 30000) return false;
@@ -109,7 +111,7 @@ class FileServer {
       });
     });
     // /gzipped/<n>: the n bytes gzip-encoded whether or not the client asked for it.
-    server_.Get(R"(/gzipped/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+    server_.Routes().Get(R"(/gzipped/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
       ++requests_;
       std::string plain(std::stoull(req.matches[1]), '\0');
       for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = ByteAt(i);
@@ -117,39 +119,33 @@ class FileServer {
       res.set_content(Gzip(plain), "application/octet-stream");
     });
     // Accepts the request and never answers until the server stops.
-    server_.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
       while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       res.set_content("late", "text/plain");
     });
-    server_.new_task_queue = [] { return new httplib::ThreadPool(16); };
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_.Routes().new_task_queue = [] { return new httplib::ThreadPool(16); };
+    server_.Start();
   }
-  ~FileServer() {
-    stopping_ = true;
-    server_.stop();
-    thread_.join();
-  }
+  // Lets a held "/silent" answer, so the server can stop.
+  ~FileServer() { stopping_ = true; }
   FileServer(const FileServer&) = delete;
   FileServer& operator=(const FileServer&) = delete;
 
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const { return server_.Origin() + path; }
   int Requests() const { return requests_; }
   int Heads() const { return heads_; }
   // The most /file bodies served at the same time.
   int MaxActive() const { return maxActive_; }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<int> requests_{0};
   std::atomic<int> heads_{0};
   std::atomic<int> active_{0};
   std::atomic<int> maxActive_{0};
+  // Last, so it stops before the counters its handlers use go.
+  testing_support::LoopbackServer server_;
 };
 
 }  // namespace loopback
