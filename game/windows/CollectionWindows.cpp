@@ -15,7 +15,8 @@
 #include "game/paint/PaintGameFsm.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/windows/FillColorWindows.h"
-#include "game/windows/FillWindowsKit.h"
+#include "game/windows/SpriteLoads.h"
+#include "game/windows/WindowPattern.h"
 #include "game/windows/Window_FillColorPushPass.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Main.h"
@@ -24,19 +25,9 @@ namespace game {
 
 namespace {
 
-using namespace kit;
-
 FillColorDrawFromPath* FromPath() {
-  fw::Scene* root = fw::SceneHelper::RootScene();
-  auto* context = root != nullptr ? root->GetComponent<GameContext>() : nullptr;
+  GameContext* context = GameContext::OfRoot();
   return context != nullptr ? &context->FillColorDrawFromPathData : nullptr;
-}
-
-const ImageData* LinePicture(int levelIndex) {
-  auto* order = ImageLevelDataFactory::Instance();
-  auto* pictures = ImageDataFactory::Instance();
-  if (order == nullptr || pictures == nullptr) return nullptr;
-  return pictures->Get(order->GetLevel(levelIndex));
 }
 
 std::vector<int> ListOf(const LevelListDictionary& dict, int level) {
@@ -54,24 +45,11 @@ void Tint(host::Image* image, const std::string& html) {
   if (image != nullptr && host::TryParseHtmlString(html, c)) image->SetColor(c);
 }
 
-void StartOrRestartLineLevel(fw::Scene& scene) {
-  if (auto* fsm = scene.GetComponent<PaintGameFsm>()) {
-    fsm->StartNew();
-  } else {
-    scene.AddComponent<PaintGameFsm>();
-  }
-}
-
 // The book's replay of a line level, shared by its cells and its show window. False without a scene.
 bool ReplayFromBook(fw::Scene* scene, int level) {
-  auto& user = User();
-  user.CurrentGameLevel().SetValue(-1);
   PlayClick();
-  user.CurrentPaintGameType().SetValue(2);
-  user.CurrentGameLevel().SetValue(level);
-  if (scene == nullptr) return false;
-  StartOrRestartLineLevel(*scene);
-  return true;
+  StartLineLevel(scene, level, 2);
+  return scene != nullptr;
 }
 
 }  // namespace
@@ -79,11 +57,11 @@ bool ReplayFromBook(fw::Scene* scene, int level) {
 // ------------------------------------------------------------------------------- detail window
 void Window_FillColorRoyalItemVM::Awake(FillColorRoyalItemData data) {
   ItemData = data;
-  JsonImageData = LinePicture(data.level - 1);
+  JsonImageData = RecordAtLevel<ImageDataFactory>(data.level - 1);
 }
 
 void Window_FillColorRoyalItemVM::StartPaintGame() {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
+  auto* scene = OwnScene(*this);
   if (scene == nullptr) return;
   OpenWindowWith<Window_FillColorPushPass, Window_FillColorPushPassVM>(*scene, ItemData.level - 1, JsonImageData, ItemData.IsNew);
 }
@@ -104,15 +82,11 @@ void Window_FillColorRoyalItemVM::AdUnlock() {
           AddLevelTo(User().FillColorRoyalTypeProgress(), set, picture);
           if (auto* timer = fw::TimerComponent::Instance()) co_await timer->WaitFrameAsync();
           vm = me.Get();
-          auto* scene = vm != nullptr ? dynamic_cast<fw::Scene*>(vm->Domain()) : nullptr;
+          auto* scene = vm != nullptr ? OwnScene(*vm) : nullptr;
           if (scene == nullptr) co_return;
           fw::Log::Msg("视频选择关卡" + std::to_string(picture));
-          auto& user = User();
-          user.CurrentGameLevel().SetValue(-1);
           PlayClick();
-          user.CurrentPaintGameType().SetValue(2);
-          user.CurrentGameLevel().SetValue(picture - 1);
-          StartOrRestartLineLevel(*scene);
+          StartLineLevel(scene, picture - 1, 2);
           if (fw::UIComponent* ui = UIOf(scene)) {
             ui->Close<Window_Collection>();
             ui->Close<Window_FillColor>();
@@ -129,7 +103,7 @@ void Window_FillColorRoyalVM::Awake(int level, std::string openType) {
     from->FromType = openType;
     from->UnlockFillColorId = level;
   }
-  CurrentFillColorData = PictureAt(level);
+  CurrentFillColorData = RecordAtLevel<FillColorDataFactory>(level);
   HasUnlock = ListOf(User().FillColorRoyalTypeProgress(), level);
   if (CurrentFillColorData == nullptr) {
     fw::Log::Error(fmt::format("collection set {0} has no colour-fill record", level));
@@ -153,8 +127,8 @@ void Window_FillColorRoyalVM::OnViewDestroy() {
 }
 
 void Window_FillColorRoyalItem::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_FillColorRoyalItemVM>(GetViewModel());
-  components = std::make_unique<Window_FillColorRoyalItemComponent>(GameObject());
+  TakeViewModel();
+  MakeComponents();
   if (!vm) return;
   Bind();
 }
@@ -191,11 +165,11 @@ void Window_FillColorRoyalItem::RefreshData() {
   if (!vm || !components) return;
   auto* c = components.get();
   const bool collected = vm->ItemData.Unlock;
-  SetActive(c->NewRed(), vm->ItemData.IsNew);
+  ShowNode(c->NewRed(), vm->ItemData.IsNew);
   if (!collected && c->TxtUnlockLevel() != nullptr) c->TxtUnlockLevel()->SetColor(host::Color(1, 1, 1, 1));
-  SetActive(c->ImgMask(), !collected);
-  SetActive(c->BtnAdUnlock(), !collected);
-  SetActive(c->BtnStart(), collected);
+  ShowNode(c->ImgMask(), !collected);
+  ShowNode(c->BtnAdUnlock(), !collected);
+  ShowNode(c->BtnStart(), collected);
   fw::EntityRef<Window_FillColorRoyalItem> self(this);
   OnSingleClick(c->BtnAdUnlock(), [self] {
     if (auto* cell = self.Get(); cell != nullptr && cell->vm) cell->vm->AdUnlock();
@@ -223,14 +197,8 @@ void Window_FillColorRoyalItem::LoadSnapShot() {
       });
 }
 
-void Window_FillColorRoyal::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_FillColorRoyalComponent>(GameObject());
-}
-
 void Window_FillColorRoyal::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_FillColorRoyalVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   Bind();
 }
 
@@ -265,30 +233,26 @@ fw::KVoid Window_FillColorRoyal::Bind() {
       sets->GetIsCollectionSuccessById(from->UnlockFillColorId)) {
     const int set = from->UnlockFillColorId;
     (void)User().UnlockFillColorPicture(set);
-    if (fw::Scene* scene = SceneOfView(*this)) OpenWindowWith<Window_CollectionOpen, Window_CollectionOpenVM>(*scene, set);
+    if (fw::Scene* scene = OwnScene(*this)) OpenWindowWith<Window_CollectionOpen, Window_CollectionOpenVM>(*scene, set);
   }
   guideListener_ = User().FirstCollectionGuideSteps().AddListener([self](const int& steps) {
     if (auto* w = self.Get()) w->FirstCollectionGuide(steps);
   });
-  skinListener_ = User().CurrentArtboardSkinId().AddListener([self](const int& skin) {
-    if (auto* w = self.Get(); w != nullptr && w->components->CloseBtn() != nullptr) {
-      w->skinButtons_.Apply(*w, skin, {{w->components->CloseBtn(), "zhu_fanhui"}});
-    }
-  });
+  closeButton_.Follow(*this);
 }
 
 void Window_FillColorRoyal::OnDestroy() {
   fw::Window::OnDestroy();
-  skinListener_.Run();
+  closeButton_.Stop();
   guideListener_.Run();
   showListener_.Run();
 }
 
-void Window_FillColorRoyal::SetPanelShow(bool show) { SetActive(GameObject(), show); }
+void Window_FillColorRoyal::SetPanelShow(bool show) { ShowNode(GameObject(), show); }
 
 void Window_FillColorRoyal::FirstCollectionGuide(int steps) {
   if (steps != 1) return;
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr) return;
   GuideType type;
   type.IsFirstCollectionGuide = true;
@@ -302,7 +266,7 @@ void Window_FillColorRoyal::CloseStep() {
   if (FillColorDrawFromPath* from = FromPath()) from->FromType = "";
   auto& user = User();
   if (user.FirstCollectionGuideSteps().Value() == 1) user.FirstCollectionGuideSteps().SetValue(2);
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   fw::UIComponent* ui = UIOf(scene);
   if (scene != nullptr && ui != nullptr && vm) {
     if (vm->OpenType == "Window_FillColor" && ui->Get<Window_FillColor>() == nullptr) {
@@ -363,8 +327,8 @@ void Window_CollectionVM::Awake() {
 }
 
 void Window_CollectionItem::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_CollectionItemVM>(GetViewModel());
-  components = std::make_unique<Window_CollectionItemComponent>(GameObject());
+  TakeViewModel();
+  MakeComponents();
   if (!vm || vm->JsonData == nullptr) return;
   auto* c = components.get();
   Detach(LoadSprite(*this, vm->BgPath, c->CumsBg()));
@@ -375,7 +339,7 @@ void Window_CollectionItem::OnVmChange() {
   fw::EntityRef<Window_CollectionItem> self(this);
   OnSingleClick(c->BtnShowInfo(), [self] {
     Window_CollectionItem* cell = self.Get();
-    fw::Scene* scene = cell != nullptr ? SceneOfView(*cell) : nullptr;
+    fw::Scene* scene = cell != nullptr ? OwnScene(*cell) : nullptr;
     if (scene == nullptr || !cell->vm) return;
     auto result = OpenWindowWith<Window_FillColorRoyal, Window_FillColorRoyalVM>(*scene, cell->vm->CollectionLevel,
                                                                                   std::string("Window_Collection"));
@@ -390,7 +354,7 @@ void Window_CollectionItem::OnVmChange() {
   });
   OnSingleClick(c->BtnOpen(), [self] {
     Window_CollectionItem* cell = self.Get();
-    fw::Scene* scene = cell != nullptr ? SceneOfView(*cell) : nullptr;
+    fw::Scene* scene = cell != nullptr ? OwnScene(*cell) : nullptr;
     if (scene == nullptr || !cell->vm) return;
     const int set = cell->vm->CollectionLevel;
     fw::Log::Msg("领取指定大图");
@@ -411,11 +375,11 @@ void Window_CollectionItem::OnDestroy() {
 void Window_CollectionItem::RefreshData() {
   if (!vm || !components) return;
   auto* c = components.get();
-  SetActive(c->Red(), vm->RedCount > 0);
+  ShowNode(c->Red(), vm->RedCount > 0);
   if (c->RedCount() != nullptr) c->RedCount()->SetText(std::to_string(vm->RedCount));
-  SetActive(c->Completed(), vm->IsCompleted);
-  SetActive(c->ImgProgressPro(), !vm->IsCompleted && !vm->IsOpen);
-  SetActive(c->BtnOpen(), vm->IsOpen);
+  ShowNode(c->Completed(), vm->IsCompleted);
+  ShowNode(c->ImgProgressPro(), !vm->IsCompleted && !vm->IsOpen);
+  ShowNode(c->BtnOpen(), vm->IsOpen);
   if (c->ImgProgress() != nullptr && vm->TotalCount > 0) {
     c->ImgProgress()->SetFillAmount(static_cast<float>(vm->CollectionCount) / static_cast<float>(vm->TotalCount));
   }
@@ -430,14 +394,8 @@ void Window_CollectionItem::UnlockFillColor(const std::vector<int>& list) {
   }
 }
 
-void Window_Collection::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_CollectionComponent>(GameObject());
-}
-
 void Window_Collection::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_CollectionVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   auto* c = components.get();
   fw::EntityRef<Window_Collection> self(this);
   Binding().BindCommand(c->CloseBtn(), [self] {
@@ -448,15 +406,11 @@ void Window_Collection::OnVmChange() {
     Binding().BindViewList<Window_CollectionItemVM, Window_CollectionItem>(
         vm->itemVMs, static_cast<fw::IRecycleGridView*>(grid), grid->mItemPrefabDataList[0].mItemPrefab.Get());
   }
-  skinListener_ = User().CurrentArtboardSkinId().AddListener([self](const int& skin) {
-    if (auto* w = self.Get(); w != nullptr && w->components->CloseBtn() != nullptr) {
-      w->skinButtons_.Apply(*w, skin, {{w->components->CloseBtn(), "zhu_fanhui"}});
-    }
-  });
+  closeButton_.Follow(*this);
 }
 
 void Window_Collection::OnDestroy() {
-  skinListener_.Run();
+  closeButton_.Stop();
   fw::Window::OnDestroy();
 }
 
@@ -469,7 +423,7 @@ void Window_Collection::RefreshData() {
 
 void Window_Collection::CloseStep() {
   PlayClick();
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene != nullptr) {
     fw::UIComponent* ui = UIOf(scene);
     if (ui != nullptr && ui->Get<Window_Main>() == nullptr) OpenWindowWith<Window_Main, Window_MainVM>(*scene);
@@ -486,7 +440,7 @@ fw::KTask<> HideWindow_CollectionVMEvent::Run(std::shared_ptr<fw::Scene>, HideFi
 // ---------------------------------------------------------------------------------- open window
 void Window_CollectionOpenVM::Awake(int level) {
   Level = level;
-  CurrentFillColorData = PictureAt(level);
+  CurrentFillColorData = RecordAtLevel<FillColorDataFactory>(level);
   if (CurrentFillColorData == nullptr) {
     fw::Log::Error(fmt::format("collection set {0} has no colour-fill record", level));
     return;
@@ -498,20 +452,14 @@ void Window_CollectionOpenVM::Awake(int level) {
   }
 }
 
-void Window_CollectionOpen::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_CollectionOpenComponent>(GameObject());
-}
-
 void Window_CollectionOpen::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_CollectionOpenVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   Bind();
 }
 
 fw::KVoid Window_CollectionOpen::Bind() {
   auto keep = Shared<Window_CollectionOpen>();
-  if (fw::UIComponent* ui = UIOf(SceneOfView(*this))) ui->Close<Window_Guide>();
+  if (fw::UIComponent* ui = UIOf(OwnScene(*this))) ui->Close<Window_Guide>();
   auto* c = components.get();
   if (vm->CurrentFillColorData != nullptr) {
     (void)co_await LoadSprite(*this, vm->CurrentFillColorData->IconPath, c->FillColorIcon());
@@ -558,7 +506,7 @@ void Window_CollectionOpen::OnDestroy() {
 
 void Window_CollectionOpen::FirstCollectionGuide(int steps) {
   if (steps != 3 || !vm) return;
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr || vm->Level != User().FirstCollectionGuideId().Value()) return;
   if (fw::UIComponent* ui = UIOf(scene)) ui->Close<Window_Guide>();
   User().FirstCollectionGuideSteps().SetValue(steps + 1);
@@ -571,7 +519,7 @@ void Window_CollectionOpen::FirstCollectionGuide(int steps) {
 
 void Window_CollectionOpen::Start() {
   PlayClick();
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   fw::UIComponent* ui = UIOf(scene);
   if (ui != nullptr) ui->Close<Window_Guide>();
   if (auto* sets = GameCollectionManager::Instance()) (void)sets->CheckIsCanGetFillColor(true);
@@ -607,8 +555,8 @@ void Window_BookVM::OnViewDestroy() {
 }
 
 void Window_BookItem::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_BookItemVM>(GetViewModel());
-  components = std::make_unique<Window_BookItemComponent>(GameObject());
+  TakeViewModel();
+  MakeComponents();
   if (!vm || vm->JsonImageData == nullptr) return;
   auto* c = components.get();
   const ImageData& picture = *vm->JsonImageData;
@@ -631,7 +579,7 @@ void Window_BookItem::OnVmChange() {
 
 void Window_BookItem::Replay(int level) {
   fw::Log::Msg("图鉴选择关卡" + std::to_string(level));
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (!ReplayFromBook(scene, level)) return;
   fw::UIComponent* ui = UIOf(scene);
   if (ui == nullptr) return;
@@ -671,14 +619,8 @@ void Window_BookItem::OnDestroy() {
   fw::RecycleGridViewItem::OnDestroy();
 }
 
-void Window_Book::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_BookComponent>(GameObject());
-}
-
 void Window_Book::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_BookVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   auto* c = components.get();
   fw::EntityRef<Window_Book> self(this);
   Binding().BindCommand(c->CloseBtn(), [self] {
@@ -689,22 +631,18 @@ void Window_Book::OnVmChange() {
     Binding().BindViewList<Window_BookItemVM, Window_BookItem>(vm->BookItemVMs, static_cast<fw::IRecycleGridView*>(grid),
                                                                grid->mItemPrefabDataList[0].mItemPrefab.Get());
   }
-  skinListener_ = User().CurrentArtboardSkinId().AddListener([self](const int& skin) {
-    if (auto* w = self.Get(); w != nullptr && w->components->CloseBtn() != nullptr) {
-      w->skinButtons_.Apply(*w, skin, {{w->components->CloseBtn(), "zhu_fanhui"}});
-    }
-  });
+  closeButton_.Follow(*this);
 }
 
 void Window_Book::OnDestroy() {
-  skinListener_.Run();
+  closeButton_.Stop();
   fw::Window::OnDestroy();
 }
 
 void Window_Book::HidePanel(std::function<void()> callBack) {
   showCallBack = std::move(callBack);
   SetPanelShown(*this, false);
-  SetActive(GameObject(), false);
+  ShowNode(GameObject(), false);
 }
 
 void Window_Book::ShowPanel() {
@@ -712,17 +650,11 @@ void Window_Book::ShowPanel() {
   showCallBack = nullptr;
   if (pending) pending();
   SetPanelShown(*this, true);
-  SetActive(GameObject(), true);
-}
-
-void Window_BookItemShow::OnCreated() {
-  PooledWindow::OnCreated();
-  components = std::make_unique<Window_BookItemShowComponent>(GameObject());
+  ShowNode(GameObject(), true);
 }
 
 void Window_BookItemShow::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_BookItemShowVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   auto* c = components.get();
   if (c->ItemName() != nullptr) c->ItemName()->SetText(vm->JsonImageData != nullptr ? vm->JsonImageData->Name : std::string());
   if (c->RawImage() != nullptr) c->RawImage()->SetTexture(vm->Texture);
@@ -740,7 +672,7 @@ void Window_BookItemShow::Replay() {
   auto* order = ImageLevelDataFactory::Instance();
   const int level = order != nullptr ? order->GetLevelByImageData(vm->JsonImageData->ID) : -1;
   fw::Log::Msg("视频选择关卡" + std::to_string(level));
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (!ReplayFromBook(scene, level)) return;
   if (fw::UIComponent* ui = UIOf(scene)) {
     if (auto* book = ui->Get<Window_Book>()) book->HidePanel();
