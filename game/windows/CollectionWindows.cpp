@@ -126,13 +126,6 @@ void Window_FillColorRoyalVM::OnViewDestroy() {
   path2Tex.Clear();
 }
 
-void Window_FillColorRoyalItem::OnVmChange() {
-  TakeViewModel();
-  MakeComponents();
-  if (!vm) return;
-  Bind();
-}
-
 fw::KVoid Window_FillColorRoyalItem::Bind() {
   auto keep = Shared<Window_FillColorRoyalItem>();
   auto mine = vm;
@@ -195,11 +188,6 @@ void Window_FillColorRoyalItem::LoadSnapShot() {
         if (auto* img = cell->components->ImgIcon()) img->SetTexture(tex);
         if (auto* detail = dynamic_cast<Window_FillColorRoyalVM*>(cell->vm->Parent())) detail->path2Tex.CacheTex(path, tex);
       });
-}
-
-void Window_FillColorRoyal::OnVmChange() {
-  if (!TakeViewModel()) return;
-  Bind();
 }
 
 fw::KVoid Window_FillColorRoyal::Bind() {
@@ -328,7 +316,6 @@ void Window_CollectionVM::Awake() {
 
 void Window_CollectionItem::OnVmChange() {
   TakeViewModel();
-  MakeComponents();
   if (!vm || vm->JsonData == nullptr) return;
   auto* c = components.get();
   Detach(LoadSprite(*this, vm->BgPath, c->CumsBg()));
@@ -452,11 +439,6 @@ void Window_CollectionOpenVM::Awake(int level) {
   }
 }
 
-void Window_CollectionOpen::OnVmChange() {
-  if (!TakeViewModel()) return;
-  Bind();
-}
-
 fw::KVoid Window_CollectionOpen::Bind() {
   auto keep = Shared<Window_CollectionOpen>();
   if (fw::UIComponent* ui = UIOf(OwnScene(*this))) ui->Close<Window_Guide>();
@@ -556,7 +538,6 @@ void Window_BookVM::OnViewDestroy() {
 
 void Window_BookItem::OnVmChange() {
   TakeViewModel();
-  MakeComponents();
   if (!vm || vm->JsonImageData == nullptr) return;
   auto* c = components.get();
   const ImageData& picture = *vm->JsonImageData;

@@ -102,10 +102,9 @@ class Window_FillColorRoyalItem : public BoundView<fw::RecycleGridViewItem, Wind
   void RefreshData();
 
  protected:
-  void OnVmChange() override;
+  fw::KVoid Bind() override;
 
  private:
-  fw::KVoid Bind();
   void LoadSnapShot();
 };
 
@@ -118,10 +117,9 @@ class Window_FillColorRoyal : public BoundView<fw::Window, Window_FillColorRoyal
   void OnDestroy() override;
 
  protected:
-  void OnVmChange() override;
+  fw::KVoid Bind() override;
 
  private:
-  fw::KVoid Bind();
   fw::ScopedUnRegister showListener_, guideListener_;
   SkinnedCloseButton closeButton_;
 };
@@ -231,10 +229,9 @@ class Window_CollectionOpen : public BoundView<fw::Window, Window_CollectionOpen
   void OnDestroy() override;
 
  protected:
-  void OnVmChange() override;
+  fw::KVoid Bind() override;
 
  private:
-  fw::KVoid Bind();
   fw::ScopedUnRegister guideListener_;
 };
 

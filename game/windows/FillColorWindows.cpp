@@ -138,9 +138,7 @@ void Window_FillColorVM::RefreshData(int level) {
 }
 
 void Item_FillColor::OnVmChange() {
-  TakeViewModel();
-  MakeComponents();
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   RefreshData();
   fw::EntityRef<Item_FillColor> self(this);
   Binding().BindData(vm->NeedRefreshView, [self](const bool& need) {

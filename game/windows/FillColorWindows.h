@@ -221,7 +221,7 @@ class Window_FillColorReplay : public BoundView<fw::Window, Window_FillColorRepl
   void OnVmChange() override;
 
  private:
-  fw::KVoid Bind();
+  fw::KVoid Bind() override;
   bool bound_ = false;
 };
 
@@ -260,7 +260,7 @@ class Window_FillColorSettlement : public BoundView<fw::Window, Window_FillColor
   void OnVmChange() override;
 
  private:
-  fw::KVoid Bind();
+  fw::KVoid Bind() override;
   bool bound_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/async/AsyncErrors.h"
+#include "framework/kernel/KTask.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/Scene.h"
 #include "framework/ui/CustomWidgets.h"
@@ -80,6 +81,12 @@ class BoundView : public Base {
     Base::OnCreated();
     MakeComponents();
   }
+  // A new model binds the view to it; a view that needs more overrides this.
+  void OnVmChange() override {
+    if (TakeViewModel()) Bind();
+  }
+  // Binds the view to its model, which is there.
+  virtual fw::KVoid Bind() { co_return; }
   void MakeComponents() { components = std::make_unique<Nodes>(this->GameObject()); }
   // False when the new model is none or of another type.
   bool TakeViewModel() {
