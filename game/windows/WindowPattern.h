@@ -1,10 +1,11 @@
 #pragma once
 
-// What every game window shares: opening by type on a scene, the click sound, node look-ups
-// cached by path, the skin-dependent button sprites, the snapshot texture cache, and the hooks
-// through which windows reach the pieces of the game that sit above or beside them.
-// Sections: NodePath · BoundView · nodes and buttons · opening · sounds · SkinButtons · SnapshotCache ·
-// WindowHooks and the start of a line level.
+// What every game window shares: node look-ups cached by path, the binding to its model, small
+// steps on nodes and buttons, opening by type on a scene, the click sound, the skin-dependent
+// button sprites, the snapshot texture cache, the hooks through which windows reach the pieces of
+// the game that sit above or beside them, and the start of a line level.
+// Sections: NodePath · BoundView · nodes and buttons · opening · sounds · SkinButtons ·
+// SnapshotCache · WindowHooks.
 
 #include <cstdint>
 #include <functional>
@@ -69,7 +70,8 @@ class NodePath<host::Node> {
 
 // ----------------------------------------------------------------------------------- BoundView
 // The binding a window or list cell keeps: its view model as its own type, taken at each change
-// of model, and its node accessor, made on its root as the node is created.
+// of model, and its node accessor, made on its root as the node is created. Both live as long as
+// the view; the accessor finds its nodes again when the cached ones went.
 template <class Base, class VM, class Nodes>
 class BoundView : public Base {
  public:

@@ -59,7 +59,7 @@
 #include "game/paint/PainterComponent.h"
 #include "game/paint/PainterMoveCheckComponent.h"
 #include "game/paint/PainterProgressComponent.h"
-#include "game/services/ServicesTestKit.h"
+#include "game/services/FakeServices.h"
 #include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
@@ -164,7 +164,7 @@ class LineLevelTest : public ::testing::Test {
     fw::Game::Close();
     fw::EntitySceneFactory::ClearSceneManagers();
     host::Random::InitState(7);
-    kit = std::make_unique<game::ServicesTestKit>();
+    kit = std::make_unique<game::FakeServices>();
     events = &fw::Game::AddSingleton<fw::EventSystem>();
     clock = fw::ManualClock::Create();
     fw::Game::AddSingleton(std::make_shared<fw::TimeInfo>(clock->Source()));
@@ -550,7 +550,7 @@ class LineLevelTest : public ::testing::Test {
 
   LevelSetup setup;
   Logs logs;
-  std::unique_ptr<game::ServicesTestKit> kit;
+  std::unique_ptr<game::FakeServices> kit;
   std::shared_ptr<fw::ManualClock> clock;
   double clockCarry = 0.0;
   long frames = 0;
