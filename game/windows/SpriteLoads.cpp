@@ -13,9 +13,10 @@ namespace {
 template <typename Asset, typename Target, typename Apply>
 fw::KTask<bool> LoadInto(fw::View& view, std::string path, host::ComponentRef<Target> target, std::uint64_t* latest,
                          Apply apply) {
+  // Counted first: a request that loads nothing still outdates the loads before it.
+  const std::uint64_t mine = latest != nullptr ? ++*latest : 0;
   fw::ResComponent* res = view.GetResComponent();
   if (res == nullptr || path.empty() || !target.Get()) co_return false;
-  const std::uint64_t mine = latest != nullptr ? ++*latest : 0;
   fw::EntityRef<fw::View> self(&view);
   std::shared_ptr<Asset> asset;
   try {
