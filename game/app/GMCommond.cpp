@@ -25,7 +25,7 @@ using host::CommandArgKind;
 
 host::DebugConsole& Console() { return host::Services::Console(); }
 
-UserManager* User() {
+UserManager* PlayerOrNotice() {
   auto* user = UserManager::Instance();
   if (user == nullptr) Console().Print("the player's state is not loaded yet");
   return user;
@@ -43,7 +43,7 @@ bool InRange(const char* name, std::int64_t v, std::int64_t low, std::int64_t hi
 void JumpLevel(const std::vector<CommandArg>& args) {
   const std::int64_t n = IntArg(args);
   if (!InRange("JumpLevel", n, 1, GMCommond::kMaxJumpLevel)) return;
-  auto* user = User();
+  auto* user = PlayerOrNotice();
   if (user == nullptr) return;
   auto* root = fw::Root::Instance();
   auto* scenes = root ? root->Scene()->GetComponent<CurrentScenesComponent>() : nullptr;
@@ -71,15 +71,15 @@ void GMCommond::AddJumpLevel() {
                           Console().Print(fmt::format("DrawSpeed: {0} is out of range; give more than 0 up to 1000", v));
                           return;
                         }
-                        if (auto* user = User()) user->CurrentDrawSpeed().SetValue(static_cast<float>(v));
+                        if (auto* user = PlayerOrNotice()) user->CurrentDrawSpeed().SetValue(static_cast<float>(v));
                       }});
   console.AddCommand({"PenDrawRange", "画笔大小", {CommandArgKind::Int}, [](const std::vector<CommandArg>& args) {
                         if (!InRange("PenDrawRange", IntArg(args), SavedBounds::MinPenDrawRange, SavedBounds::MaxPenDrawRange)) return;
-                        if (auto* user = User()) user->CurrentPenDrawRange().SetValue(static_cast<float>(IntArg(args)));
+                        if (auto* user = PlayerOrNotice()) user->CurrentPenDrawRange().SetValue(static_cast<float>(IntArg(args)));
                       }});
   console.AddCommand({"Lerp", "移动缓动线性插值系数大小", {CommandArgKind::Int}, [](const std::vector<CommandArg>& args) {
                         if (!InRange("Lerp", IntArg(args), SavedBounds::MinLerpCount, SavedBounds::MaxLerpCount)) return;
-                        if (auto* user = User()) user->CurrentLerpCount().SetValue(static_cast<int>(IntArg(args)));
+                        if (auto* user = PlayerOrNotice()) user->CurrentLerpCount().SetValue(static_cast<int>(IntArg(args)));
                       }});
   // Any text is stored as it is; a group other than "A" or "B" is replaced at the next start.
   console.AddCommand({"A或者B", "A包B包切换", {CommandArgKind::Text}, [](const std::vector<CommandArg>& args) {
@@ -88,7 +88,7 @@ void GMCommond::AddJumpLevel() {
                           Console().Print("A或者B: give the group, \"A\" or \"B\"");
                           return;
                         }
-                        if (auto* user = User()) user->ABTest().SetValue(text);
+                        if (auto* user = PlayerOrNotice()) user->ABTest().SetValue(text);
                       }});
   console.AddCommand({"ToogleBanner", "切换banner平台", {}, [](const std::vector<CommandArg>&) {
                         auto* ads = GoogleAdsManager::Instance();

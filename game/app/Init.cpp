@@ -36,7 +36,6 @@
 #include "game/data/ShakeManager.h"
 #include "game/data/TableValidation.h"
 #include "game/data/UserManager.h"
-#include "game/paint/PaintGameFsm.h"
 #include "game/paint/PaintModule.h"
 #include "game/windows/WindowPattern.h"
 #include "game/windows/Window_Login.h"
@@ -501,13 +500,6 @@ void Init::InstallWindowHooks() {
     return scenes != nullptr && scenes->Scene() != nullptr;
   };
   hooks.showConsole = [] { ConsoleOverlay::Create(); };
-  hooks.startNewLevel = [](fw::Scene& scene) {
-    if (auto* fsm = PaintGameFsm::OfScene(scene)) {
-      fsm->StartNew();
-    } else {
-      scene.AddComponent<PaintGameFsm>();
-    }
-  };
 }
 
 void Init::FitScreen() {

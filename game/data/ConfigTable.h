@@ -193,4 +193,17 @@ const typename Table::Record* GetByOrder(const Table& table, int level) {
   return table.Get(order->GetLevel(level));
 }
 
+// The record of `level` through the table's own play order; nullptr while the table is not loaded.
+template <class Table>
+const typename Table::Record* RecordAtLevel(int level) {
+  const Table* table = Table::Instance();
+  return table != nullptr ? table->GetByLevel(level) : nullptr;
+}
+
+// Entry i, or `fallback` for a list the table left short.
+template <typename T>
+T ValueAt(const std::vector<T>& list, std::size_t i, T fallback = T{}) {
+  return i < list.size() ? list[i] : fallback;
+}
+
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/data/GameContext.h"
 
 #include "framework/kernel/Log.h"
+#include "framework/kernel/Scene.h"
 #include "game/data/SkinConfig.h"
 #include "game/data/UserManager.h"
 #include "platform/core/Device.h"
@@ -41,6 +42,16 @@ void GameContext::RenderUpdate(float deltaTime) {
 
 bool GameContext::AreSameDay(const fw::DateTime& a, const fw::DateTime& b) {
   return a.Year() == b.Year() && a.Month() == b.Month() && a.Day() == b.Day();
+}
+
+GameContext* GameContext::OfRoot() {
+  fw::Scene* root = fw::SceneHelper::RootScene();
+  return root != nullptr ? root->GetComponent<GameContext>() : nullptr;
+}
+
+bool GameContext::RootCanPlayAd() {
+  const GameContext* context = OfRoot();
+  return context != nullptr && context->CanPlayAd();
 }
 
 bool GameContext::CanPlayAd() const {

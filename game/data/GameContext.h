@@ -28,6 +28,10 @@ class GameContext final : public fw::Entity, public fw::IAwakeSystem<>, public f
   void RenderUpdate(float deltaTime) override;
 
   static bool AreSameDay(const fw::DateTime& a, const fw::DateTime& b);
+  // The root scene's context; nullptr before start-up made it.
+  static GameContext* OfRoot();
+  // Whether the root's context allows an interstitial; false without one.
+  static bool RootCanPlayAd();
   // No interstitial during the first level.
   bool CanPlayAd() const;
   void SetPassFirstLevel() { PassFirstLevel = true; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -40,6 +41,12 @@ struct Stored<fw::ObservableDictionary<K, V, H>> {
 };
 
 }  // namespace
+
+UserManager& User() {
+  UserManager* user = UserManager::Instance();
+  if (user == nullptr) throw std::runtime_error("the player's state is not loaded");
+  return *user;
+}
 
 void AddLevelTo(LevelListDictionary& dictionary, int key, int level) {
   std::vector<int> levels;

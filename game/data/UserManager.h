@@ -152,4 +152,8 @@ class UserManager final : public fw::Singleton<UserManager>, public fw::ISinglet
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
+// The player's state where it must be loaded (windows, levels, commands): a clear error instead
+// of a null dereference when it is not. UserManager::Instance() is the form that may be absent.
+UserManager& User();
+
 }  // namespace game

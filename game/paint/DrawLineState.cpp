@@ -8,12 +8,17 @@
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
 #include "framework/util/ApplicationHelper.h"
+#include "framework/util/GameObjectExtension.h"
 #include "game/data/CameraMgrComponent.h"
+#include "game/data/ConfigTable.h"
+#include "game/data/DrawingConstants.h"
 #include "game/data/GameEvents.h"
 #include "game/data/ReferenceCollector.h"
 #include "game/data/ShakeManager.h"
-#include "game/paint/LineLevelKit.h"
+#include "game/paint/LevelEvents.h"
+#include "game/paint/LevelSounds.h"
 #include "game/paint/OneLineUnit.h"
+#include "game/paint/PaintGameFsm.h"
 #include "game/paint/PaintImageState.h"
 #include "game/paint/PaintPlayer.h"
 #include "game/paint/PenAndArtboard.h"
@@ -323,7 +328,7 @@ fw::KTask<> DrawLineState::HandOver() {
     const host::Vector2 bounds = sr && sr->sprite ? sr->sprite->boundsSize() : host::Vector2{0, 0};
     const host::Vector2 p = SvgSpriteHelper::GetSvgSpritePos(bounds, imageData_->FullLinePos);
     full->transform()->SetPosition({p.x, p.y, 0.0f});
-    SetLayerRecursive(*full, LayerTools::PaintLayer());
+    fw::GameObjectExtension::SetLayerRecursively(full.get(), LayerTools::PaintLayer());
     if (sr != nullptr) sr->SetSortingOrder(SpriteSortHelper::LineSort);
     for (const auto& line : allLines_) {
       if (!line->IsDisposed()) line->Hide();

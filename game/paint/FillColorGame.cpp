@@ -13,13 +13,16 @@
 #include "framework/kernel/Log.h"
 #include "framework/kernel/TimerComponent.h"
 #include "framework/res/Unit.h"
+#include "framework/util/GameObjectExtension.h"
 #include "game/data/CameraMgrComponent.h"
+#include "game/data/ConfigTable.h"
 #include "game/data/DrawingConstants.h"
 #include "game/data/GameEvents.h"
 #include "game/data/SkinConfig.h"
 #include "game/data/UserManager.h"
 #include "game/paint/FillColorFinish.h"
-#include "game/paint/LineLevelKit.h"
+#include "game/paint/LevelEvents.h"
+#include "game/paint/LevelSounds.h"
 #include "game/paint/OneLineUnit.h"
 #include "game/paint/PaintPlayer.h"
 #include "game/paint/PaintServices.h"
@@ -294,7 +297,7 @@ fw::KTask<> FillColorPaint::Init(int level) {
     co_return;
   }
   art->transform()->SetParent(r->transform(), false);
-  SetLayerRecursive(*art, LayerTools::PaintLayer());
+  fw::GameObjectExtension::SetLayerRecursively(art.get(), LayerTools::PaintLayer());
   auto* artRenderer = art->GetComponent<host::SpriteRenderer>();
   const host::Vector2 bounds = artRenderer && artRenderer->sprite ? artRenderer->sprite->boundsSize() : host::Vector2{0, 0};
   const host::Vector2 at = SvgSpriteHelper::GetSvgSpritePos(bounds, fillColorData_->SvgPos);
@@ -442,36 +445,20 @@ void FillColorPaint::RenderUpdate(float deltaTime) {
   if (host::Input::GetMouseButtonDown(0)) {
     mouseDown_ = true;
     if (DrawPen* d = pen()) d->ChangeRotToDraw();
-    stopMoveTime_.reset();
+    penHold_.Moved();
     TrackPointer("Color_down");
   }
-  host::Vector3 offset{0, 0, 0};
-  PainterMoveCheckComponent* check = moveCheck();
-  if (check != nullptr && check->Move(targetPenPos_, offset)) {
-    const host::Vector3 next{targetPenPos_.x + offset.x, targetPenPos_.y + offset.y, targetPenPos_.z + offset.z};
-    if (check->CanMove(next)) {
-      stopMoveTime_.reset();
-      targetPenPos_ = next;
-      if (PaintPlayer::GroupA()) {
-        if (PainterComponent* p = painter()) p->ClickDraw(targetPenPos_);
-      }
-      FillColorPaintUnit* unit = curPaintUnit();
-      if (!lineCanFinish_ && unit != nullptr && unit->FinishProgress <= Coverage()) {
-        lineCanFinish_ = true;
-        Publish(*this, LevelCanFinishEvent{});
-        if (IsDisposed()) return;
-      }
-    }
-    PlayLoopSingle(DrawPaintSound);
-  }
-  if (host::Input::GetMouseButton(0) && mouseDown_) {
-    const float now = host::Time::time();
-    if (!stopMoveTime_) {
-      stopMoveTime_ = now;
-    } else if (now - *stopMoveTime_ > 0.3f) {
-      StopSingle();
+  const paint_services::PenSteer steer = paint_services::SteerPen(*this, targetPenPos_, penHold_);
+  if (steer.moved) {
+    FillColorPaintUnit* unit = curPaintUnit();
+    if (!lineCanFinish_ && unit != nullptr && paint_services::ReachedFinish(*this, unit->FinishProgress)) {
+      lineCanFinish_ = true;
+      Publish(*this, LevelCanFinishEvent{});
+      if (IsDisposed()) return;
     }
   }
+  if (steer.asked) PlayLoopSingle(DrawPaintSound);
+  if (host::Input::GetMouseButton(0) && mouseDown_) penHold_.Held();
   if (host::Input::GetMouseButtonUp(0) && mouseDown_) {
     if (PainterComponent* p = painter()) p->EndDraw();
     if (DrawPen* d = pen()) d->ChangeRotToNotDraw();

@@ -141,7 +141,7 @@ class FillColorPaint final : public fw::Entity,
   bool lineCanFinish_ = false;
   bool finished_ = false;
   host::Vector3 targetPenPos_{0, 0, 0};
-  std::optional<float> stopMoveTime_;
+  paint_services::PenHold penHold_;
   std::map<std::uint8_t, std::shared_ptr<host::Texture>> imgIndex2Image_;
   std::map<std::uint8_t, std::vector<host::Color32>> imgIndex2Colors_;
   FillColorStepMap map_;

@@ -7,8 +7,9 @@
 #include "framework/async/AsyncErrors.h"
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
+#include "game/data/ConfigTable.h"
 #include "game/data/DrawingConstants.h"
-#include "game/paint/LineLevelKit.h"
+#include "game/paint/PaintGameFsm.h"
 #include "platform/render/Sprite.h"
 
 namespace game {
@@ -28,7 +29,7 @@ void OnePaintUnit::Awake(int id, int index, host::NodeRef root) {
   pictureId_ = id;
   curIndex_ = index;
   const ImageData* picture = Picture();
-  const std::string path = picture ? line_level::ValueAt(picture->PaintPaths, static_cast<std::size_t>(index)) : std::string();
+  const std::string path = picture ? ValueAt(picture->PaintPaths, static_cast<std::size_t>(index)) : std::string();
   host::Node* r = root.Get();
   auto node = host::Node::Create(Stem(path), r);
   maskNode_ = node;
@@ -66,7 +67,7 @@ host::SpriteMask* OnePaintUnit::paintSp() const {
 
 host::Vector3 OnePaintUnit::GetStartPos() const {
   const ImageData* picture = Picture();
-  const host::Vector2 p = picture ? line_level::ValueAt(picture->PaintStartPos, static_cast<std::size_t>(curIndex_)) : host::Vector2{0, 0};
+  const host::Vector2 p = picture ? ValueAt(picture->PaintStartPos, static_cast<std::size_t>(curIndex_)) : host::Vector2{0, 0};
   return {p.x, p.y, 0.0f};
 }
 

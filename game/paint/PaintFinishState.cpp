@@ -11,9 +11,11 @@
 #include "framework/async/AsyncResultAwaiter.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/TimerComponent.h"
+#include "game/data/DrawingConstants.h"
 #include "game/data/GameEvents.h"
 #include "game/data/GamePassProgressRwd.h"
-#include "game/paint/LineLevelKit.h"
+#include "game/paint/LevelEvents.h"
+#include "game/paint/PaintGameFsm.h"
 #include "game/paint/PaintImageState.h"
 #include "platform/render/Png.h"
 

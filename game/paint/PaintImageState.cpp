@@ -11,10 +11,14 @@
 #include "framework/kernel/TimerComponent.h"
 #include "framework/util/ApplicationHelper.h"
 #include "game/data/CameraMgrComponent.h"
+#include "game/data/ConfigTable.h"
+#include "game/data/DrawingConstants.h"
 #include "game/data/GameEvents.h"
-#include "game/paint/LineLevelKit.h"
+#include "game/paint/LevelEvents.h"
+#include "game/paint/LevelSounds.h"
 #include "game/paint/OnePaintUnit.h"
 #include "game/paint/PaintFinishState.h"
+#include "game/paint/PaintGameFsm.h"
 #include "game/paint/PaintPlayer.h"
 #include "game/paint/PaintServices.h"
 #include "game/paint/PainterComponent.h"
@@ -183,31 +187,15 @@ void PaintImageState::RenderUpdate(float deltaTime) {
     canPenDraw_ = true;
     if (DrawPen* pen = pen_.Get()) pen->ChangeRotToDraw();
     unit->IsNewCreate = false;
-    stopMoveTime_.reset();
+    penHold_.Moved();
   }
-  host::Vector3 offset{0, 0, 0};
-  PainterMoveCheckComponent* check = moveCheck();
-  if (check != nullptr && check->Move(targetPenPos_, offset)) {
+  const paint_services::PenSteer steer = paint_services::SteerPen(*this, targetPenPos_, penHold_);
+  if (steer.asked) {
     if (user != nullptr && user->CurrentGuideId().Value() == 4 && LineLevelWindows::GuideOpen(*this)) Publish(*this, UIGuideShowHide{false, false});
-    const host::Vector3 next{targetPenPos_.x + offset.x, targetPenPos_.y + offset.y, targetPenPos_.z + offset.z};
-    if (check->CanMove(next)) {
-      stopMoveTime_.reset();
-      targetPenPos_ = next;
-      if (PaintPlayer::GroupA()) {
-        if (PainterComponent* p = painter()) p->ClickDraw(targetPenPos_);
-      }
-      if (!CheckCanFinish()) return;
-    }
+    if (steer.moved && !CheckCanFinish()) return;
     if (!fw::ApplicationHelper::IsOnUi()) PlayLoopSingle(DrawPaintSound);
   }
-  if (host::Input::GetMouseButton(0) && mouseDown_) {
-    const float now = host::Time::time();
-    if (!stopMoveTime_) {
-      stopMoveTime_ = now;
-    } else if (now - *stopMoveTime_ > 0.3f) {
-      StopSingle();
-    }
-  }
+  if (host::Input::GetMouseButton(0) && mouseDown_) penHold_.Held();
   if (host::Input::GetMouseButtonUp(0) && mouseDown_) {
     if (user != nullptr && user->CurrentGuideId().Value() == 4 && LineLevelWindows::GuideOpen(*this)) Publish(*this, UIGuideShowHide{true, false});
     TDAnalyticsManager::Track("Color_up", {{"Progress", Coverage()}, {"Position", mouse}, {"PenPos", targetPenPos_}});
@@ -236,7 +224,7 @@ void PaintImageState::RenderUpdate(float deltaTime) {
 }
 
 bool PaintImageState::CheckCanFinish() {
-  if (lineCanFinish_ || Coverage() < finishProgress_) return true;
+  if (lineCanFinish_ || !paint_services::ReachedFinish(*this, finishProgress_)) return true;
   lineCanFinish_ = true;
   UserManager* user = UserManager::Instance();
   if (user != nullptr && user->CurrentGuideId().Value() == 4) {

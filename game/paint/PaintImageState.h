@@ -98,7 +98,7 @@ class PaintImageState final : public fw::Entity,
   // Each preparation is numbered so one overtaken by a newer one stops at its next step.
   int preparation_ = 0;
   host::Vector3 targetPenPos_{0, 0, 0};
-  std::optional<float> stopMoveTime_;
+  paint_services::PenHold penHold_;
   paint_services::PressGate pressGate_;
 };
 

@@ -2,10 +2,13 @@
 
 #include "framework/kernel/Scene.h"
 #include "framework/util/ApplicationHelper.h"
+#include "game/paint/LevelSounds.h"
+#include "game/paint/PaintPlayer.h"
 #include "game/paint/PainterComponent.h"
 #include "game/paint/PainterMoveCheckComponent.h"
 #include "game/paint/PainterProgressComponent.h"
 #include "platform/core/Input.h"
+#include "platform/core/Application.h"
 #include "platform/ui/EventSystem.h"
 
 namespace game::paint_services {
@@ -27,6 +30,34 @@ PainterMoveCheckComponent* MoveCheck(const fw::Entity& from) { return Service<Pa
 float Coverage(const fw::Entity& from) {
   PainterProgressComponent* p = Progress(from);
   return p ? p->Progress() : 0.0f;
+}
+
+bool ReachedFinish(const fw::Entity& from, float finishProgress) { return Coverage(from) >= finishProgress; }
+
+void PenHold::Held() {
+  const float now = host::Time::time();
+  if (!stillSince_) {
+    stillSince_ = now;
+  } else if (now - *stillSince_ > 0.3f) {
+    line_level::StopSingle();
+  }
+}
+
+PenSteer SteerPen(const fw::Entity& from, host::Vector3& target, PenHold& hold) {
+  PenSteer steer;
+  host::Vector3 offset{0, 0, 0};
+  PainterMoveCheckComponent* check = MoveCheck(from);
+  if (check == nullptr || !check->Move(target, offset)) return steer;
+  steer.asked = true;
+  const host::Vector3 next{target.x + offset.x, target.y + offset.y, target.z + offset.z};
+  if (!check->CanMove(next)) return steer;
+  steer.moved = true;
+  hold.Moved();
+  target = next;
+  if (PaintPlayer::GroupA()) {
+    if (PainterComponent* p = Painter(from)) p->ClickDraw(target);
+  }
+  return steer;
 }
 
 bool PressTakenByUi() {

@@ -4,7 +4,10 @@
 // follow one rule: the services reached at each use (never kept across an await), the coverage
 // of the region being painted, and whether the pointer's press belongs to the painting at all.
 
+#include <optional>
+
 #include "framework/kernel/Entity.h"
+#include "platform/core/Math.h"
 
 namespace game {
 
@@ -22,6 +25,29 @@ PainterMoveCheckComponent* MoveCheck(const fw::Entity& from);
 // The share of the current region painted, 0 to 1: the coverage measure's rule, so a region
 // without samples counts as painted in both levels; 0 without a measure.
 float Coverage(const fw::Entity& from);
+
+// Whether the current region's coverage reached `finishProgress`, the level's finish threshold.
+bool ReachedFinish(const fw::Entity& from, float finishProgress);
+
+// The pen's loop sound while a press lasts: it stops once the pen has not moved for 0.3 s.
+class PenHold {
+ public:
+  void Moved() { stillSince_.reset(); }
+  // Call each frame of the press, after the pen's move.
+  void Held();
+
+ private:
+  std::optional<float> stillSince_;
+};
+
+// One frame of the pointer steering the pen's target through the scene's move check: `asked` when
+// the pointer gave a move, `moved` when the target took it (it stays inside the region). A move
+// taken resets `hold`, and in the group whose pen paints at once it paints at the new target.
+struct PenSteer {
+  bool asked = false;
+  bool moved = false;
+};
+PenSteer SteerPen(const fw::Entity& from, host::Vector3& target, PenHold& hold);
 
 // The press now starting lands on a UI element that handles it (a button, a list; the UI as
 // last drawn), or the first touch is over the UI.

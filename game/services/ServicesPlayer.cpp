@@ -19,49 +19,50 @@ State& S() {
   return state;
 }
 
-UserManager* User() { return UserManager::Instance(); }
+// Null before the player's state is loaded: the values are then kept here.
+UserManager* Loaded() { return UserManager::Instance(); }
 
 }  // namespace
 
-bool ServicesPlayer::IsGM() { return User() != nullptr ? User()->IsGM().Value() : S().isGM; }
+bool ServicesPlayer::IsGM() { return Loaded() != nullptr ? Loaded()->IsGM().Value() : S().isGM; }
 
-std::string ServicesPlayer::ABTest() { return User() != nullptr ? User()->ABTest().Value() : S().abTest; }
+std::string ServicesPlayer::ABTest() { return Loaded() != nullptr ? Loaded()->ABTest().Value() : S().abTest; }
 
 float ServicesPlayer::TotalAdsRevenue001() {
-  return User() != nullptr ? User()->TotalAdsRevenue001().Value() : S().totalAdsRevenue001;
+  return Loaded() != nullptr ? Loaded()->TotalAdsRevenue001().Value() : S().totalAdsRevenue001;
 }
 
 void ServicesPlayer::SetTotalAdsRevenue001(float value) {
-  if (User() != nullptr) {
-    User()->TotalAdsRevenue001().SetValue(value);
+  if (Loaded() != nullptr) {
+    Loaded()->TotalAdsRevenue001().SetValue(value);
   } else {
     S().totalAdsRevenue001 = value;
   }
 }
 
 int ServicesPlayer::TotalAdsRevenue() {
-  return User() != nullptr ? User()->TotalAdsRevenue().Value() : S().totalAdsRevenue;
+  return Loaded() != nullptr ? Loaded()->TotalAdsRevenue().Value() : S().totalAdsRevenue;
 }
 
 void ServicesPlayer::SetTotalAdsRevenue(int value) {
-  if (User() != nullptr) {
-    User()->TotalAdsRevenue().SetValue(value);
+  if (Loaded() != nullptr) {
+    Loaded()->TotalAdsRevenue().SetValue(value);
   } else {
     S().totalAdsRevenue = value;
   }
 }
 
 void ServicesPlayer::SetIsGM(bool value) {
-  if (User() != nullptr) {
-    User()->IsGM().SetValue(value);
+  if (Loaded() != nullptr) {
+    Loaded()->IsGM().SetValue(value);
   } else {
     S().isGM = value;
   }
 }
 
 void ServicesPlayer::SetABTest(std::string value) {
-  if (User() != nullptr) {
-    User()->ABTest().SetValue(std::move(value));
+  if (Loaded() != nullptr) {
+    Loaded()->ABTest().SetValue(std::move(value));
   } else {
     S().abTest = std::move(value);
   }

@@ -15,7 +15,8 @@
 #include "game/paint/PaintGameFsm.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/windows/FillColorWindows.h"
-#include "game/windows/FillWindowsKit.h"
+#include "game/windows/SpriteLoads.h"
+#include "game/windows/WindowPattern.h"
 #include "game/windows/Window_FillColorPushPass.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Main.h"
@@ -24,19 +25,9 @@ namespace game {
 
 namespace {
 
-using namespace kit;
-
 FillColorDrawFromPath* FromPath() {
-  fw::Scene* root = fw::SceneHelper::RootScene();
-  auto* context = root != nullptr ? root->GetComponent<GameContext>() : nullptr;
+  GameContext* context = GameContext::OfRoot();
   return context != nullptr ? &context->FillColorDrawFromPathData : nullptr;
-}
-
-const ImageData* LinePicture(int levelIndex) {
-  auto* order = ImageLevelDataFactory::Instance();
-  auto* pictures = ImageDataFactory::Instance();
-  if (order == nullptr || pictures == nullptr) return nullptr;
-  return pictures->Get(order->GetLevel(levelIndex));
 }
 
 std::vector<int> ListOf(const LevelListDictionary& dict, int level) {
@@ -54,24 +45,11 @@ void Tint(host::Image* image, const std::string& html) {
   if (image != nullptr && host::TryParseHtmlString(html, c)) image->SetColor(c);
 }
 
-void StartOrRestartLineLevel(fw::Scene& scene) {
-  if (auto* fsm = scene.GetComponent<PaintGameFsm>()) {
-    fsm->StartNew();
-  } else {
-    scene.AddComponent<PaintGameFsm>();
-  }
-}
-
 // The book's replay of a line level, shared by its cells and its show window. False without a scene.
 bool ReplayFromBook(fw::Scene* scene, int level) {
-  auto& user = User();
-  user.CurrentGameLevel().SetValue(-1);
   PlayClick();
-  user.CurrentPaintGameType().SetValue(2);
-  user.CurrentGameLevel().SetValue(level);
-  if (scene == nullptr) return false;
-  StartOrRestartLineLevel(*scene);
-  return true;
+  StartLineLevel(scene, level, 2);
+  return scene != nullptr;
 }
 
 }  // namespace
@@ -79,11 +57,11 @@ bool ReplayFromBook(fw::Scene* scene, int level) {
 // ------------------------------------------------------------------------------- detail window
 void Window_FillColorRoyalItemVM::Awake(FillColorRoyalItemData data) {
   ItemData = data;
-  JsonImageData = LinePicture(data.level - 1);
+  JsonImageData = RecordAtLevel<ImageDataFactory>(data.level - 1);
 }
 
 void Window_FillColorRoyalItemVM::StartPaintGame() {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
+  auto* scene = OwnScene(*this);
   if (scene == nullptr) return;
   OpenWindowWith<Window_FillColorPushPass, Window_FillColorPushPassVM>(*scene, ItemData.level - 1, JsonImageData, ItemData.IsNew);
 }
@@ -104,15 +82,11 @@ void Window_FillColorRoyalItemVM::AdUnlock() {
           AddLevelTo(User().FillColorRoyalTypeProgress(), set, picture);
           if (auto* timer = fw::TimerComponent::Instance()) co_await timer->WaitFrameAsync();
           vm = me.Get();
-          auto* scene = vm != nullptr ? dynamic_cast<fw::Scene*>(vm->Domain()) : nullptr;
+          auto* scene = vm != nullptr ? OwnScene(*vm) : nullptr;
           if (scene == nullptr) co_return;
           fw::Log::Msg("视频选择关卡" + std::to_string(picture));
-          auto& user = User();
-          user.CurrentGameLevel().SetValue(-1);
           PlayClick();
-          user.CurrentPaintGameType().SetValue(2);
-          user.CurrentGameLevel().SetValue(picture - 1);
-          StartOrRestartLineLevel(*scene);
+          StartLineLevel(scene, picture - 1, 2);
           if (fw::UIComponent* ui = UIOf(scene)) {
             ui->Close<Window_Collection>();
             ui->Close<Window_FillColor>();
@@ -129,7 +103,7 @@ void Window_FillColorRoyalVM::Awake(int level, std::string openType) {
     from->FromType = openType;
     from->UnlockFillColorId = level;
   }
-  CurrentFillColorData = PictureAt(level);
+  CurrentFillColorData = RecordAtLevel<FillColorDataFactory>(level);
   HasUnlock = ListOf(User().FillColorRoyalTypeProgress(), level);
   if (CurrentFillColorData == nullptr) {
     fw::Log::Error(fmt::format("collection set {0} has no colour-fill record", level));
@@ -150,13 +124,6 @@ void Window_FillColorRoyalVM::Awake(int level, std::string openType) {
 void Window_FillColorRoyalVM::OnViewDestroy() {
   fw::ViewModel::OnViewDestroy();
   path2Tex.Clear();
-}
-
-void Window_FillColorRoyalItem::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_FillColorRoyalItemVM>(GetViewModel());
-  components = std::make_unique<Window_FillColorRoyalItemComponent>(GameObject());
-  if (!vm) return;
-  Bind();
 }
 
 fw::KVoid Window_FillColorRoyalItem::Bind() {
@@ -191,11 +158,11 @@ void Window_FillColorRoyalItem::RefreshData() {
   if (!vm || !components) return;
   auto* c = components.get();
   const bool collected = vm->ItemData.Unlock;
-  SetActive(c->NewRed(), vm->ItemData.IsNew);
+  ShowNode(c->NewRed(), vm->ItemData.IsNew);
   if (!collected && c->TxtUnlockLevel() != nullptr) c->TxtUnlockLevel()->SetColor(host::Color(1, 1, 1, 1));
-  SetActive(c->ImgMask(), !collected);
-  SetActive(c->BtnAdUnlock(), !collected);
-  SetActive(c->BtnStart(), collected);
+  ShowNode(c->ImgMask(), !collected);
+  ShowNode(c->BtnAdUnlock(), !collected);
+  ShowNode(c->BtnStart(), collected);
   fw::EntityRef<Window_FillColorRoyalItem> self(this);
   OnSingleClick(c->BtnAdUnlock(), [self] {
     if (auto* cell = self.Get(); cell != nullptr && cell->vm) cell->vm->AdUnlock();
@@ -221,17 +188,6 @@ void Window_FillColorRoyalItem::LoadSnapShot() {
         if (auto* img = cell->components->ImgIcon()) img->SetTexture(tex);
         if (auto* detail = dynamic_cast<Window_FillColorRoyalVM*>(cell->vm->Parent())) detail->path2Tex.CacheTex(path, tex);
       });
-}
-
-void Window_FillColorRoyal::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_FillColorRoyalComponent>(GameObject());
-}
-
-void Window_FillColorRoyal::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_FillColorRoyalVM>(GetViewModel());
-  if (!vm) return;
-  Bind();
 }
 
 fw::KVoid Window_FillColorRoyal::Bind() {
@@ -265,30 +221,26 @@ fw::KVoid Window_FillColorRoyal::Bind() {
       sets->GetIsCollectionSuccessById(from->UnlockFillColorId)) {
     const int set = from->UnlockFillColorId;
     (void)User().UnlockFillColorPicture(set);
-    if (fw::Scene* scene = SceneOfView(*this)) OpenWindowWith<Window_CollectionOpen, Window_CollectionOpenVM>(*scene, set);
+    if (fw::Scene* scene = OwnScene(*this)) OpenWindowWith<Window_CollectionOpen, Window_CollectionOpenVM>(*scene, set);
   }
   guideListener_ = User().FirstCollectionGuideSteps().AddListener([self](const int& steps) {
     if (auto* w = self.Get()) w->FirstCollectionGuide(steps);
   });
-  skinListener_ = User().CurrentArtboardSkinId().AddListener([self](const int& skin) {
-    if (auto* w = self.Get(); w != nullptr && w->components->CloseBtn() != nullptr) {
-      w->skinButtons_.Apply(*w, skin, {{w->components->CloseBtn(), "zhu_fanhui"}});
-    }
-  });
+  closeButton_.Follow(*this);
 }
 
 void Window_FillColorRoyal::OnDestroy() {
   fw::Window::OnDestroy();
-  skinListener_.Run();
+  closeButton_.Stop();
   guideListener_.Run();
   showListener_.Run();
 }
 
-void Window_FillColorRoyal::SetPanelShow(bool show) { SetActive(GameObject(), show); }
+void Window_FillColorRoyal::SetPanelShow(bool show) { ShowNode(GameObject(), show); }
 
 void Window_FillColorRoyal::FirstCollectionGuide(int steps) {
   if (steps != 1) return;
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr) return;
   GuideType type;
   type.IsFirstCollectionGuide = true;
@@ -302,7 +254,7 @@ void Window_FillColorRoyal::CloseStep() {
   if (FillColorDrawFromPath* from = FromPath()) from->FromType = "";
   auto& user = User();
   if (user.FirstCollectionGuideSteps().Value() == 1) user.FirstCollectionGuideSteps().SetValue(2);
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   fw::UIComponent* ui = UIOf(scene);
   if (scene != nullptr && ui != nullptr && vm) {
     if (vm->OpenType == "Window_FillColor" && ui->Get<Window_FillColor>() == nullptr) {
@@ -363,8 +315,7 @@ void Window_CollectionVM::Awake() {
 }
 
 void Window_CollectionItem::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_CollectionItemVM>(GetViewModel());
-  components = std::make_unique<Window_CollectionItemComponent>(GameObject());
+  TakeViewModel();
   if (!vm || vm->JsonData == nullptr) return;
   auto* c = components.get();
   Detach(LoadSprite(*this, vm->BgPath, c->CumsBg()));
@@ -375,7 +326,7 @@ void Window_CollectionItem::OnVmChange() {
   fw::EntityRef<Window_CollectionItem> self(this);
   OnSingleClick(c->BtnShowInfo(), [self] {
     Window_CollectionItem* cell = self.Get();
-    fw::Scene* scene = cell != nullptr ? SceneOfView(*cell) : nullptr;
+    fw::Scene* scene = cell != nullptr ? OwnScene(*cell) : nullptr;
     if (scene == nullptr || !cell->vm) return;
     auto result = OpenWindowWith<Window_FillColorRoyal, Window_FillColorRoyalVM>(*scene, cell->vm->CollectionLevel,
                                                                                   std::string("Window_Collection"));
@@ -390,7 +341,7 @@ void Window_CollectionItem::OnVmChange() {
   });
   OnSingleClick(c->BtnOpen(), [self] {
     Window_CollectionItem* cell = self.Get();
-    fw::Scene* scene = cell != nullptr ? SceneOfView(*cell) : nullptr;
+    fw::Scene* scene = cell != nullptr ? OwnScene(*cell) : nullptr;
     if (scene == nullptr || !cell->vm) return;
     const int set = cell->vm->CollectionLevel;
     fw::Log::Msg("领取指定大图");
@@ -411,11 +362,11 @@ void Window_CollectionItem::OnDestroy() {
 void Window_CollectionItem::RefreshData() {
   if (!vm || !components) return;
   auto* c = components.get();
-  SetActive(c->Red(), vm->RedCount > 0);
+  ShowNode(c->Red(), vm->RedCount > 0);
   if (c->RedCount() != nullptr) c->RedCount()->SetText(std::to_string(vm->RedCount));
-  SetActive(c->Completed(), vm->IsCompleted);
-  SetActive(c->ImgProgressPro(), !vm->IsCompleted && !vm->IsOpen);
-  SetActive(c->BtnOpen(), vm->IsOpen);
+  ShowNode(c->Completed(), vm->IsCompleted);
+  ShowNode(c->ImgProgressPro(), !vm->IsCompleted && !vm->IsOpen);
+  ShowNode(c->BtnOpen(), vm->IsOpen);
   if (c->ImgProgress() != nullptr && vm->TotalCount > 0) {
     c->ImgProgress()->SetFillAmount(static_cast<float>(vm->CollectionCount) / static_cast<float>(vm->TotalCount));
   }
@@ -430,14 +381,8 @@ void Window_CollectionItem::UnlockFillColor(const std::vector<int>& list) {
   }
 }
 
-void Window_Collection::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_CollectionComponent>(GameObject());
-}
-
 void Window_Collection::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_CollectionVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   auto* c = components.get();
   fw::EntityRef<Window_Collection> self(this);
   Binding().BindCommand(c->CloseBtn(), [self] {
@@ -448,15 +393,11 @@ void Window_Collection::OnVmChange() {
     Binding().BindViewList<Window_CollectionItemVM, Window_CollectionItem>(
         vm->itemVMs, static_cast<fw::IRecycleGridView*>(grid), grid->mItemPrefabDataList[0].mItemPrefab.Get());
   }
-  skinListener_ = User().CurrentArtboardSkinId().AddListener([self](const int& skin) {
-    if (auto* w = self.Get(); w != nullptr && w->components->CloseBtn() != nullptr) {
-      w->skinButtons_.Apply(*w, skin, {{w->components->CloseBtn(), "zhu_fanhui"}});
-    }
-  });
+  closeButton_.Follow(*this);
 }
 
 void Window_Collection::OnDestroy() {
-  skinListener_.Run();
+  closeButton_.Stop();
   fw::Window::OnDestroy();
 }
 
@@ -469,7 +410,7 @@ void Window_Collection::RefreshData() {
 
 void Window_Collection::CloseStep() {
   PlayClick();
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene != nullptr) {
     fw::UIComponent* ui = UIOf(scene);
     if (ui != nullptr && ui->Get<Window_Main>() == nullptr) OpenWindowWith<Window_Main, Window_MainVM>(*scene);
@@ -486,7 +427,7 @@ fw::KTask<> HideWindow_CollectionVMEvent::Run(std::shared_ptr<fw::Scene>, HideFi
 // ---------------------------------------------------------------------------------- open window
 void Window_CollectionOpenVM::Awake(int level) {
   Level = level;
-  CurrentFillColorData = PictureAt(level);
+  CurrentFillColorData = RecordAtLevel<FillColorDataFactory>(level);
   if (CurrentFillColorData == nullptr) {
     fw::Log::Error(fmt::format("collection set {0} has no colour-fill record", level));
     return;
@@ -498,20 +439,9 @@ void Window_CollectionOpenVM::Awake(int level) {
   }
 }
 
-void Window_CollectionOpen::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_CollectionOpenComponent>(GameObject());
-}
-
-void Window_CollectionOpen::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_CollectionOpenVM>(GetViewModel());
-  if (!vm) return;
-  Bind();
-}
-
 fw::KVoid Window_CollectionOpen::Bind() {
   auto keep = Shared<Window_CollectionOpen>();
-  if (fw::UIComponent* ui = UIOf(SceneOfView(*this))) ui->Close<Window_Guide>();
+  if (fw::UIComponent* ui = UIOf(OwnScene(*this))) ui->Close<Window_Guide>();
   auto* c = components.get();
   if (vm->CurrentFillColorData != nullptr) {
     (void)co_await LoadSprite(*this, vm->CurrentFillColorData->IconPath, c->FillColorIcon());
@@ -558,7 +488,7 @@ void Window_CollectionOpen::OnDestroy() {
 
 void Window_CollectionOpen::FirstCollectionGuide(int steps) {
   if (steps != 3 || !vm) return;
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr || vm->Level != User().FirstCollectionGuideId().Value()) return;
   if (fw::UIComponent* ui = UIOf(scene)) ui->Close<Window_Guide>();
   User().FirstCollectionGuideSteps().SetValue(steps + 1);
@@ -571,7 +501,7 @@ void Window_CollectionOpen::FirstCollectionGuide(int steps) {
 
 void Window_CollectionOpen::Start() {
   PlayClick();
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   fw::UIComponent* ui = UIOf(scene);
   if (ui != nullptr) ui->Close<Window_Guide>();
   if (auto* sets = GameCollectionManager::Instance()) (void)sets->CheckIsCanGetFillColor(true);
@@ -607,8 +537,7 @@ void Window_BookVM::OnViewDestroy() {
 }
 
 void Window_BookItem::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_BookItemVM>(GetViewModel());
-  components = std::make_unique<Window_BookItemComponent>(GameObject());
+  TakeViewModel();
   if (!vm || vm->JsonImageData == nullptr) return;
   auto* c = components.get();
   const ImageData& picture = *vm->JsonImageData;
@@ -631,7 +560,7 @@ void Window_BookItem::OnVmChange() {
 
 void Window_BookItem::Replay(int level) {
   fw::Log::Msg("图鉴选择关卡" + std::to_string(level));
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (!ReplayFromBook(scene, level)) return;
   fw::UIComponent* ui = UIOf(scene);
   if (ui == nullptr) return;
@@ -671,14 +600,8 @@ void Window_BookItem::OnDestroy() {
   fw::RecycleGridViewItem::OnDestroy();
 }
 
-void Window_Book::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_BookComponent>(GameObject());
-}
-
 void Window_Book::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_BookVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   auto* c = components.get();
   fw::EntityRef<Window_Book> self(this);
   Binding().BindCommand(c->CloseBtn(), [self] {
@@ -689,22 +612,18 @@ void Window_Book::OnVmChange() {
     Binding().BindViewList<Window_BookItemVM, Window_BookItem>(vm->BookItemVMs, static_cast<fw::IRecycleGridView*>(grid),
                                                                grid->mItemPrefabDataList[0].mItemPrefab.Get());
   }
-  skinListener_ = User().CurrentArtboardSkinId().AddListener([self](const int& skin) {
-    if (auto* w = self.Get(); w != nullptr && w->components->CloseBtn() != nullptr) {
-      w->skinButtons_.Apply(*w, skin, {{w->components->CloseBtn(), "zhu_fanhui"}});
-    }
-  });
+  closeButton_.Follow(*this);
 }
 
 void Window_Book::OnDestroy() {
-  skinListener_.Run();
+  closeButton_.Stop();
   fw::Window::OnDestroy();
 }
 
 void Window_Book::HidePanel(std::function<void()> callBack) {
   showCallBack = std::move(callBack);
   SetPanelShown(*this, false);
-  SetActive(GameObject(), false);
+  ShowNode(GameObject(), false);
 }
 
 void Window_Book::ShowPanel() {
@@ -712,17 +631,11 @@ void Window_Book::ShowPanel() {
   showCallBack = nullptr;
   if (pending) pending();
   SetPanelShown(*this, true);
-  SetActive(GameObject(), true);
-}
-
-void Window_BookItemShow::OnCreated() {
-  PooledWindow::OnCreated();
-  components = std::make_unique<Window_BookItemShowComponent>(GameObject());
+  ShowNode(GameObject(), true);
 }
 
 void Window_BookItemShow::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_BookItemShowVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   auto* c = components.get();
   if (c->ItemName() != nullptr) c->ItemName()->SetText(vm->JsonImageData != nullptr ? vm->JsonImageData->Name : std::string());
   if (c->RawImage() != nullptr) c->RawImage()->SetTexture(vm->Texture);
@@ -740,7 +653,7 @@ void Window_BookItemShow::Replay() {
   auto* order = ImageLevelDataFactory::Instance();
   const int level = order != nullptr ? order->GetLevelByImageData(vm->JsonImageData->ID) : -1;
   fw::Log::Msg("视频选择关卡" + std::to_string(level));
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (!ReplayFromBook(scene, level)) return;
   if (fw::UIComponent* ui = UIOf(scene)) {
     if (auto* book = ui->Get<Window_Book>()) book->HidePanel();

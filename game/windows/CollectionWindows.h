@@ -97,41 +97,31 @@ GAME_ACCESSOR(Window_FillColorRoyalComponent, GAME_ROYAL_NODES)
   X(host::Node, NewRed, "NewRed")
 GAME_ACCESSOR(Window_FillColorRoyalItemComponent, GAME_ROYAL_ITEM_NODES)
 
-class Window_FillColorRoyalItem : public fw::RecycleGridViewItem {
+class Window_FillColorRoyalItem : public BoundView<fw::RecycleGridViewItem, Window_FillColorRoyalItemVM, Window_FillColorRoyalItemComponent> {
  public:
   void RefreshData();
-  Window_FillColorRoyalItemComponent* Components() { return components.get(); }
-  Window_FillColorRoyalItemVM* ViewModel() const { return vm.get(); }
 
  protected:
-  void OnVmChange() override;
+  fw::KVoid Bind() override;
 
  private:
-  fw::KVoid Bind();
   void LoadSnapShot();
-  std::shared_ptr<Window_FillColorRoyalItemVM> vm;
-  std::unique_ptr<Window_FillColorRoyalItemComponent> components;
 };
 
-class Window_FillColorRoyal : public fw::Window {
+class Window_FillColorRoyal : public BoundView<fw::Window, Window_FillColorRoyalVM, Window_FillColorRoyalComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
   void FirstCollectionGuide(int steps);
   void SetPanelShow(bool show);
   void CloseStep();
-  Window_FillColorRoyalComponent* Components() { return components.get(); }
   void OnDestroy() override;
 
  protected:
-  void OnCreated() override;
-  void OnVmChange() override;
+  fw::KVoid Bind() override;
 
  private:
-  fw::KVoid Bind();
-  std::shared_ptr<Window_FillColorRoyalVM> vm;
-  std::unique_ptr<Window_FillColorRoyalComponent> components;
-  fw::ScopedUnRegister showListener_, guideListener_, skinListener_;
-  SkinButtons skinButtons_;
+  fw::ScopedUnRegister showListener_, guideListener_;
+  SkinnedCloseButton closeButton_;
 };
 
 class HideFillColorSkipPassEvent final : public fw::AEvent<HideFillColorSkipPass> {
@@ -183,40 +173,31 @@ GAME_ACCESSOR(Window_CollectionComponent, GAME_COLLECTION_NODES)
   X(fw::CustomButton, BtnOpen, "BtnOpen")
 GAME_ACCESSOR(Window_CollectionItemComponent, GAME_COLLECTION_ITEM_NODES)
 
-class Window_CollectionItem : public fw::RecycleGridViewItem {
+class Window_CollectionItem : public BoundView<fw::RecycleGridViewItem, Window_CollectionItemVM, Window_CollectionItemComponent> {
  public:
   void RefreshData();
   void UnlockFillColor(const std::vector<int>& list);
-  Window_CollectionItemComponent* Components() { return components.get(); }
-  Window_CollectionItemVM* ViewModel() const { return vm.get(); }
   void OnDestroy() override;
 
  protected:
   void OnVmChange() override;
 
  private:
-  std::shared_ptr<Window_CollectionItemVM> vm;
-  std::unique_ptr<Window_CollectionItemComponent> components;
   fw::ScopedUnRegister unlockListener_;
 };
 
-class Window_Collection : public fw::Window {
+class Window_Collection : public BoundView<fw::Window, Window_CollectionVM, Window_CollectionComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
   void RefreshData();
   void CloseStep();
-  Window_CollectionComponent* Components() { return components.get(); }
   void OnDestroy() override;
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
 
  private:
-  std::shared_ptr<Window_CollectionVM> vm;
-  std::unique_ptr<Window_CollectionComponent> components;
-  fw::ScopedUnRegister skinListener_;
-  SkinButtons skinButtons_;
+  SkinnedCloseButton closeButton_;
 };
 
 class HideWindow_CollectionVMEvent final : public fw::AEvent<HideFillColorSkipPass> {
@@ -239,23 +220,18 @@ class Window_CollectionOpenVM : public fw::ViewModel, public fw::IAwakeSystem<in
   X(fw::CustomButton, CloseBtn, "CloseBtn")
 GAME_ACCESSOR(Window_CollectionOpenComponent, GAME_OPEN_NODES)
 
-class Window_CollectionOpen : public fw::Window {
+class Window_CollectionOpen : public BoundView<fw::Window, Window_CollectionOpenVM, Window_CollectionOpenComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void FirstCollectionGuide(int steps);
   void Start();
   void CloseStep();
-  Window_CollectionOpenComponent* Components() { return components.get(); }
   void OnDestroy() override;
 
  protected:
-  void OnCreated() override;
-  void OnVmChange() override;
+  fw::KVoid Bind() override;
 
  private:
-  fw::KVoid Bind();
-  std::shared_ptr<Window_CollectionOpenVM> vm;
-  std::unique_ptr<Window_CollectionOpenComponent> components;
   fw::ScopedUnRegister guideListener_;
 };
 
@@ -290,41 +266,29 @@ GAME_ACCESSOR(Window_BookComponent, GAME_BOOK_NODES)
   X(host::Text, ReplayLabel, "ReplayBtn/Text")
 GAME_ACCESSOR(Window_BookItemComponent, GAME_BOOK_ITEM_NODES)
 
-class Window_BookItem : public fw::RecycleGridViewItem {
+class Window_BookItem : public BoundView<fw::RecycleGridViewItem, Window_BookItemVM, Window_BookItemComponent> {
  public:
   void RefreshImage();
   void Replay(int level);
-  Window_BookItemComponent* Components() { return components.get(); }
-  Window_BookItemVM* ViewModel() const { return vm.get(); }
   void OnDestroy() override;
 
  protected:
   void OnVmChange() override;
-
- private:
-  std::shared_ptr<Window_BookItemVM> vm;
-  std::unique_ptr<Window_BookItemComponent> components;
 };
 
-class Window_Book : public fw::Window {
+class Window_Book : public BoundView<fw::Window, Window_BookVM, Window_BookComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void HidePanel(std::function<void()> callBack = {});
   void ShowPanel();
-  Window_BookComponent* Components() { return components.get(); }
-  Window_BookVM* ViewModel() const { return vm.get(); }
   void OnDestroy() override;
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
 
  private:
-  std::shared_ptr<Window_BookVM> vm;
-  std::unique_ptr<Window_BookComponent> components;
   std::function<void()> showCallBack;
-  fw::ScopedUnRegister skinListener_;
-  SkinButtons skinButtons_;
+  SkinnedCloseButton closeButton_;
 };
 
 // One picture of the book shown large. Nothing opens it yet; several may be open at once.
@@ -345,22 +309,15 @@ class Window_BookItemShowVM : public fw::ViewModel, public fw::IAwakeSystem<cons
   X(fw::CustomButton, ReplayBtn, "ReplayBtn")
 GAME_ACCESSOR(Window_BookItemShowComponent, GAME_BOOK_SHOW_NODES)
 
-class Window_BookItemShow : public PooledWindow {
+class Window_BookItemShow : public BoundView<PooledWindow, Window_BookItemShowVM, Window_BookItemShowComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void Replay();
   void HidePanel() { SetPanelShown(*this, false); }
   void ShowPanel() { SetPanelShown(*this, true); }
-  Window_BookItemShowComponent* Components() { return components.get(); }
-  Window_BookItemShowVM* ViewModel() const { return vm.get(); }
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
-
- private:
-  std::shared_ptr<Window_BookItemShowVM> vm;
-  std::unique_ptr<Window_BookItemShowComponent> components;
 };
 
 #undef GAME_ACCESSOR

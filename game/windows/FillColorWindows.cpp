@@ -19,7 +19,8 @@
 #include "game/services/Analytics.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/windows/CollectionWindows.h"
-#include "game/windows/FillWindowsKit.h"
+#include "game/windows/SpriteLoads.h"
+#include "game/windows/WindowPattern.h"
 #include "game/windows/Window_Guide.h"
 #include "game/windows/Window_Main.h"
 #include "platform/tween/Shortcuts.h"
@@ -28,8 +29,6 @@
 namespace game {
 
 namespace {
-
-using namespace kit;
 
 void Publish(fw::Scene* scene, auto event) {
   auto* events = fw::EventSystem::Instance();
@@ -41,10 +40,10 @@ fw::KTask<> ApplySkinFrame(fw::View& view, host::Image* frame) {
   if (frame == nullptr) co_return;
   const int skin = User().CurrentArtboardSkinId().Value();
   if (skin < 2) {
-    SetActive(frame, false);
+    ShowNode(frame, false);
     co_return;
   }
-  SetActive(frame, true);
+  ShowNode(frame, true);
   auto* skins = SkinDataFactory::Instance();
   const SkinData* s = skins != nullptr ? skins->Get(skin) : nullptr;
   if (s == nullptr) {
@@ -59,7 +58,7 @@ fw::KTask<> ApplySkinFrame(fw::View& view, host::Image* frame) {
 // -------------------------------------------------------------------------------------- gallery
 void Item_FillColorVM::Awake(int level) {
   Level = level;
-  fillColorData = PictureAt(level);
+  fillColorData = RecordAtLevel<FillColorDataFactory>(level);
   PreviewIcon.SetValue(fillColorData != nullptr ? fillColorData->IconPath : std::string());
   Unlocked = User().UnlockFillColorId().Contains(Level);
   StoreData = User().FillColorStoreData() ? User().FillColorStoreData()->GetLevelStoreData(Level) : nullptr;
@@ -93,7 +92,7 @@ void Item_FillColorVM::AdUnlock(std::function<void()> onReward) {
 }
 
 void Item_FillColorVM::StartFillColor() {
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (!StoreData || scene == nullptr) return;
   TDAnalyticsManager::Track("Click_Big", {{"Big_Id", Level}, {"Is_Finish", StoreData->Finish()}});
   if (StoreData->Finish()) {
@@ -104,14 +103,14 @@ void Item_FillColorVM::StartFillColor() {
 }
 
 void Item_FillColorVM::ShowRoyalUnLock() {
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr) return;
   fw::Log::Msg("打开当前大图的 图鉴收集弹窗");
   OpenWindowWith<Window_FillColorRoyal, Window_FillColorRoyalVM>(*scene, Level, std::string("Window_FillColor"));
 }
 
 void Item_FillColorVM::Claim() {
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr) return;
   fw::Log::Msg("领取指定大图");
   (void)User().UnlockFillColorPicture(Level);
@@ -139,9 +138,7 @@ void Window_FillColorVM::RefreshData(int level) {
 }
 
 void Item_FillColor::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Item_FillColorVM>(GetViewModel());
-  components = std::make_unique<Item_FillColorComponent>(GameObject());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   RefreshData();
   fw::EntityRef<Item_FillColor> self(this);
   Binding().BindData(vm->NeedRefreshView, [self](const bool& need) {
@@ -170,38 +167,38 @@ void Item_FillColor::RefreshVisible() {
   const bool unlocked = vm->Unlocked;
   const FillColorData* d = vm->fillColorData;
   const FillColorUnlockType type = d != nullptr ? d->UnlockType : FillColorUnlockType::Free;
-  SetActive(c->BtnOpen(), false);
-  SetActive(c->BtnRoyal(), false);
-  SetActive(c->ImgMask(), !unlocked);
-  SetActive(c->RawImgIcon(), false);
-  SetActive(c->ImgIcon(), true);
-  SetActive(c->BtnAdUnlock(), !unlocked && type == FillColorUnlockType::Ad);
-  SetActive(c->TxtUnlockLevel(), !unlocked && type == FillColorUnlockType::Level);
+  ShowNode(c->BtnOpen(), false);
+  ShowNode(c->BtnRoyal(), false);
+  ShowNode(c->ImgMask(), !unlocked);
+  ShowNode(c->RawImgIcon(), false);
+  ShowNode(c->ImgIcon(), true);
+  ShowNode(c->BtnAdUnlock(), !unlocked && type == FillColorUnlockType::Ad);
+  ShowNode(c->TxtUnlockLevel(), !unlocked && type == FillColorUnlockType::Level);
   if (!unlocked && type == FillColorUnlockType::Royal) {
     auto* sets = GameCollectionManager::Instance();
     const bool complete = sets != nullptr && sets->GetIsCollectionSuccessById(vm->Level);
-    SetActive(c->BtnOpen(), complete);
-    SetActive(c->BtnRoyal(), !complete);
+    ShowNode(c->BtnOpen(), complete);
+    ShowNode(c->BtnRoyal(), !complete);
   }
   const bool royal = type == FillColorUnlockType::Royal;
-  SetActive(c->ImageUnlockRoyal(), royal && !unlocked);
-  SetActive(c->TxtUnlockRoyal(), royal && !unlocked);
+  ShowNode(c->ImageUnlockRoyal(), royal && !unlocked);
+  ShowNode(c->TxtUnlockRoyal(), royal && !unlocked);
   if (royal && c->TxtUnlockRoyal() != nullptr && d != nullptr) {
     c->TxtUnlockRoyal()->SetText("Unlock Sets <color=#76FFDA>" + d->FillColorName + "</color>");
   }
   if (vm->StoreData) {
     const bool finish = vm->StoreData->Finish();
-    SetActive(c->ProgressGroup(), !finish);
-    SetActive(c->ImgFinish(), finish);
-    SetActive(c->RawImgIcon(), finish);
-    SetActive(c->ImgIcon(), !finish);
+    ShowNode(c->ProgressGroup(), !finish);
+    ShowNode(c->ImgFinish(), finish);
+    ShowNode(c->RawImgIcon(), finish);
+    ShowNode(c->ImgIcon(), !finish);
   } else {
-    SetActive(c->ProgressGroup(), unlocked);
-    SetActive(c->ImgFinish(), false);
-    SetActive(c->RawImgIcon(), false);
-    SetActive(c->ImgIcon(), true);
+    ShowNode(c->ProgressGroup(), unlocked);
+    ShowNode(c->ImgFinish(), false);
+    ShowNode(c->RawImgIcon(), false);
+    ShowNode(c->ImgIcon(), true);
   }
-  SetActive(c->BtnStart(), unlocked);
+  ShowNode(c->BtnStart(), unlocked);
 }
 
 void Item_FillColor::RefreshData() {
@@ -282,7 +279,7 @@ void Item_FillColor::UnlockFillColor(const std::vector<int>& list) {
 
 void Item_FillColor::FirstCollectionGuide(int steps) {
   if (steps != 2 || !vm) return;
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr || vm->Level != User().FirstCollectionGuideId().Value()) return;
   if (auto* ui = UIOf(scene)) ui->Close<Window_Guide>();
   User().FirstCollectionGuideSteps().SetValue(steps + 1);
@@ -293,14 +290,8 @@ void Item_FillColor::FirstCollectionGuide(int steps) {
   OpenGuide(*scene, type);
 }
 
-void Window_FillColor::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_FillColorComponent>(GameObject());
-}
-
 void Window_FillColor::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_FillColorVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   fw::EntityRef<Window_FillColor> self(this);
   Binding().BindCommand(components->CloseBtn(), [self] {
     if (auto* w = self.Get()) w->Back();
@@ -312,24 +303,20 @@ void Window_FillColor::OnVmChange() {
     fw::Log::Error("Window_FillColor: the template has no grid at \"ani/Scroll View\" with a card template");
   }
   showListener_ = vm->IsShow.AddListenerWithoutCall([self](const bool& show) {
-    if (auto* w = self.Get(); w != nullptr && w->GameObject() != nullptr) SetActive(w->GameObject(), show);
+    if (auto* w = self.Get(); w != nullptr && w->GameObject() != nullptr) ShowNode(w->GameObject(), show);
   });
-  skinListener_ = User().CurrentArtboardSkinId().AddListener([self](const int& skin) {
-    if (auto* w = self.Get(); w != nullptr && w->components->CloseBtn() != nullptr) {
-      w->skinButtons_.Apply(*w, skin, {{w->components->CloseBtn(), "zhu_fanhui"}});
-    }
-  });
+  closeButton_.Follow(*this);
 }
 
 void Window_FillColor::OnDestroy() {
-  skinListener_.Run();
+  closeButton_.Stop();
   showListener_.Run();
   fw::Window::OnDestroy();
 }
 
 void Window_FillColor::Back() {
   PlayClick();
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr) return;
   fw::UIComponent* ui = UIOf(scene);
   if (ui != nullptr && ui->Get<Window_Main>() == nullptr) OpenWindowWith<Window_Main, Window_MainVM>(*scene);
@@ -348,9 +335,8 @@ fw::KTask<> HideWindow_FillColorVMEvent::Run(std::shared_ptr<fw::Scene>, HideFil
 
 // ---------------------------------------------------------------------------------- game window
 void Window_FillColorGame::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_FillColorGameComponent>(GameObject());
-  SetActive(components->BtnFinish(), false);
+  BoundView::OnCreated();
+  ShowNode(components->BtnFinish(), false);
   // The gallery stays open below; without a surface of this window over it, its list takes every
   // press on the artboard and the painter refuses them as presses on the UI.
   if (GameObject() != nullptr && GameObject()->Find("PressCover") == nullptr) {
@@ -364,8 +350,7 @@ void Window_FillColorGame::OnCreated() {
 }
 
 void Window_FillColorGame::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_FillColorGameVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   fw::EntityRef<Window_FillColorGame> self(this);
   OnClick(components->CloseBtn(), [self] {
     if (auto* w = self.Get()) w->Back();
@@ -373,21 +358,9 @@ void Window_FillColorGame::OnVmChange() {
   Binding().BindCommand(components->BtnFinish(), [self] {
     if (auto* w = self.Get()) w->Finish();
   });
-  skinListener_ = User().CurrentArtboardSkinId().AddListener([self](const int& skin) {
-    if (auto* w = self.Get(); w != nullptr && w->components->CloseBtn() != nullptr) {
-      w->skinButtons_.Apply(*w, skin, {{w->components->CloseBtn(), "zhu_fanhui"}});
-    }
-  });
-  if (auto* ads = GoogleAdsManager::Instance()) {
-    ads->RemoveOdeeoAudioAd();
-    std::weak_ptr<host::Node> slot, canvas;
-    if (host::RectTransform* rect = components->Audioad()) slot = rect->node()->shared();
-    if (host::Node* uiRoot = host::Node::FindGlobal("UIRoot")) {
-      if (auto* found = uiRoot->GetComponentInChildren<host::Canvas>(true)) canvas = found->node()->shared();
-    }
-    ads->SetOdeeoAudioAd(slot, canvas);
-    ads->ShowOdeeoAudioAd(false);
-  }
+  closeButton_.Follow(*this);
+  if (auto* ads = GoogleAdsManager::Instance()) ads->RemoveOdeeoAudioAd();
+  ShowAudioAdIn(components->Audioad());
   ShowStep();
 }
 
@@ -409,7 +382,7 @@ void Window_FillColorGame::OnDestroy() {
     ads->SetOdeeoAudioAd({}, {});
   }
   finishBtnTween.Kill(false);
-  skinListener_.Run();
+  closeButton_.Stop();
   fw::Window::OnDestroy();
 }
 
@@ -421,7 +394,7 @@ void Window_FillColorGame::ShowFinishBtn() {
 }
 
 void Window_FillColorGame::Back() {
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr || !vm) return;
   const int level = vm->Level;
   TDAnalyticsManager::Track("Colorbigback", {{"level", level}});
@@ -434,8 +407,8 @@ void Window_FillColorGame::Back() {
 
 void Window_FillColorGame::Finish() {
   PlayClick();
-  SetActive(components->BtnFinish(), false);
-  Publish(SceneOfView(*this), LevelSureFinishEvent{});
+  ShowNode(components->BtnFinish(), false);
+  Publish(OwnScene(*this), LevelSureFinishEvent{});
   finishBtnTween.Kill(false);
   // The confirmation has moved the record on by now (its handlers finish inside the publish).
   if (!IsDisposed()) ShowStep();
@@ -444,17 +417,12 @@ void Window_FillColorGame::Finish() {
 // --------------------------------------------------------------------------------------- replay
 void Window_FillColorReplayVM::Awake(int level) {
   Level = level;
-  const FillColorData* d = PictureAt(level);
+  const FillColorData* d = RecordAtLevel<FillColorDataFactory>(level);
   SnapShopPath = d != nullptr ? d->SavedFinishPath() : std::string();
 }
 
-void Window_FillColorReplay::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_FillColorReplayComponent>(GameObject());
-}
-
 void Window_FillColorReplay::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_FillColorReplayVM>(GetViewModel());
+  TakeViewModel();
   bound_ = false;
   // A picture from an earlier opening must not show while this one loads.
   if (auto* shot = components->SnapShot()) shot->SetTexture(nullptr);
@@ -506,11 +474,11 @@ fw::KVoid Window_FillColorReplay::Bind() {
 void Window_FillColorReplay::Done() {
   if (!vm) return;
   TDAnalyticsManager::Track("ColorbigDone", {{"level", vm->Level}});
-  if (fw::UIComponent* ui = UIOf(SceneOfView(*this))) ui->Close(*this);
+  if (fw::UIComponent* ui = UIOf(OwnScene(*this))) ui->Close(*this);
 }
 
 void Window_FillColorReplay::Replay() {
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr || !vm) return;
   const int level = vm->Level;
   TDAnalyticsManager::Track("ColorbigReplay", {{"level", level}});
@@ -547,13 +515,8 @@ void Window_FillColorSettlementVM::Awake(int level) {
   BgId = std::uniform_int_distribution<int>(1, 5)(random);
 }
 
-void Window_FillColorSettlement::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_FillColorSettlementComponent>(GameObject());
-}
-
 void Window_FillColorSettlement::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_FillColorSettlementVM>(GetViewModel());
+  TakeViewModel();
   bound_ = false;
   if (!vm) return;
   Bind();
@@ -562,7 +525,7 @@ void Window_FillColorSettlement::OnVmChange() {
 fw::KVoid Window_FillColorSettlement::Bind() {
   auto keep = Shared<Window_FillColorSettlement>();
   // The finish saved the picture before opening this window; without it the frame stays empty.
-  if (const FillColorData* d = PictureAt(vm->Level)) ShowSnapShot(*this, d->SavedFinishPath());
+  if (const FillColorData* d = RecordAtLevel<FillColorDataFactory>(vm->Level)) ShowSnapShot(*this, d->SavedFinishPath());
   (void)co_await LoadSprite(*this, fmt::format("{0}{1}.jpg", _bgPath, vm->BgId), components->Bg());
   if (IsDisposed()) co_return;
   co_await ApplySkinFrame(*this, components->SkinBg());
@@ -575,7 +538,7 @@ fw::KVoid Window_FillColorSettlement::Bind() {
 }
 
 void Window_FillColorSettlement::Done() {
-  fw::Scene* scene = SceneOfView(*this);
+  fw::Scene* scene = OwnScene(*this);
   if (scene == nullptr || !vm) return;
   const int level = vm->Level;
   TDAnalyticsManager::Track("ColorbigDone", {{"level", level}});

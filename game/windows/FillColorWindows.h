@@ -92,14 +92,12 @@ class Item_FillColorComponent {
   GAME_CARD_NODES(GAME_NODE_FIELD)
 };
 
-class Item_FillColor : public fw::RecycleGridViewItem {
+class Item_FillColor : public BoundView<fw::RecycleGridViewItem, Item_FillColorVM, Item_FillColorComponent> {
  public:
   void RefreshData();
   void RefreshVisible();
   void UnlockFillColor(const std::vector<int>& list);
   void FirstCollectionGuide(int steps);
-  Item_FillColorVM* ViewModel() const { return vm.get(); }
-  Item_FillColorComponent* Components() { return components.get(); }
   void OnDestroy() override;
 
  protected:
@@ -107,8 +105,6 @@ class Item_FillColor : public fw::RecycleGridViewItem {
 
  private:
   void LoadSnapShot();
-  std::shared_ptr<Item_FillColorVM> vm;
-  std::unique_ptr<Item_FillColorComponent> components;
   fw::ScopedUnRegister unlockListener_, guideListener_;
   bool hasUnlockListener_ = false, hasGuideListener_ = false;
 };
@@ -127,23 +123,18 @@ class Window_FillColorComponent {
   NodePath<host::Text> name_{"Name"};
 };
 
-class Window_FillColor : public fw::Window {
+class Window_FillColor : public BoundView<fw::Window, Window_FillColorVM, Window_FillColorComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
-  Window_FillColorVM* ViewModel() const { return vm.get(); }
-  Window_FillColorComponent* Components() { return components.get(); }
   void OnDestroy() override;
   void Back();
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
 
  private:
-  std::shared_ptr<Window_FillColorVM> vm;
-  std::unique_ptr<Window_FillColorComponent> components;
-  fw::ScopedUnRegister showListener_, skinListener_;
-  SkinButtons skinButtons_;
+  fw::ScopedUnRegister showListener_;
+  SkinnedCloseButton closeButton_;
 };
 
 class HideWindow_FillColorVMEvent final : public fw::AEvent<HideFillColorSkipPass> {
@@ -176,7 +167,7 @@ class Window_FillColorGameComponent {
   NodePath<host::Node> guide_{"BtnFinish/FirstPaintGuide2"};
 };
 
-class Window_FillColorGame : public fw::Window {
+class Window_FillColorGame : public BoundView<fw::Window, Window_FillColorGameVM, Window_FillColorGameComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
   void ShowFinishBtn();
@@ -184,7 +175,6 @@ class Window_FillColorGame : public fw::Window {
   void ShowStep();
   void Back();
   void Finish();
-  Window_FillColorGameComponent* Components() { return components.get(); }
   void OnDestroy() override;
 
  protected:
@@ -192,11 +182,8 @@ class Window_FillColorGame : public fw::Window {
   void OnVmChange() override;
 
  private:
-  std::shared_ptr<Window_FillColorGameVM> vm;
-  std::unique_ptr<Window_FillColorGameComponent> components;
   host::Tween finishBtnTween;
-  fw::ScopedUnRegister skinListener_;
-  SkinButtons skinButtons_;
+  SkinnedCloseButton closeButton_;
 };
 
 // --------------------------------------------------------------------------------------- replay
@@ -223,22 +210,18 @@ class Window_FillColorReplayComponent {
   NodePath<fw::CustomButton> replay_{"ani/ReplayBtn"};
 };
 
-class Window_FillColorReplay : public fw::Window {
+class Window_FillColorReplay : public BoundView<fw::Window, Window_FillColorReplayVM, Window_FillColorReplayComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
   void Done();
   void Replay();
-  Window_FillColorReplayComponent* Components() { return components.get(); }
   bool ButtonsBound() const { return bound_; }
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
 
  private:
-  fw::KVoid Bind();
-  std::shared_ptr<Window_FillColorReplayVM> vm;
-  std::unique_ptr<Window_FillColorReplayComponent> components;
+  fw::KVoid Bind() override;
   bool bound_ = false;
 };
 
@@ -266,27 +249,22 @@ class Window_FillColorSettlementComponent {
   NodePath<host::RawImage> shot_{"RawImage"};
 };
 
-class Window_FillColorSettlement : public fw::Window {
+class Window_FillColorSettlement : public BoundView<fw::Window, Window_FillColorSettlementVM, Window_FillColorSettlementComponent> {
  public:
   static constexpr const char* _bgPath = "Assets/Res/LoadArt/UI/Window_Settlement/beijing";
   fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
   void Done();
-  Window_FillColorSettlementComponent* Components() { return components.get(); }
   bool ButtonBound() const { return bound_; }
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
 
  private:
-  fw::KVoid Bind();
-  std::shared_ptr<Window_FillColorSettlementVM> vm;
-  std::unique_ptr<Window_FillColorSettlementComponent> components;
+  fw::KVoid Bind() override;
   bool bound_ = false;
 };
 
 // ---------------------------------------------------------------------------------------- hooks
-inline fw::Scene* SceneOfView(fw::Entity& e) { return dynamic_cast<fw::Scene*>(e.Domain()); }
 // Starts colour-fill level `level` on the scene with its HUD, unless a picture is already being
 // coloured there; false then.
 bool StartFillColorLevel(fw::Scene& scene, int level);

@@ -7,13 +7,46 @@
 #include "framework/res/AudioManager.h"
 #include "framework/res/ResComponent.h"
 #include "game/data/UserManager.h"
+#include "game/paint/PaintGameFsm.h"
+#include "game/services/GoogleAdsManager.h"
 #include "platform/render/Png.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
 namespace game {
 
 fw::UIComponent* UIOf(fw::Scene* scene) { return scene != nullptr ? scene->GetComponent<fw::UIComponent>() : nullptr; }
+
+void ShowNode(host::Node* node, bool active) {
+  if (node != nullptr) node->SetActive(active);
+}
+
+void ShakeButtonNode(host::Node* node) {
+  if (node == nullptr) return;
+  host::DOShakeScale(node->transform(), 1.5f, host::Vector3{0.1f, 0.2f, 0}, 5, 90.0f, true);
+}
+
+void OnSingleClick(fw::CustomButton* button, std::function<void()> action) {
+  if (button == nullptr) return;
+  button->OnSingleClick().RemoveAllListeners();
+  (void)button->OnSingleClick().AddListener([action = std::move(action)] {
+    PlayClick();
+    action();
+  });
+}
+
+void OnClick(fw::CustomButton* button, std::function<void()> action) {
+  if (button == nullptr) return;
+  button->onClick().RemoveAllListeners();
+  (void)button->onClick().AddListener(std::move(action));
+}
+
+fw::Scene* OwnScene(const fw::Entity& entity) { return dynamic_cast<fw::Scene*>(entity.Domain()); }
+
+void CloseIfOpen(fw::Window& window) {
+  if (!window.IsDisposed()) window.Close();
+}
 
 void SetPanelShown(fw::View& view, bool shown) {
   view.SetAlpha(shown ? 1.0f : 0.0f);
@@ -40,6 +73,18 @@ void PooledWindow::OnCreated() {
     node->SetLayer(host::NameToLayer("UI"));
     node->SetActive(true);
   }
+}
+
+void ShowAudioAdIn(host::RectTransform* slot) {
+  auto* ads = GoogleAdsManager::Instance();
+  if (ads == nullptr) return;
+  std::weak_ptr<host::Node> slotNode, canvas;
+  if (slot != nullptr) slotNode = slot->node()->shared();
+  if (host::Node* uiRoot = host::Node::FindGlobal("UIRoot")) {
+    if (auto* found = uiRoot->GetComponentInChildren<host::Canvas>(true)) canvas = found->node()->shared();
+  }
+  ads->SetOdeeoAudioAd(slotNode, canvas);
+  ads->ShowOdeeoAudioAd(false);
 }
 
 host::Tween ShowShakingFinishButton(fw::CustomButton& finish) {
@@ -105,6 +150,18 @@ void SkinButtons::Apply(fw::View& view, int skinId, const std::vector<Entry>& bu
   }
 }
 
+void SkinnedCloseButton::Follow(fw::View& view, std::function<fw::CustomButton*()> button) {
+  UserManager* user = UserManager::Instance();
+  if (user == nullptr) return;
+  fw::EntityRef<fw::View> self(&view);
+  listener_ = user->CurrentArtboardSkinId().AddListener([this, self, button = std::move(button)](const int& skin) {
+    // A live view keeps this member alive with it.
+    fw::View* v = self.Get();
+    fw::CustomButton* close = v != nullptr ? button() : nullptr;
+    if (close != nullptr) buttons_.Apply(*v, skin, {{close, "zhu_fanhui"}});
+  });
+}
+
 // -------------------------------------------------------------------------------- SnapshotCache
 bool SnapshotCache::TryGetTex(const std::string& path, std::shared_ptr<host::Texture>& tex) const {
   auto it = path2Tex_.find(path);
@@ -145,18 +202,25 @@ WindowHooks& WindowHooks::Current() {
   return hooks;
 }
 
-void StartLineLevel(fw::Scene& scene, int level, int paintGameType) {
+void StartLevelMachine(fw::Scene* scene) {
+  if (scene == nullptr || scene->IsDisposed()) return;
+  if (auto& start = WindowHooks::Current().startNewLevel) {
+    start(*scene);
+  } else if (PaintGameFsm* fsm = PaintGameFsm::OfScene(*scene)) {
+    fsm->StartNew();
+  } else {
+    scene->AddComponent<PaintGameFsm>();
+  }
+}
+
+void StartLineLevel(fw::Scene* scene, int level, int paintGameType) {
   auto* user = UserManager::Instance();
   if (user == nullptr) return;
   // The type first, so that the HUD's refresh on the level change sees the new kind of level.
   user->CurrentPaintGameType().SetValue(paintGameType);
   user->CurrentGameLevel().SetValue(-1);
   user->CurrentGameLevel().SetValue(level);
-  if (auto& start = WindowHooks::Current().startNewLevel) {
-    start(scene);
-  } else {
-    fw::Log::Warning("no line level to start: the level machine is not installed");
-  }
+  StartLevelMachine(scene);
 }
 
 }  // namespace game

@@ -1,9 +1,11 @@
 #pragma once
 
-// What every game window shares: opening by type on a scene, the click sound, node look-ups
-// cached by path, the skin-dependent button sprites, the snapshot texture cache, and the hooks
-// through which windows reach the pieces of the game that sit above or beside them.
-// Sections: NodePath · opening · sounds · SkinButtons · SnapshotCache · WindowHooks.
+// What every game window shares: node look-ups cached by path, the binding to its model, small
+// steps on nodes and buttons, opening by type on a scene, the click sound, the skin-dependent
+// button sprites, the snapshot texture cache, the hooks through which windows reach the pieces of
+// the game that sit above or beside them, and the start of a line level.
+// Sections: NodePath · BoundView · nodes and buttons · opening · sounds · SkinButtons ·
+// SnapshotCache · WindowHooks.
 
 #include <cstdint>
 #include <functional>
@@ -13,9 +15,11 @@
 #include <vector>
 
 #include "framework/async/AsyncErrors.h"
+#include "framework/kernel/KTask.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/Scene.h"
 #include "framework/ui/CustomWidgets.h"
+#include "framework/ui/ListenerChain.h"
 #include "framework/ui/UIComponent.h"
 #include "platform/tween/Tween.h"
 #include "framework/ui/Window.h"
@@ -64,6 +68,67 @@ class NodePath<host::Node> {
   host::NodeRef ref_;
 };
 
+// ----------------------------------------------------------------------------------- BoundView
+// The binding a window or list cell keeps: its view model as its own type, taken at each change
+// of model, and its node accessor, made on its root as the node is created. Both live as long as
+// the view; the accessor finds its nodes again when the cached ones went.
+template <class Base, class VM, class Nodes>
+class BoundView : public Base {
+ public:
+  Nodes* Components() { return components.get(); }
+  VM* ViewModel() const { return vm.get(); }
+
+ protected:
+  void OnCreated() override {
+    Base::OnCreated();
+    MakeComponents();
+  }
+  // A new model binds the view to it; a view that needs more overrides this.
+  void OnVmChange() override {
+    if (TakeViewModel()) Bind();
+  }
+  // Binds the view to its model, which is there.
+  virtual fw::KVoid Bind() { co_return; }
+  void MakeComponents() { components = std::make_unique<Nodes>(this->GameObject()); }
+  // False when the new model is none or of another type.
+  bool TakeViewModel() {
+    vm = std::dynamic_pointer_cast<VM>(this->GetViewModel());
+    return vm != nullptr;
+  }
+
+  std::shared_ptr<VM> vm;
+  std::unique_ptr<Nodes> components;
+};
+
+// --------------------------------------------------------------------------- nodes and buttons
+// Shows or hides a node, or the node of a component; nothing for one that is missing.
+void ShowNode(host::Node* node, bool active);
+template <typename C>
+void ShowNode(C* component, bool active) {
+  if (component != nullptr) ShowNode(component->node(), active);
+}
+
+// The buttons' scale shake once they appear: 1.5 s, 0.1 on x and 0.2 on y, 5 vibrations.
+void ShakeButtonNode(host::Node* node);
+template <typename C>
+void ShakeButton(C* component) {
+  if (component != nullptr) ShakeButtonNode(component->node());
+}
+
+// Replaces a button's single-click listeners by one that plays the click first.
+void OnSingleClick(fw::CustomButton* button, std::function<void()> action);
+// Replaces a button's plain click listeners (no sound).
+void OnClick(fw::CustomButton* button, std::function<void()> action);
+
+// A command that runs `step` on the window while the window is alive.
+template <typename W>
+std::function<void()> WhileAlive(W& window, void (W::*step)()) {
+  fw::EntityRef<W> self(&window);
+  return [self, step] {
+    if (W* w = self.Get()) (w->*step)();
+  };
+}
+
 // ------------------------------------------------------------------------------------- opening
 // The window manager of a scene, or nullptr.
 fw::UIComponent* UIOf(fw::Scene* scene);
@@ -100,6 +165,11 @@ std::shared_ptr<fw::UIComponent::CreateResult<TWindow>> OpenWindowWith(fw::Scene
   return OpenWindow<TWindow>(scene, vm);
 }
 
+// The scene an entity (a window, a view model) lives on, or nullptr.
+fw::Scene* OwnScene(const fw::Entity& entity);
+// Closes the window unless it has gone already.
+void CloseIfOpen(fw::Window& window);
+
 // Hides a window from sight and touch without closing it (alpha 0, not interactable), or brings
 // it back; the framework then reports it invisible while hidden.
 void SetPanelShown(fw::View& view, bool shown);
@@ -122,6 +192,9 @@ class PooledWindow : public fw::Window {
   // A node from the pool comes inactive and on the default layer; a new clone is neither.
   void OnCreated() override;
 };
+
+// Places the audio ad in `slot` over the UI root's canvas and shows it; nothing without ads.
+void ShowAudioAdIn(host::RectTransform* slot);
 
 // Shows a level's finish button at its own size, shaking on a loop until the returned tween dies.
 host::Tween ShowShakingFinishButton(fw::CustomButton& finish);
@@ -151,6 +224,26 @@ class SkinButtons {
   std::uint64_t next_ = 0;
 };
 
+// A window's close button in the artboard skin's sprites: applied at once and after each change
+// of skin, until Stop or the window goes.
+class SkinnedCloseButton {
+ public:
+  template <class W>
+  void Follow(W& window) {
+    fw::EntityRef<W> self(&window);
+    Follow(window, [self]() -> fw::CustomButton* {
+      W* w = self.Get();
+      return w != nullptr && w->Components() != nullptr ? w->Components()->CloseBtn() : nullptr;
+    });
+  }
+  void Stop() { listener_.Run(); }
+
+ private:
+  void Follow(fw::View& view, std::function<fw::CustomButton*()> button);
+  SkinButtons buttons_;
+  fw::ScopedUnRegister listener_;
+};
+
 // -------------------------------------------------------------------------------- SnapshotCache
 // Finished pictures loaded from the data folder, by file path. A texture nobody shows any more
 // counts as gone and is loaded again.
@@ -171,10 +264,11 @@ class SnapshotCache {
 };
 
 // ---------------------------------------------------------------------------------- WindowHooks
-// Pieces the windows call that live in other parts of the game (the line level's machine, the
-// scene switcher). Start-up installs them; without one the call is logged.
+// Pieces the windows call that live in other parts of the game (the scene switcher, the
+// console). Start-up installs them; without one the call is logged.
 struct WindowHooks {
-  // PaintGameFsm.StartNew on the scene's machine, or a new machine.
+  // Stands in for the start of the level machine (tests count starts with it); unset, the
+  // machine itself starts.
   std::function<void(fw::Scene& mainScene)> startNewLevel;
   // CurrentScenesComponent.ChangeScene on the root scene with the launch scene type.
   std::function<void(fw::Scene& rootScene, fw::SceneType type)> changeScene;
@@ -186,8 +280,12 @@ struct WindowHooks {
   static WindowHooks& Current();
 };
 
+// Starts the level machine on the scene for the player's current level: the scene's machine
+// anew, or a new one. Nothing for a scene that is missing or going.
+void StartLevelMachine(fw::Scene* scene);
+
 // The start of a line level from a window: the level type, then the level through -1 so that
 // its listeners hear a change even for the same value, then the level machine.
-void StartLineLevel(fw::Scene& scene, int level, int paintGameType);
+void StartLineLevel(fw::Scene* scene, int level, int paintGameType);
 
 }  // namespace game

@@ -1,14 +1,16 @@
 #include "game/windows/Window_BrushSkin.h"
 
 #include "framework/kernel/Scene.h"
+#include "game/data/UserManager.h"
 #include "game/services/GoogleAdsManager.h"
-#include "game/windows/EndWindowsKit.h"
+#include "game/windows/SpriteLoads.h"
+#include "game/windows/WindowPattern.h"
 
 namespace game {
 
 // ------------------------------------------------------------------------------- cell models
 void SkinItemVM::Follow() {
-  UserManager* user = Player();
+  UserManager* user = UserManager::Instance();
   if (user == nullptr) return;
   fw::EntityRef<SkinItemVM> self(this);
   currentListener_ = CurrentId(*user).AddListener([self](const int& current) {
@@ -22,7 +24,7 @@ void SkinItemVM::RefreshIsUse(int current) { IsUse.SetValue(current == ItemId())
 void SkinItemVM::OnDestroy() { currentListener_.Run(); }
 
 void SkinItemVM::Select() {
-  if (UserManager* user = Player()) CurrentId(*user).SetValue(ItemId());
+  if (UserManager* user = UserManager::Instance()) CurrentId(*user).SetValue(ItemId());
 }
 
 void SkinItemVM::AdGet() {
@@ -32,7 +34,7 @@ void SkinItemVM::AdGet() {
   ads->ShowRewardAds(
       [self](bool watched) {
         SkinItemVM* m = self.Get();
-        UserManager* user = Player();
+        UserManager* user = UserManager::Instance();
         if (!watched || m == nullptr || m->IsDisposed() || user == nullptr) return;
         const int id = m->ItemId();
         if (!m->Owned(*user).Contains(id)) m->Owned(*user).Add(id);
@@ -53,11 +55,6 @@ void Window_ArtboardSkinItemVM::Awake(const SkinData* record) {
 }
 
 // ------------------------------------------------------------------------------------- cells
-void SkinItemCell::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<SkinItemComponent>(GameObject());
-}
-
 void SkinItemCell::OnDestroy() {
   auto model = std::exchange(vm, nullptr);
   fw::Window::OnDestroy();
@@ -65,8 +62,7 @@ void SkinItemCell::OnDestroy() {
 }
 
 void SkinItemCell::OnVmChange() {
-  vm = std::dynamic_pointer_cast<SkinItemVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   auto* c = components.get();
   fw::EntityRef<SkinItemVM> model(vm.get());
   Binding().BindCommand(c->SelectBtn(), [model] {
@@ -92,7 +88,7 @@ void SkinItemCell::OnVmChange() {
       w->ShowNotOwned();
     }
   });
-  LoadSpriteInto(*this, c->BrushImage(), vm->IconPath());
+  Detach(LoadSprite(*this, vm->IconPath(), c->BrushImage()));
 }
 
 void SkinItemCell::ShowForList() {
@@ -126,7 +122,7 @@ void Window_BrushSkinItem::OnVmChange() {
 void Window_BrushSkinItem::ShowNotOwned() {
   auto* c = components.get();
   ShowNode(c->SelectBtn(), false);
-  UserManager* user = Player();
+  UserManager* user = UserManager::Instance();
   const int level = vm ? vm->UnlockLevel() : 0;
   const bool reached = level <= 0 || (user != nullptr && user->GameLevel().Value() >= level);
   ShowNode(c->LevelLock(), !reached);
@@ -135,7 +131,7 @@ void Window_BrushSkinItem::ShowNotOwned() {
 
 // --------------------------------------------------------------------------------- the window
 void Window_BrushSkinVM::Awake() {
-  auto* scene = dynamic_cast<fw::Scene*>(Domain());
+  auto* scene = OwnScene(*this);
   if (scene == nullptr) return;
   if (auto* brushes = BrushDataFactory::Instance()) {
     for (const auto& [id, record] : brushes->GetAll()) {
@@ -160,19 +156,13 @@ void Window_BrushSkinVM::OnDestroy() {
   drop(ArtboardSkinItemVMs);
 }
 
-void Window_BrushSkin::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_BrushSkinComponent>(GameObject());
-}
-
 void Window_BrushSkin::OnDestroy() {
   skinListener_.Run();
   fw::Window::OnDestroy();
 }
 
 void Window_BrushSkin::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_BrushSkinVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   auto* c = components.get();
   for (host::Node* content : {c->BrushContent(), c->ArtboardContent()}) {
     if (content == nullptr) continue;
@@ -195,7 +185,7 @@ void Window_BrushSkin::OnVmChange() {
   };
   Binding().BindCommand<fw::CustomToggle, bool>(c->BrushBtn(), toggled);
   Binding().BindCommand<fw::CustomToggle, bool>(c->ArtboardBtn(), toggled);
-  if (UserManager* user = Player()) {
+  if (UserManager* user = UserManager::Instance()) {
     skinListener_ = user->CurrentArtboardSkinId().AddListener([self](const int& skin) {
       if (auto* w = self.Get()) w->ChangeGameSkin(skin);
     });

@@ -116,21 +116,16 @@ class SkinItemComponent {
 using Window_BrushSkinItemComponent = SkinItemComponent;
 using Window_ArtboardSkinItemComponent = SkinItemComponent;
 
-class SkinItemCell : public fw::Window {
+class SkinItemCell : public BoundView<fw::Window, SkinItemVM, SkinItemComponent> {
  public:
   void OnDestroy() override;
   void ShowForList() override;
-  SkinItemComponent* Components() { return components.get(); }
   std::shared_ptr<SkinItemVM> Vm() const { return vm; }
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
   // The look of an item not owned: the pen cell adds its level lock.
   virtual void ShowNotOwned();
-
-  std::shared_ptr<SkinItemVM> vm;
-  std::unique_ptr<SkinItemComponent> components;
 
  private:
   void ShowInUse(bool inUse);
@@ -188,7 +183,7 @@ class Window_BrushSkinComponent {
   NodePath<host::Node> artboardDown_{"ani/ToogleGroup/ArtboardBtn/Background/ArtboardDecDown"};
 };
 
-class Window_BrushSkin : public fw::Window {
+class Window_BrushSkin : public BoundView<fw::Window, Window_BrushSkinVM, Window_BrushSkinComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void OnDestroy() override;
@@ -197,19 +192,15 @@ class Window_BrushSkin : public fw::Window {
   void ClickBruchToggle(bool isOn);
   void ClickArtboardToggle(bool isOn);
   void ChangeGameSkin(int skinId);
-  Window_BrushSkinComponent* Components() { return components.get(); }
   std::shared_ptr<Window_BrushSkinVM> Vm() const { return vm; }
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
 
  private:
   // The tab whose toggle is on once the group has settled.
   void OnTabToggled();
 
-  std::shared_ptr<Window_BrushSkinVM> vm;
-  std::unique_ptr<Window_BrushSkinComponent> components;
   SkinButtons skinButtons_;
   fw::ScopedUnRegister skinListener_;
 };

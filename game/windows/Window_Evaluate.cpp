@@ -1,17 +1,18 @@
 #include "game/windows/Window_Evaluate.h"
 
 #include "framework/kernel/TimerComponent.h"
+#include "game/data/UserManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/GoogleAdsManager.h"
-#include "game/windows/EndWindowsKit.h"
+#include "game/windows/SpriteLoads.h"
+#include "game/windows/WindowPattern.h"
 
 namespace game {
 
 void Window_Evaluate::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_EvaluateVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   TDAnalyticsManager::Track("Rate_page");
-  components = std::make_unique<Window_EvaluateComponent>(GameObject());
+  MakeComponents();
   ShowNode(components->CantClick(), false);
   rated_ = false;
   fw::EntityRef<Window_Evaluate> self(this);

@@ -39,13 +39,12 @@ class Window_EvaluateComponent {
   NodePath<host::Node> cantClick_{"CantClick"};
 };
 
-class Window_Evaluate : public fw::Window {
+class Window_Evaluate : public BoundView<fw::Window, Window_EvaluateVM, Window_EvaluateComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void CloseEvaluate(int starNum);
   void CloseClick();
   void StarChanged(int n);
-  Window_EvaluateComponent* Components() { return components.get(); }
 
  protected:
   void OnVmChange() override;
@@ -53,8 +52,6 @@ class Window_Evaluate : public fw::Window {
  private:
   fw::KVoid CloseLater();
 
-  std::shared_ptr<Window_EvaluateVM> vm;
-  std::unique_ptr<Window_EvaluateComponent> components;
   bool rated_ = false;
 };
 

@@ -3,17 +3,13 @@
 #include "framework/async/AsyncErrors.h"
 #include "framework/kernel/Log.h"
 #include "framework/res/ResComponent.h"
-#include "game/windows/EndWindowsKit.h"
+#include "game/data/UserManager.h"
 #include "game/windows/CollectionWindows.h"
 #include "game/windows/FillColorWindows.h"
+#include "game/windows/SpriteLoads.h"
 #include "game/windows/WindowPattern.h"
 
 namespace game {
-
-void Window_FillColorPushPass::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_FillColorPushPassComponent>(GameObject());
-}
 
 void Window_FillColorPushPass::OnDestroy() {
   std::shared_ptr<Window_FillColorPushPassVM> model = vm;
@@ -22,8 +18,7 @@ void Window_FillColorPushPass::OnDestroy() {
 }
 
 void Window_FillColorPushPass::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_FillColorPushPassVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   fw::EntityRef<Window_FillColorPushPass> self(this);
   Binding().BindCommand(components->CloseBtn(), [self] {
     PlayClick();
@@ -47,7 +42,7 @@ void Window_FillColorPushPass::ShowPicture() {
   if (icon != nullptr) icon->SetTexture(nullptr);
   const std::uint64_t run = ++pictureRun_;
   const ImageData* picture = vm->JsonImageData;
-  auto* user = Player();
+  auto* user = UserManager::Instance();
   if (icon == nullptr || picture == nullptr) return;
   fw::EntityRef<Window_FillColorPushPass> self(this);
   auto still_mine = [self, run] {
@@ -91,14 +86,9 @@ void Window_FillColorPushPass::ShowPicture() {
 void Window_FillColorPushPass::Replay() {
   PlayClick();
   if (!vm) return;
-  auto* user = Player();
   fw::Log::Msg("重玩" + std::to_string(vm->CurrentLevel + 1));
-  if (user != nullptr) {
-    user->CurrentPaintGameType().SetValue(2);
-    user->CurrentGameLevel().SetValue(vm->CurrentLevel);
-  }
-  fw::Scene* scene = dynamic_cast<fw::Scene*>(Domain());
-  StartNextLevel(scene);
+  fw::Scene* scene = OwnScene(*this);
+  StartLineLevel(scene, vm->CurrentLevel, 2);
   if (fw::UIComponent* ui = UIOf(scene)) {
     ui->Close<Window_FillColorRoyal>();
     ui->Close<Window_Collection>();

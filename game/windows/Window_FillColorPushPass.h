@@ -50,22 +50,18 @@ class Window_FillColorPushPassComponent {
   NodePath<fw::CustomButton> replay_{"ReplayBtn"};
 };
 
-class Window_FillColorPushPass : public fw::Window {
+class Window_FillColorPushPass : public BoundView<fw::Window, Window_FillColorPushPassVM, Window_FillColorPushPassComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void Replay();
-  Window_FillColorPushPassComponent* Components() { return components.get(); }
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
   void OnDestroy() override;
 
  private:
   void ShowPicture();
 
-  std::shared_ptr<Window_FillColorPushPassVM> vm;
-  std::unique_ptr<Window_FillColorPushPassComponent> components;
   std::uint64_t pictureRun_ = 0;
 };
 

@@ -38,8 +38,7 @@ class GuideButtonWatch final : public host::Component {
 };
 
 void Window_Guide::OnCreated() {
-  PooledWindow::OnCreated();
-  components = std::make_unique<Window_GuideComponent>(GameObject());
+  BoundView::OnCreated();
   if (GameObject() != nullptr && GameObject()->GetComponent<GuideButtonWatch>() == nullptr) {
     GameObject()->AddComponent<GuideButtonWatch>()->guide = fw::EntityRef<Window_Guide>(this);
   }
@@ -50,10 +49,6 @@ namespace {
 void SetGroupAlpha(host::Node* node, float alpha) {
   if (node == nullptr) return;
   if (auto* group = node->GetComponent<host::CanvasGroup>()) group->alpha = alpha;
-}
-
-void SetActive(host::Node* node, bool active) {
-  if (node != nullptr) node->SetActive(active);
 }
 
 // The canvas's camera for screen conversions: none for an overlay canvas.
@@ -114,14 +109,13 @@ struct GuidePlacement {
 };
 
 void Window_Guide::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_GuideVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   auto* c = components.get();
   const int step = UserManager::Instance() != nullptr ? UserManager::Instance()->CurrentGuideId().Value() : 0;
   const bool first = step == 1, second = step == 2, third = step == 3 || step == 4;
-  SetActive(c->FirstGuide(), first);
-  SetActive(c->SecondGuide(), second);
-  SetActive(c->ThirdGuide(), third);
+  ShowNode(c->FirstGuide(), first);
+  ShowNode(c->SecondGuide(), second);
+  ShowNode(c->ThirdGuide(), third);
   if (first && c->FirstGuide() != nullptr) {
     auto* anim = c->FirstGuide()->GetComponent<host::Animation>();
     fw::Log::Msg(std::string("动画名称") + (anim != nullptr ? anim->clipName() : std::string()));
@@ -134,7 +128,7 @@ void Window_Guide::OnVmChange() {
   Binding().BindData(*vm->IsFirstDrawOk, refresh);
   Binding().BindData(*vm->LiftHintShown, refresh);
   const bool click = vm->GuideData.IsFillColorGuide || vm->GuideData.IsFirstCollectionGuide;
-  SetActive(c->GuideClick(), click);
+  ShowNode(c->GuideClick(), click);
   if (click) GuidePlacement::Run(self);
 }
 
@@ -149,7 +143,7 @@ void Window_Guide::ShowTracingPanels() {
   const bool lift = waitingForLift && !vm->LiftHintShown->Value();
   SetGroupAlpha(c->FirstGuide(), shown && !waitingForLift ? 1.0f : 0.0f);
   SetGroupAlpha(c->ThirdGuide(), shown ? 1.0f : 0.0f);
-  SetActive(c->PutUpGuide(), lift);
+  ShowNode(c->PutUpGuide(), lift);
   SetGroupAlpha(c->PutUpGuide(), lift ? 1.0f : 0.0f);
 }
 

@@ -59,10 +59,9 @@ class Window_GuideComponent {
   NodePath<host::RichText> dec_{"GuideClick/GuideDec"};
 };
 
-class Window_Guide : public PooledWindow {
+class Window_Guide : public BoundView<PooledWindow, Window_GuideVM, Window_GuideComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Guide; }
-  Window_GuideComponent* Components() { return components.get(); }
   void OnDestroy() override;
 
  protected:
@@ -75,8 +74,6 @@ class Window_Guide : public PooledWindow {
   // Shows the one tracing instruction that matches what the game waits for: press and hold,
   // or lift (after a line, while the button is still down).
   void ShowTracingPanels();
-  std::shared_ptr<Window_GuideVM> vm;
-  std::unique_ptr<Window_GuideComponent> components;
   // What this guide added to its target, so that closing takes exactly that away.
   host::ComponentRef<host::Canvas> addedCanvas_;
   host::ComponentRef<host::GraphicRaycaster> addedRaycaster_;

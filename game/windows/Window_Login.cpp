@@ -18,8 +18,7 @@ int Window_Login::PercentShown(float p) {
 }
 
 void Window_Login::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_LoginComponent>(GameObject());
+  BoundView::OnCreated();
   if (auto* bar = components->ScrollBar()) ScrollBarWidth = bar->node()->rectTransform()->rect().width;
   UpdateProgress(0.0f);
   auto* config = fw::ConfigComponent::Instance();
@@ -37,7 +36,7 @@ void Window_Login::OnCreated() {
 }
 
 void Window_Login::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_LoginVM>(GetViewModel());
+  TakeViewModel();
   if (auto* mascot = components->Tavorel()) {
     if (auto* group = mascot->node()->GetComponent<host::CanvasGroup>()) host::DOFade(group, 1.0f, 1.0f);
   }

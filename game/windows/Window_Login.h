@@ -38,7 +38,7 @@ class Window_LoginComponent {
   NodePath<host::Node> tuzi_{"Image (1)/Tuzi"};
 };
 
-class Window_Login : public fw::Window, public fw::IRendererUpdateSystem {
+class Window_Login : public BoundView<fw::Window, Window_LoginVM, Window_LoginComponent>, public fw::IRendererUpdateSystem {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::FullScreen; }
   void RenderUpdate(float deltaTime) override;
@@ -47,7 +47,6 @@ class Window_Login : public fw::Window, public fw::IRendererUpdateSystem {
   static int PercentShown(float progress);
   // 600 ms after the scene change: the launch scene's loading image goes, the bar runs out.
   void FinishHandOver();
-  Window_LoginComponent* Components() { return components.get(); }
 
   float TargetProgress() const { return targetProgress; }
   float CurProgress() const { return curProgress; }
@@ -60,8 +59,6 @@ class Window_Login : public fw::Window, public fw::IRendererUpdateSystem {
  private:
   void ChangeScene();
 
-  std::shared_ptr<Window_LoginVM> vm;
-  std::unique_ptr<Window_LoginComponent> components;
   bool loadAppOpen = false;
   float loadAppOpenTime = 12.0f;
   float targetProgress = 0.0f;

@@ -18,6 +18,7 @@
 #include "framework/ui/Window.h"
 #include "game/windows/CollectionWindows.h"
 #include "game/windows/FillColorWindows.h"
+#include "game/windows/SpriteLoads.h"
 #include "game/windows/WindowPattern.h"
 #include "game/windows/Window_BrushSkin.h"
 #include "game/windows/Window_Guide.h"
@@ -30,36 +31,19 @@ namespace game {
 
 namespace {
 
-const ImageData* LevelPicture(int level) {
-  auto* order = ImageLevelDataFactory::Instance();
-  auto* pictures = ImageDataFactory::Instance();
-  if (order == nullptr || pictures == nullptr) return nullptr;
-  return pictures->Get(order->GetLevel(level));
-}
-
 void Publish(fw::Scene* scene, auto event) {
   auto* events = fw::EventSystem::Instance();
   if (scene != nullptr && events != nullptr) events->Publish(*scene, std::move(event));
 }
 
-void SetActive(host::Node* node, bool active) {
-  if (node != nullptr) node->SetActive(active);
-}
-template <typename C>
-void SetActive(C* component, bool active) {
-  if (component != nullptr) component->node()->SetActive(active);
-}
-
-UserManager& User() { return *UserManager::Instance(); }
-
 }  // namespace
 
 void Window_MainVM::OnBackClick() {
   TDAnalyticsManager::Track("click_back", {{"click_back", 1}});
-  Publish(dynamic_cast<fw::Scene*>(Domain()), DrawBackEvent{});
+  Publish(OwnScene(*this), DrawBackEvent{});
 }
 
-void Window_MainVM::OnFinishBtnClick() { Publish(dynamic_cast<fw::Scene*>(Domain()), LevelSureFinishEvent{}); }
+void Window_MainVM::OnFinishBtnClick() { Publish(OwnScene(*this), LevelSureFinishEvent{}); }
 
 host::Node* Window_MainComponent::SceondGuide2() {
   if (host::Node* n = sceondGuide2_.Get(); n != nullptr && !n->IsDestroyed()) return n;
@@ -68,26 +52,19 @@ host::Node* Window_MainComponent::SceondGuide2() {
   return n;
 }
 
-fw::Scene* Window_Main::Scene() const { return dynamic_cast<fw::Scene*>(Domain()); }
+fw::Scene* Window_Main::Scene() const { return OwnScene(*this); }
 
 void Window_Main::OnCreated() {
-  PooledWindow::OnCreated();
-  components = std::make_unique<Window_MainComponent>(GameObject());
-  SetActive(components->ColorContent(), false);
-  SetActive(components->BtnFinish(), false);
+  BoundView::OnCreated();
+  ShowNode(components->ColorContent(), false);
+  ShowNode(components->BtnFinish(), false);
 }
 
 void Window_Main::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_MainVM>(GetViewModel());
-  if (!vm || UserManager::Instance() == nullptr) return;
+  if (!TakeViewModel() || UserManager::Instance() == nullptr) return;
   auto& user = User();
   auto* c = components.get();
   fw::EntityRef<Window_Main> self(this);
-  auto call = [self](void (Window_Main::*f)()) {
-    return [self, f] {
-      if (auto* w = self.Get()) (w->*f)();
-    };
-  };
   unlockListener_ = user.UnlockFillColorId().AddListener([self](const std::vector<int>&) {
     if (auto* w = self.Get()) w->UnlockFillColor();
   });
@@ -97,7 +74,7 @@ void Window_Main::OnVmChange() {
   Binding().BindData(user.CurrentLevelHeadId(), [self](const int& head) {
     if (auto* w = self.Get()) w->RefreshHead(head);
   });
-  Binding().BindCommand(c->BtnNext(), call(&Window_Main::SkipLevel));
+  Binding().BindCommand(c->BtnNext(), WhileAlive(*this, &Window_Main::SkipLevel));
   Binding().BindData(user.CurrentGameLevel(), [self](const int& level) {
     if (auto* w = self.Get(); w != nullptr && w->components->TxtLevel() != nullptr) {
       w->components->TxtLevel()->SetText(fmt::format("LEVEL {0}", level + 1));
@@ -109,13 +86,13 @@ void Window_Main::OnVmChange() {
       if (auto* w = self.Get()) w->OnSelectColor(i);
     });
   }
-  Binding().BindCommand(c->BtnSetting(), call(&Window_Main::ShowSettingView));
-  Binding().BindCommand(c->BtnBrush(), call(&Window_Main::ShowBrushSkinView));
-  Binding().BindCommand(c->BtnHandbook(), call(&Window_Main::ShowBookView));
-  Binding().BindCommand(c->BtnGallery(), call(&Window_Main::ShowGalleryView));
-  Binding().BindCommand(c->BtnReturn(), call(&Window_Main::ReturnAdLastView));
-  Binding().BindCommand(c->BtnBack(), call(&Window_Main::Undo));
-  Binding().BindCommand(c->BtnFinish(), call(&Window_Main::Finish));
+  Binding().BindCommand(c->BtnSetting(), WhileAlive(*this, &Window_Main::ShowSettingView));
+  Binding().BindCommand(c->BtnBrush(), WhileAlive(*this, &Window_Main::ShowBrushSkinView));
+  Binding().BindCommand(c->BtnHandbook(), WhileAlive(*this, &Window_Main::ShowBookView));
+  Binding().BindCommand(c->BtnGallery(), WhileAlive(*this, &Window_Main::ShowGalleryView));
+  Binding().BindCommand(c->BtnReturn(), WhileAlive(*this, &Window_Main::ReturnAdLastView));
+  Binding().BindCommand(c->BtnBack(), WhileAlive(*this, &Window_Main::Undo));
+  Binding().BindCommand(c->BtnFinish(), WhileAlive(*this, &Window_Main::Finish));
   Binding().BindData(user.CurrentGuideId(), [self](const int& step) {
     if (auto* w = self.Get()) w->OnGuideStep(step);
   });
@@ -141,54 +118,31 @@ void Window_Main::OnVisibilityChanged() {
 void Window_Main::ShowPanel() { SetPanelShown(*this, true); }
 void Window_Main::HidePanel() { SetPanelShown(*this, false); }
 
-void Window_Main::LoadSpriteInto(host::Image* image, const std::string& path, std::uint64_t* request, bool reveal) {
-  fw::ResComponent* res = GetResComponent();
-  if (res == nullptr || image == nullptr) return;
-  const std::uint64_t mine = request != nullptr ? ++*request : 0;
-  fw::EntityRef<Window_Main> self(this);
-  host::ComponentRef<host::Image> target(image);
-  res->LoadAsset<host::Sprite>(path)->Callbackable()->OnCallback(
-      [self, target, request, mine, path, reveal](fw::IProgressResult<float, host::SpritePtr>& done) {
-        Window_Main* w = self.Get();
-        if (w == nullptr) return;
-        // Only the latest request of a slot shows: an older, slower load must not win.
-        if (request != nullptr && *request != mine) return;
-        if (done.Exception()) {
-          fw::Log::Error("HUD sprite " + path + " failed to load: " + fw::FullErrorText(done.Exception()));
-          return;
-        }
-        if (host::Image* img = target.Get()) {
-          img->SetSprite(done.Result());
-          if (reveal) img->SetColor(host::Color(1, 1, 1, 1));
-        }
-      });
-}
-
 void Window_Main::RefreshHeadAndDesc(int level) {
   if (level < 0) return;
   auto& user = User();
   auto* c = components.get();
   const int gameLevel = user.GameLevel().Value();
-  SetActive(c->LockCantClick(), gameLevel < 4);
+  ShowNode(c->LockCantClick(), gameLevel < 4);
   if (gameLevel < 2) {
-    SetActive(c->LockCantClickGallery(), true);
+    ShowNode(c->LockCantClickGallery(), true);
   } else {
-    SetActive(c->GalleryGuideAni(), !user.UnlockFillColorId().Contains(1));
-    SetActive(c->LockCantClickGallery(), false);
+    ShowNode(c->GalleryGuideAni(), !user.UnlockFillColorId().Contains(1));
+    ShowNode(c->LockCantClickGallery(), false);
   }
   const bool main = user.CurrentPaintGameType().Value() == 1;
-  SetActive(c->BtnGallery(), main);
-  SetActive(c->BtnHandbook(), main);
-  SetActive(c->BtnNext(), main);
-  SetActive(c->BtnReturn(), !main);
-  SetActive(c->ColorContent(), false);
-  const ImageData* picture = LevelPicture(level);
+  ShowNode(c->BtnGallery(), main);
+  ShowNode(c->BtnHandbook(), main);
+  ShowNode(c->BtnNext(), main);
+  ShowNode(c->BtnReturn(), !main);
+  ShowNode(c->ColorContent(), false);
+  const ImageData* picture = RecordAtLevel<ImageDataFactory>(level);
   if (picture == nullptr) {
     ++iconRequest_;
     return;
   }
   if (auto* dec = c->PlayerDec()) dec->SetText(picture->LevelDec);
-  LoadSpriteInto(c->LevelIcon(), "Assets/Res/LoadArt/UI/icon/" + std::to_string(picture->ID) + ".png", &iconRequest_);
+  Detach(LoadSprite(*this, "Assets/Res/LoadArt/UI/icon/" + std::to_string(picture->ID) + ".png", c->LevelIcon(), &iconRequest_));
 }
 
 void Window_Main::RefreshHead(int headId) {
@@ -198,18 +152,18 @@ void Window_Main::RefreshHead(int headId) {
     ++headRequest_;
     return;
   }
-  LoadSpriteInto(components->PlayerHead(), head->IconPath, &headRequest_);
+  Detach(LoadSprite(*this, head->IconPath, components->PlayerHead(), &headRequest_));
 }
 
 void Window_Main::UnlockFillColor() {
   auto& user = User();
-  SetActive(components->GalleryGuideAni(), user.GameLevel().Value() > 2 && !user.UnlockFillColorId().Contains(1));
+  ShowNode(components->GalleryGuideAni(), user.GameLevel().Value() > 2 && !user.UnlockFillColorId().Contains(1));
 }
 
 void Window_Main::ChangeGameSkin(int skinId) {
   auto* c = components.get();
-  LoadSpriteInto(c->HeaderBand(), "Assets/Res/LoadArt/UI/SkinBtn/" + std::to_string(skinId) + "/header.png", &headerRequest_,
-                 true);
+  Detach(LoadSprite(*this, "Assets/Res/LoadArt/UI/SkinBtn/" + std::to_string(skinId) + "/header.png", c->HeaderBand(),
+                    &headerRequest_, Reveal::OnArrival));
   skinButtons_.Apply(*this, skinId,
                      {{c->BtnSetting(), "zhu_shezhi"}, {c->BtnBack(), "zhu_shangyibu"}, {c->BtnNext(), "zhu_tiaoguan"},
                       {c->BtnHandbook(), "zhu_tujian"}, {c->BtnBrush(), "zhu_huabi"}, {c->BtnGallery(), "zhu_meishu"},
@@ -218,7 +172,7 @@ void Window_Main::ChangeGameSkin(int skinId) {
 
 void Window_Main::ShowColors(const FillImageColor& c1, const FillImageColor& c2, const FillImageColor& c3) {
   auto* c = components.get();
-  SetActive(c->BtnFinish(), false);
+  ShowNode(c->BtnFinish(), false);
   waitingColors = {c1, c2, c3};
   fw::CustomButton* buttons[] = {c->Color1(), c->Color2(), c->Color3()};
   for (int i = 0; i < 3; ++i) {
@@ -226,10 +180,10 @@ void Window_Main::ShowColors(const FillImageColor& c1, const FillImageColor& c2,
     if (b == nullptr) continue;
     // A button under an inactive node has not woken yet, so its graphic is looked up directly.
     host::Image* image = b->image() != nullptr ? b->image() : b->node()->GetComponent<host::Image>();
-    LoadSpriteInto(image, waitingColors[static_cast<std::size_t>(i)].FillImagePath, nullptr);
+    Detach(LoadSprite(*this, waitingColors[static_cast<std::size_t>(i)].FillImagePath, image));
     if (image != nullptr) image->SetColor(host::Color(waitingColors[static_cast<std::size_t>(i)].FillColor));
   }
-  SetActive(c->ColorContent(), true);
+  ShowNode(c->ColorContent(), true);
   if (User().CurrentGuideId().Value() == 1) User().CurrentGuideId().SetValue(2);
 }
 
@@ -240,11 +194,11 @@ void Window_Main::OnSelectColor(int index) {
   PlaySound("Assets/Res/Audio/ChooseColor.mp3");
   auto& user = User();
   if (user.CurrentGuideId().Value() == 2) {
-    const ImageData* picture = LevelPicture(user.CurrentGameLevel().Value());
+    const ImageData* picture = RecordAtLevel<ImageDataFactory>(user.CurrentGameLevel().Value());
     if (picture != nullptr && !picture->PaintColors.empty() && !(color == picture->PaintColors[0])) return;
     user.CurrentGuideId().SetValue(user.CurrentGuideId().Value() + 1);
   }
-  SetActive(components->ColorContent(), false);
+  ShowNode(components->ColorContent(), false);
   TDAnalyticsManager::Track("click_color", {{"level", std::to_string(user.CurrentGameLevel().Value() + 1)}});
   Publish(Scene(), ChosenColorEvent{color});
 }
@@ -261,9 +215,9 @@ void Window_Main::OnGuideStep(int step) {
       break;
     case 2: {
       if (ui != nullptr) ui->Close<Window_Guide>();
-      SetActive(c->SceondGuide(), true);
+      ShowNode(c->SceondGuide(), true);
       host::Node* hand = c->SceondGuide2();
-      const ImageData* picture = LevelPicture(User().CurrentGameLevel().Value());
+      const ImageData* picture = RecordAtLevel<ImageDataFactory>(User().CurrentGameLevel().Value());
       if (waitingColors.size() == 3 && picture != nullptr && !picture->PaintColors.empty() && hand != nullptr) {
         fw::CustomButton* buttons[] = {c->Color1(), c->Color2(), c->Color3()};
         for (int i = 0; i < 3; ++i) {
@@ -273,20 +227,20 @@ void Window_Main::OnGuideStep(int step) {
           }
         }
       }
-      SetActive(hand, true);
+      ShowNode(hand, true);
       OpenGuide(*scene, {});
       break;
     }
     case 3:
       TDAnalyticsManager::Track("new_clickcolor", {{"new_clickcolor", std::string("1")}});
       if (ui != nullptr) ui->Close<Window_Guide>();
-      SetActive(c->SceondGuide(), false);
-      SetActive(c->SceondGuide2(), false);
-      SetActive(GameObject(), false);
+      ShowNode(c->SceondGuide(), false);
+      ShowNode(c->SceondGuide2(), false);
+      ShowNode(GameObject(), false);
       OpenGuide(*scene, {});
       break;
     case 4:
-      SetActive(GameObject(), true);
+      ShowNode(GameObject(), true);
       break;
     default:
       break;
@@ -368,19 +322,19 @@ void Window_Main::SkipLevel() {
           return;
         }
         auto* c = w->components.get();
-        SetActive(c->BtnFinish(), false);
-        SetActive(c->FirstPaintGuide(), false);
-        SetActive(c->FirstPaintGuide2(), false);
-        SetActive(c->ColorContent(), false);
+        ShowNode(c->BtnFinish(), false);
+        ShowNode(c->FirstPaintGuide(), false);
+        ShowNode(c->FirstPaintGuide2(), false);
+        ShowNode(c->ColorContent(), false);
         fw::Scene* scene = w->Scene();
         if (scene == nullptr) return;
         auto& u = User();
         if (u.CurrentPaintGameType().Value() == 1) {
           Publish(scene, LevelFinishEvent{u.CurrentGameLevel().Value()});
           if (auto* camera = CameraMgrComponent::Instance()) camera->UpdateCameraOrthographicSize();
-          if (auto& start = WindowHooks::Current().startNewLevel) start(*scene);
+          StartLevelMachine(scene);
         } else {
-          StartLineLevel(*scene, u.GameLevel().Value(), 1);
+          StartLineLevel(scene, u.GameLevel().Value(), 1);
           if (Window_Main* again = self.Get()) again->BackToBook();
         }
       },
@@ -406,9 +360,9 @@ void Window_Main::Undo() {
     if (w == nullptr) return;
     fw::Scene* root = fw::SceneHelper::RootScene();
     if (auto* context = root != nullptr ? root->GetComponent<GameContext>() : nullptr) context->FallbackStepTimer = 60;
-    SetActive(w->components->BtnFinish(), false);
-    SetActive(w->components->FirstPaintGuide(), false);
-    SetActive(w->components->FirstPaintGuide2(), false);
+    ShowNode(w->components->BtnFinish(), false);
+    ShowNode(w->components->FirstPaintGuide(), false);
+    ShowNode(w->components->FirstPaintGuide2(), false);
     if (w->vm) w->vm->OnBackClick();
   };
   if (ads != nullptr) {
@@ -423,15 +377,15 @@ void Window_Main::ReturnAdLastView() {
   fw::Scene* scene = Scene();
   if (scene == nullptr) return;
   fw::EntityRef<Window_Main> self(this);
-  StartLineLevel(*scene, User().GameLevel().Value(), 1);
+  StartLineLevel(scene, User().GameLevel().Value(), 1);
   if (Window_Main* w = self.Get()) w->BackToBook();
 }
 
 void Window_Main::Finish() {
   PlaySound("Assets/Res/Audio/ColorComplete.mp3");
-  SetActive(components->BtnFinish(), false);
-  SetActive(components->FirstPaintGuide(), false);
-  SetActive(components->FirstPaintGuide2(), false);
+  ShowNode(components->BtnFinish(), false);
+  ShowNode(components->FirstPaintGuide(), false);
+  ShowNode(components->FirstPaintGuide2(), false);
   if (vm) vm->OnFinishBtnClick();
 }
 
@@ -441,8 +395,8 @@ void Window_Main::ShowFinishBtn() {
   auto* c = components.get();
   if (!user.CurrentFirstPaintGuide().Value()) {
     user.CurrentFirstPaintGuide().SetValue(true);
-    SetActive(c->FirstPaintGuide(), true);
-    SetActive(c->FirstPaintGuide2(), true);
+    ShowNode(c->FirstPaintGuide(), true);
+    ShowNode(c->FirstPaintGuide2(), true);
   }
   fw::CustomButton* finish = c->BtnFinish();
   if (finish == nullptr) return;
@@ -451,18 +405,10 @@ void Window_Main::ShowFinishBtn() {
 
 void Window_Main::ChangeAudioAd() {
   fw::Log::Msg("播放音频ad");
-  auto* ads = GoogleAdsManager::Instance();
-  if (ads == nullptr) return;
-  std::weak_ptr<host::Node> slot, canvas;
-  if (host::RectTransform* rect = components->Audioad()) slot = rect->node()->shared();
-  if (host::Node* uiRoot = host::Node::FindGlobal("UIRoot")) {
-    if (auto* found = uiRoot->GetComponentInChildren<host::Canvas>(true)) canvas = found->node()->shared();
-  }
-  ads->SetOdeeoAudioAd(slot, canvas);
-  ads->ShowOdeeoAudioAd(false);
+  ShowAudioAdIn(components->Audioad());
 }
 
-void Window_Main::ChangeRaiseFingerAni(bool isShow) { SetActive(components->RaiseFingerAni(), isShow); }
+void Window_Main::ChangeRaiseFingerAni(bool isShow) { ShowNode(components->RaiseFingerAni(), isShow); }
 
 void Window_Main::RenderUpdate(float deltaTime) {
   auto* collections = GameCollectionManager::Instance();

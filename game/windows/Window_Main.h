@@ -78,7 +78,7 @@ class Window_MainComponent {
   host::NodeRef sceondGuide2_;
 };
 
-class Window_Main : public PooledWindow, public fw::IRendererUpdateSystem {
+class Window_Main : public BoundView<PooledWindow, Window_MainVM, Window_MainComponent>, public fw::IRendererUpdateSystem {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Common; }
 
@@ -90,7 +90,6 @@ class Window_Main : public PooledWindow, public fw::IRendererUpdateSystem {
   void HidePanel();
   void RenderUpdate(float deltaTime) override;
 
-  Window_MainComponent* Components() { return components.get(); }
   const std::vector<FillImageColor>& WaitingColors() const { return waitingColors; }
   float ShakeTimer() const { return shakeTimer; }
   bool FinishShakeRunning() const { return finishBtnTween.IsActive(); }
@@ -118,12 +117,8 @@ class Window_Main : public PooledWindow, public fw::IRendererUpdateSystem {
   void ReturnAdLastView();
   void Finish();
   void BackToBook();
-  // `reveal`: the image is kept clear (no white box) until its first sprite comes.
-  void LoadSpriteInto(host::Image* image, const std::string& path, std::uint64_t* request, bool reveal = false);
   fw::Scene* Scene() const;
 
-  std::shared_ptr<Window_MainVM> vm;
-  std::unique_ptr<Window_MainComponent> components;
   host::Tween finishBtnTween;
   std::vector<FillImageColor> waitingColors;
   float shakeTimer = 0.0f;

@@ -6,8 +6,11 @@
 
 #include "framework/kernel/Log.h"
 #include "framework/kernel/TimerComponent.h"
+#include "game/data/GameContext.h"
+#include "game/data/UserManager.h"
 #include "game/services/GoogleAdsManager.h"
-#include "game/windows/EndWindowsKit.h"
+#include "game/windows/SpriteLoads.h"
+#include "game/windows/WindowPattern.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/UiShortcuts.h"
 
@@ -24,7 +27,7 @@ void AddOnce(IntList& list, int id) {
 void Window_NewPenVM::Awake(PassLevelPropressData data, int bgId) {
   PassLevelData = data;
   ProGress = std::floor(data.Progress * 100.0f) / 100.0f;
-  auto* user = Player();
+  auto* user = UserManager::Instance();
   IntList* owned = nullptr;
   if (data.RwdType == 2) {
     auto* skins = SkinDataFactory::Instance();
@@ -46,7 +49,7 @@ void Window_NewPenVM::Awake(PassLevelPropressData data, int bgId) {
 }
 
 void Window_NewPenVM::Equip() {
-  auto* user = Player();
+  auto* user = UserManager::Instance();
   if (user == nullptr || !HasItem()) return;
   if (PassLevelData.RwdType == 1) {
     AddOnce(user->BrushIds(), PassLevelData.RwdId);
@@ -66,33 +69,27 @@ void Window_NewPenVM::GetBrush(std::function<void()> callBack) {
         Window_NewPenVM* model = self.Get();
         if (!watched || model == nullptr || model->IsDisposed()) return;
         model->Equip();
-        StartNextLevel(dynamic_cast<fw::Scene*>(model->Domain()));
+        StartLevelMachine(OwnScene(*model));
         if (callBack) callBack();
       },
       "UnlockBrush");
 }
 
 void Window_NewPenVM::GetFreeBrush() {
-  auto* user = Player();
+  auto* user = UserManager::Instance();
   if (user != nullptr && HasItem()) {
     if (PassLevelData.RwdType == 2) user->CurrentArtboardSkinId().SetValue(PassLevelData.RwdId);
     if (PassLevelData.RwdType == 1) user->CurrentBrushId().SetValue(PassLevelData.RwdId);
   }
-  StartNextLevel(dynamic_cast<fw::Scene*>(Domain()));
+  StartLevelMachine(OwnScene(*this));
 }
 
 std::string Window_NewPen::PercentText(float progress) {
   return fmt::format("{}%", std::round(progress * 100.0f * 1000.0f) / 1000.0f);
 }
 
-void Window_NewPen::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_NewPenComponent>(GameObject());
-}
-
 void Window_NewPen::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_NewPenVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   SetUp(vm);
 }
 
@@ -104,7 +101,7 @@ fw::KVoid Window_NewPen::SetUp(std::shared_ptr<Window_NewPenVM> model) {
   ShowNode(c->GetBtn(), false);
   ShowNode(c->AdGetBtn(), false);
   ShowNode(c->NextBtn(), false);
-  LoadSpriteInto(*this, c->Bg(), _bgPath + std::to_string(model->BgId) + ".jpg");
+  Detach(LoadSprite(*this, _bgPath + std::to_string(model->BgId) + ".jpg", c->Bg()));
   Binding().BindCommand(c->NextBtn(), WhileAlive(*this, &Window_NewPen::Next));
   Binding().BindCommand(c->AdGetBtn(), WhileAlive(*this, &Window_NewPen::AdGet));
   Binding().BindCommand(c->GetBtn(), WhileAlive(*this, &Window_NewPen::FreeGet));
@@ -135,8 +132,8 @@ fw::KVoid Window_NewPen::SetUp(std::shared_ptr<Window_NewPenVM> model) {
     host::DOFillAmount(bar, p, 1.0f);
   }
   if (auto* dec = c->ScrollBarDec()) dec->SetText(PercentText(p));
-  LoadSpriteInto(*this, itemBg, art);
-  LoadSpriteInto(*this, itemImage, art);
+  Detach(LoadSprite(*this, art, itemBg));
+  Detach(LoadSprite(*this, art, itemImage));
   if (parent != nullptr) host::DOScale(parent->transform(), 1.0f, 1.0f).SetEase(host::Ease::OutBack);
   if (itemImage != nullptr) {
     itemImage->SetFillAmount(p - 0.1f);
@@ -171,11 +168,11 @@ fw::KVoid Window_NewPen::SetUp(std::shared_ptr<Window_NewPenVM> model) {
 void Window_NewPen::Next() {
   PlaySound("Assets/Res/Audio/SkinNext.mp3");
   auto* ads = GoogleAdsManager::Instance();
-  auto* user = Player();
+  auto* user = UserManager::Instance();
   fw::EntityRef<Window_NewPen> self(this);
   fw::EntityRef<fw::Scene> scene(OwnScene(*this));
   auto go_on = [self, scene](bool) {
-    StartNextLevel(scene.Get());
+    StartLevelMachine(scene.Get());
     if (auto* w = self.Get()) CloseIfOpen(*w);
   };
   if (user == nullptr || user->CurrentGameLevel().Value() < 2 || ads == nullptr) {
@@ -207,7 +204,7 @@ void Window_NewPen::FreeGet() {
     if (w->vm) w->vm->GetFreeBrush();
     CloseIfOpen(*w);
   };
-  if (ContextCanPlayAd() && ads != nullptr) {
+  if (GameContext::RootCanPlayAd() && ads != nullptr) {
     ads->ShowInterstitial("NextGame", take, true);
   } else {
     take(false);

@@ -74,27 +74,23 @@ class Window_NewPenComponent {
   NodePath<fw::CustomButton> get_{"layout/GetBtn"};
 };
 
-class Window_NewPen : public fw::Window {
+class Window_NewPen : public BoundView<fw::Window, Window_NewPenVM, Window_NewPenComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void Next();
   void AdGet();
   void FreeGet();
-  Window_NewPenComponent* Components() { return components.get(); }
   std::shared_ptr<Window_NewPenVM> Vm() const { return vm; }
 
   // The percentage in its shortest decimal form: 33%, 75%, 100%.
   static std::string PercentText(float progress);
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
 
  private:
   fw::KVoid SetUp(std::shared_ptr<Window_NewPenVM> model);
 
-  std::shared_ptr<Window_NewPenVM> vm;
-  std::unique_ptr<Window_NewPenComponent> components;
   const char* _bgPath = "Assets/Res/LoadArt/UI/Window_Settlement/beijing";
   std::uint64_t setUpRun_ = 0;
 };

@@ -29,14 +29,8 @@ void Window_SettingVM::SetShakeSetting(bool isOpen) {
   if (auto* user = UserManager::Instance()) user->ShakeSet().SetValue(isOpen);
 }
 
-void Window_Setting::OnCreated() {
-  PooledWindow::OnCreated();
-  components = std::make_unique<Window_SettingComponent>(GameObject());
-}
-
 void Window_Setting::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_SettingVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   auto* user = UserManager::Instance();
   if (user == nullptr) return;
   if (auto* version = components->Version()) {

@@ -44,7 +44,7 @@ class Window_SettingComponent {
   NodePath<host::Text> title_{"Title"};
 };
 
-class Window_Setting : public PooledWindow {
+class Window_Setting : public BoundView<PooledWindow, Window_SettingVM, Window_SettingComponent> {
  public:
   // Taps on the hidden button that unlock the debug console.
   static constexpr int kGmUnlockTaps = 15;
@@ -52,15 +52,11 @@ class Window_Setting : public PooledWindow {
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void OnGMClick();
   int GmClickCount() const { return gmClickCount; }
-  Window_SettingComponent* Components() { return components.get(); }
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
 
  private:
-  std::shared_ptr<Window_SettingVM> vm;
-  std::unique_ptr<Window_SettingComponent> components;
   int gmClickCount = 0;
 };
 

@@ -7,15 +7,18 @@
 #include "framework/kernel/Log.h"
 #include "framework/kernel/TimerComponent.h"
 #include "framework/res/ResComponent.h"
+#include "game/data/GameContext.h"
 #include "game/data/GamePassProgressRwd.h"
 #include "game/data/ShakeManager.h"
 #include "game/data/SkinConfig.h"
+#include "game/data/UserManager.h"
 #include "game/paint/PaintFinishState.h"
 #include "game/paint/PaintGameFsm.h"
 #include "game/services/Analytics.h"
 #include "game/services/GoogleAdsManager.h"
-#include "game/windows/EndWindowsKit.h"
 #include "game/windows/CollectionWindows.h"
+#include "game/windows/SpriteLoads.h"
+#include "game/windows/WindowPattern.h"
 #include "game/windows/Window_Evaluate.h"
 #include "game/windows/Window_Main.h"
 #include "game/windows/Window_NewPen.h"
@@ -28,7 +31,7 @@ constexpr const char* kIconDir = "Assets/Res/LoadArt/UI/icon/";
 }
 
 void Window_SettlementVM::Awake(const ImageData* picture, float progress, int headId, int headNameId) {
-  auto* user = Player();
+  auto* user = UserManager::Instance();
   const int current = user != nullptr ? user->CurrentGameLevel().Value() : 0;
   TDAnalyticsManager::Track("Show_end", {{"level", std::to_string(current)}, {"finish_progress", progress}});
   CurrentImageData = picture;
@@ -40,12 +43,12 @@ void Window_SettlementVM::Awake(const ImageData* picture, float progress, int he
 }
 
 void Window_SettlementVM::ReplayGame() {
-  auto* user = Player();
+  auto* user = UserManager::Instance();
   if (user != nullptr && user->CurrentPaintGameType().Value() == 1) {
     user->GameLevel().SetValue(ReplayId);
     user->CurrentGameLevel().SetValue(user->GameLevel().Value());
   }
-  StartNextLevel(dynamic_cast<fw::Scene*>(Domain()));
+  StartLevelMachine(OwnScene(*this));
 }
 
 std::string Window_Settlement::ScoreText(float progress) {
@@ -53,14 +56,12 @@ std::string Window_Settlement::ScoreText(float progress) {
 }
 
 void Window_Settlement::OnCreated() {
-  fw::Window::OnCreated();
-  components = std::make_unique<Window_SettlementComponent>(GameObject());
+  BoundView::OnCreated();
   if (auto* res = GetResComponent()) res->UnloadBundle();
 }
 
 void Window_Settlement::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_SettlementVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   IsPop = false;
   SetUp(vm);
 }
@@ -72,7 +73,7 @@ fw::KVoid Window_Settlement::SetUp(std::shared_ptr<Window_SettlementVM> model) {
   ShowNode(c->CollectionBtn(), false);
   ShowNode(c->NextBtn(), false);
   ShowNode(c->ReplayBtn(), false);
-  auto* user = Player();
+  auto* user = UserManager::Instance();
 
   ShowFinishedPicture();
 
@@ -85,7 +86,7 @@ fw::KVoid Window_Settlement::SetUp(std::shared_ptr<Window_SettlementVM> model) {
     ShowNode(c->SkinBg(), true);
     auto* skins = SkinDataFactory::Instance();
     if (const SkinData* skin = skins != nullptr ? skins->Get(skinId) : nullptr) {
-      LoadSpriteInto(*this, c->SkinBg(), skin->GameIconPath);
+      Detach(LoadSprite(*this, skin->GameIconPath, c->SkinBg()));
     }
   }
 
@@ -102,12 +103,12 @@ fw::KVoid Window_Settlement::SetUp(std::shared_ptr<Window_SettlementVM> model) {
     }
   }
   if (auto* heads = HeadConfigFactory::Instance()) {
-    if (const HeadConfig* head = heads->Get(model->HeadId)) LoadSpriteInto(*this, c->HeadImage(), head->IconPath);
+    if (const HeadConfig* head = heads->Get(model->HeadId)) Detach(LoadSprite(*this, head->IconPath, c->HeadImage()));
   }
   if (model->CurrentImageData != nullptr) {
-    LoadSpriteInto(*this, c->HeadIcon(), kIconDir + std::to_string(model->CurrentImageData->ID) + ".png");
+    Detach(LoadSprite(*this, kIconDir + std::to_string(model->CurrentImageData->ID) + ".png", c->HeadIcon()));
   }
-  LoadSpriteInto(*this, c->Bg(), _bgPath + std::to_string(model->BgId) + ".jpg");
+  Detach(LoadSprite(*this, _bgPath + std::to_string(model->BgId) + ".jpg", c->Bg()));
   GoogleEvaluate();
 
   if (auto* timer = fw::TimerComponent::Instance()) co_await timer->WaitAsync(3000);
@@ -115,14 +116,14 @@ fw::KVoid Window_Settlement::SetUp(std::shared_ptr<Window_SettlementVM> model) {
   // A pooled window handed a new model meanwhile runs that model's set-up instead.
   if (w == nullptr || w->IsDisposed() || w->setUpRun_ != run || w->vm != model) co_return;
   c = w->components.get();
-  user = Player();
+  user = UserManager::Instance();
   if (user != nullptr && user->CurrentPaintGameType().Value() == 1) {
     ShowNode(c->NextBtn(), true);
     ShowNode(c->CollectionBtn(), false);
     auto* pictures = ImageDataFactory::Instance();
     const ImageData* next = pictures != nullptr ? pictures->GetByLevel(user->CurrentGameLevel().Value()) : nullptr;
     if (next != nullptr) {
-      LoadSpriteInto(*w, c->NextLevelIcon(), kIconDir + std::to_string(next->ID) + ".png");
+      Detach(LoadSprite(*w, kIconDir + std::to_string(next->ID) + ".png", c->NextLevelIcon()));
       const std::size_t n = next->PaintPaths.size();
       if (auto* icon = c->NextLevelIcon()) {
         const float x = icon->node()->transform()->localPosition().x;
@@ -208,10 +209,10 @@ void Window_Settlement::NextGame() {
   }
   fw::EntityRef<fw::Scene> sceneRef(scene);
   auto go_on = [self, sceneRef](bool) {
-    StartNextLevel(sceneRef.Get());
+    StartLevelMachine(sceneRef.Get());
     if (auto* w = self.Get()) CloseIfOpen(*w);
   };
-  if (ContextCanPlayAd() && ads != nullptr) {
+  if (GameContext::RootCanPlayAd() && ads != nullptr) {
     ads->LoadBanner();
     ads->ShowInterstitial("NextGame", go_on, true);
   } else {
@@ -221,14 +222,8 @@ void Window_Settlement::NextGame() {
 
 void Window_Settlement::BackToBook() {
   PlayClick();
-  auto* user = Player();
-  if (user != nullptr) {
-    user->CurrentPaintGameType().SetValue(1);
-    user->CurrentGameLevel().SetValue(-1);
-    user->CurrentGameLevel().SetValue(user->GameLevel().Value());
-  }
   fw::Scene* scene = OwnScene(*this);
-  StartNextLevel(scene);
+  if (auto* user = UserManager::Instance()) StartLineLevel(scene, user->GameLevel().Value(), 1);
   if (fw::UIComponent* ui = UIOf(scene)) {
     // Without a book behind the level the HUD stays: hiding it would leave the player on an empty
     // screen.
@@ -243,7 +238,7 @@ void Window_Settlement::BackToBook() {
 }
 
 bool Window_Settlement::GoogleEvaluate() {
-  auto* user = Player();
+  auto* user = UserManager::Instance();
   if (user == nullptr || user->AppGoogleStoreEvaluate().Value() || user->CurrentPaintGameType().Value() != 1 ||
       user->CurrentGameLevel().Value() != 4 || IsPop) {
     return false;

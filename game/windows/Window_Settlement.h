@@ -71,14 +71,13 @@ class Window_SettlementComponent {
   NodePath<host::RawImage> picture_{"ani/GameObject/RawImage"};
 };
 
-class Window_Settlement : public fw::Window {
+class Window_Settlement : public BoundView<fw::Window, Window_SettlementVM, Window_SettlementComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void NextGame();
   bool GoogleEvaluate();
   void Replay();
   void BackToBook();
-  Window_SettlementComponent* Components() { return components.get(); }
   std::shared_ptr<Window_SettlementVM> Vm() const { return vm; }
 
   // "{0:F1}%" of the share, clamped to 0..100.
@@ -94,8 +93,6 @@ class Window_Settlement : public fw::Window {
   fw::KVoid SetUp(std::shared_ptr<Window_SettlementVM> model);
   void ShowFinishedPicture();
 
-  std::shared_ptr<Window_SettlementVM> vm;
-  std::unique_ptr<Window_SettlementComponent> components;
   const char* _bgPath = "Assets/Res/LoadArt/UI/Window_Settlement/beijing";
   std::uint64_t setUpRun_ = 0;
 };

@@ -6,14 +6,8 @@
 
 namespace game {
 
-void Window_Tips::OnCreated() {
-  PooledWindow::OnCreated();
-  components = std::make_unique<Window_TipsComponent>(GameObject());
-}
-
 void Window_Tips::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_TipsVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   if (auto* dec = components->Dec()) dec->SetText(vm->Dec);
   fw::EntityRef<Window_Tips> self(this);
   auto close = [self] {
@@ -28,14 +22,8 @@ void Window_Tips::ClickClose() {
   Close();
 }
 
-void Window_NoHasNetwork::OnCreated() {
-  PooledWindow::OnCreated();
-  components = std::make_unique<Window_NoHasNetworkComponent>(GameObject());
-}
-
 void Window_NoHasNetwork::OnVmChange() {
-  vm = std::dynamic_pointer_cast<Window_NoHasNetworkVM>(GetViewModel());
-  if (!vm) return;
+  if (!TakeViewModel()) return;
   if (auto* dec = components->Dec()) dec->SetText(vm->ShowDec);
   fw::EntityRef<Window_NoHasNetwork> self(this);
   auto close = [self] {
@@ -59,7 +47,7 @@ fw::KVoid PublishNoNetworkLater(fw::EntityRef<fw::Scene> scene) {
 
 void Window_NoHasNetwork::ClosePanel() {
   PlayClick();
-  fw::EntityRef<fw::Scene> scene(dynamic_cast<fw::Scene*>(Domain()));
+  fw::EntityRef<fw::Scene> scene(OwnScene(*this));
   Close();
   PublishNoNetworkLater(scene);
 }

@@ -35,19 +35,13 @@ class Window_TipsComponent {
   NodePath<fw::CustomButton> clickClose_{"ClickCloseBtn"};
 };
 
-class Window_Tips : public PooledWindow {
+class Window_Tips : public BoundView<PooledWindow, Window_TipsVM, Window_TipsComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void ClickClose();
-  Window_TipsComponent* Components() { return components.get(); }
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
-
- private:
-  std::shared_ptr<Window_TipsVM> vm;
-  std::unique_ptr<Window_TipsComponent> components;
 };
 
 class Window_NoHasNetworkVM : public fw::ViewModel, public fw::IAwakeSystem<std::string> {
@@ -72,19 +66,13 @@ class Window_NoHasNetworkComponent {
   NodePath<host::Text> title_{"bg/titleBg/Title"};
 };
 
-class Window_NoHasNetwork : public PooledWindow {
+class Window_NoHasNetwork : public BoundView<PooledWindow, Window_NoHasNetworkVM, Window_NoHasNetworkComponent> {
  public:
   fw::UILevel GetUILevel() const override { return fw::UILevel::Pop; }
   void ClosePanel();
-  Window_NoHasNetworkComponent* Components() { return components.get(); }
 
  protected:
-  void OnCreated() override;
   void OnVmChange() override;
-
- private:
-  std::shared_ptr<Window_NoHasNetworkVM> vm;
-  std::unique_ptr<Window_NoHasNetworkComponent> components;
 };
 
 }  // namespace game

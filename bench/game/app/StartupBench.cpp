@@ -35,7 +35,7 @@
 #include "game/app/CurrentScenesComponent.h"
 #include "game/app/Init.h"
 #include "game/app/Scenes.h"
-#include "game/services/ServicesTestKit.h"
+#include "game/services/FakeServices.h"
 #include "game/windows/Window_Login.h"
 #include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"

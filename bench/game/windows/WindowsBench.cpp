@@ -26,7 +26,7 @@
 #include "game/data/GameCollectionManager.h"
 #include "game/data/GameDataModule.h"
 #include "game/data/UserManager.h"
-#include "game/services/ServicesTestKit.h"
+#include "game/services/FakeServices.h"
 #include "game/windows/Window_Main.h"
 #include "game/windows/WindowsModule.h"
 #include "platform/assets/PackageBuilder.h"
@@ -47,7 +47,7 @@ struct World {
   fs::path base;
   std::shared_ptr<fw::ManualClock> clock = fw::ManualClock::Create();
   std::unique_ptr<host::RenderHost> render;
-  std::unique_ptr<game::ServicesTestKit> kit;
+  std::unique_ptr<game::FakeServices> kit;
   std::shared_ptr<fw::ResComponent> res;
   std::shared_ptr<host::Node> uiRoot;
   std::shared_ptr<fw::Scene> scene;
@@ -104,7 +104,7 @@ struct World {
     fw::UIModule::InstallSceneManagers();
     fw::Game::AddSingleton<fw::TimerComponent>();
     fw::Game::AddSingleton<fw::AudioManager>();
-    kit = std::make_unique<game::ServicesTestKit>();
+    kit = std::make_unique<game::FakeServices>();
     auto& user = fw::Game::AddSingleton<game::UserManager>();
     user.ABTest().SetValue("A");
     user.GameLevel().SetValue(5);

@@ -21,7 +21,7 @@
 #include "game/app/CurrentScenesComponent.h"
 #include "game/app/Init.h"
 #include "game/app/Scenes.h"
-#include "game/services/ServicesTestKit.h"
+#include "game/services/FakeServices.h"
 #include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"

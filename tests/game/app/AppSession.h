@@ -14,7 +14,7 @@
 #include "framework/kernel/Game.h"
 #include "framework/res/Preferences.h"
 #include "game/app/Init.h"
-#include "game/services/ServicesTestKit.h"
+#include "game/services/FakeServices.h"
 #include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
@@ -54,7 +54,7 @@ struct AppSession {
     game::Init::ContentServer = o.contentServer;
     host::AssetSettings::Current().InstallRoot = o.installRoot.string();
     host::AssetSettings::Current().CacheRoot = o.cacheRoot.string();
-    kit = std::make_unique<game::ServicesTestKit>();
+    kit = std::make_unique<game::FakeServices>();
     render = std::make_unique<host::RenderHost>(o.windowed ? host::CreateWindowBackend({})
                                                            : host::CreateHeadlessBackend(720, 1280));
     host::UISystem::Install(&render->renderer());
@@ -79,7 +79,7 @@ struct AppSession {
     game::Init::ContentServer.clear();
   }
 
-  std::unique_ptr<game::ServicesTestKit> kit;
+  std::unique_ptr<game::FakeServices> kit;
   std::unique_ptr<host::RenderHost> render;
 };
 

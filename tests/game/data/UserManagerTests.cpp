@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 #include "game/data/FillColorData.h"
 #include "tests/game/data/GameDataFixture.h"
@@ -45,6 +46,16 @@ auto Snapshot(const fw::ObservableDictionary<K, V, H>& d) {
 }
 
 bool Has(const std::string& key) { return fw::Preferences::GetGlobalPreferences()->ContainsKey(key); }
+
+TEST(PlayerState, ReachedBeforeItIsLoadedIsANamedErrorNotACrash) {
+  ASSERT_EQ(game::UserManager::Instance(), nullptr);
+  try {
+    (void)game::User();
+    FAIL() << "no error without a player";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "the player's state is not loaded");
+  }
+}
 
 TEST_F(GameDataTest, AFreshInstallSavesOnlyWhatChangesAndAnEqualValueWritesNothing) {
   auto& user = StartGame("A");

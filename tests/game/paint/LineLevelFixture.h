@@ -59,7 +59,7 @@
 #include "game/paint/PainterComponent.h"
 #include "game/paint/PainterMoveCheckComponent.h"
 #include "game/paint/PainterProgressComponent.h"
-#include "game/services/ServicesTestKit.h"
+#include "game/services/FakeServices.h"
 #include "platform/assets/ResourcePackage.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
@@ -163,7 +163,7 @@ class LineLevelTest : public ::testing::Test, public testing_support::KernelServ
     fw::ConfigBase::Reset();
     StopKernel();
     host::Random::InitState(7);
-    kit = std::make_unique<game::ServicesTestKit>();
+    kit = std::make_unique<game::FakeServices>();
     AddKernelServices([] {
       fw::Game::AddSingleton<fw::TimerComponent>();
       fw::Game::AddSingleton<game::ShakeManager>();
@@ -539,7 +539,7 @@ class LineLevelTest : public ::testing::Test, public testing_support::KernelServ
 
   LevelSetup setup;
   Logs logs;
-  std::unique_ptr<game::ServicesTestKit> kit;
+  std::unique_ptr<game::FakeServices> kit;
   double clockCarry = 0.0;
   long frames = 0;
   std::unique_ptr<host::RenderHost> render;

@@ -5,7 +5,7 @@
 #include "framework/res/ResComponent.h"
 #include "framework/res/Unit.h"
 #include "game/services/Analytics.h"
-#include "game/services/ServicesTestKit.h"
+#include "game/services/FakeServices.h"
 #include "platform/core/Application.h"
 #include "platform/render/Gizmos.h"
 #include "tests/game/paint/PaintFixture.h"
@@ -297,7 +297,7 @@ class PainterAnalytics : public paint_test::PaintTest {
  protected:
   void BeforeScene() override {
     host::Application::SetPlatform(host::RuntimePlatform::Android);
-    kit = std::make_unique<game::ServicesTestKit>();
+    kit = std::make_unique<game::FakeServices>();
     fw::Game::AddSingleton<game::TDAnalyticsManager>();
   }
   void TearDown() override {
@@ -318,7 +318,7 @@ class PainterAnalytics : public paint_test::PaintTest {
     }
     return out;
   }
-  std::unique_ptr<game::ServicesTestKit> kit;
+  std::unique_ptr<game::FakeServices> kit;
 };
 
 TEST_F(PainterAnalytics, CrashTestMarkersForTheCanvasAndEachRegionsSamples) {

@@ -16,7 +16,7 @@
 #include "game/services/GoogleAdsManager.h"
 #include "game/services/ServicesPlayer.h"
 #include "game/services/ServicesSettings.h"
-#include "game/services/ServicesTestKit.h"
+#include "game/services/FakeServices.h"
 #include "platform/core/Application.h"
 #include "tests/common/LogCapture.h"
 
@@ -36,7 +36,7 @@ class ServicesTest : public ::testing::Test {
     fw::Game::Close();
     fw::Game::AddSingleton(std::shared_ptr<fw::ISingleton>(std::make_shared<fw::TimeInfo>(clock->Source())));
     fw::Game::AddSingleton<fw::TimerComponent>();
-    kit = std::make_unique<game::ServicesTestKit>();
+    kit = std::make_unique<game::FakeServices>();
   }
   void TearDown() override {
     fw::Game::Close();
@@ -84,7 +84,7 @@ class ServicesTest : public ::testing::Test {
   }
 
   std::shared_ptr<fw::ManualClock> clock = fw::ManualClock::Create(1767000000000, 1000);
-  std::unique_ptr<game::ServicesTestKit> kit;
+  std::unique_ptr<game::FakeServices> kit;
   testing_support::LogCapture log;
 };
 

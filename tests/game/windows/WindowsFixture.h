@@ -21,7 +21,7 @@
 #include "game/data/GameContext.h"
 #include "game/data/GameDataModule.h"
 #include "game/data/UserManager.h"
-#include "game/services/ServicesTestKit.h"
+#include "game/services/FakeServices.h"
 #include "game/windows/WindowsModule.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "tests/framework/ui/WindowFixture.h"
@@ -81,7 +81,7 @@ class WindowsTest : public ui_test::WindowTest {
     events->InitType();
     fw::Game::AddSingleton<fw::TimerComponent>();
     audio = &fw::Game::AddSingleton<fw::AudioManager>();
-    kit = std::make_unique<game::ServicesTestKit>();
+    kit = std::make_unique<game::FakeServices>();
     game::InstallNoNetworkNotice();  // the kit starts with no handler
     user = &fw::Game::AddSingleton<game::UserManager>();
     user->ABTest().SetValue("A");
@@ -190,7 +190,7 @@ class WindowsTest : public ui_test::WindowTest {
 
   fs::path data;
   fw::AudioManager* audio = nullptr;
-  std::unique_ptr<game::ServicesTestKit> kit;
+  std::unique_ptr<game::FakeServices> kit;
   game::UserManager* user = nullptr;
   std::shared_ptr<game::GameContext> context;
   std::shared_ptr<fw::Scene> scene;

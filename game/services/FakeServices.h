@@ -20,12 +20,12 @@
 
 namespace game {
 
-class ServicesTestKit {
+class FakeServices {
  public:
-  ServicesTestKit();
-  ~ServicesTestKit();
-  ServicesTestKit(const ServicesTestKit&) = delete;
-  ServicesTestKit& operator=(const ServicesTestKit&) = delete;
+  FakeServices();
+  ~FakeServices();
+  FakeServices(const FakeServices&) = delete;
+  FakeServices& operator=(const FakeServices&) = delete;
 
   // TDAnalyticsManager, GoogleAdsManager, FirebaseManager, in start-up order.
   void AddManagers();

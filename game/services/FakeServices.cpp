@@ -1,4 +1,4 @@
-#include "game/services/ServicesTestKit.h"
+#include "game/services/FakeServices.h"
 
 #include "framework/kernel/Game.h"
 #include "game/services/Analytics.h"
@@ -8,7 +8,7 @@
 
 namespace game {
 
-ServicesTestKit::ServicesTestKit()
+FakeServices::FakeServices()
     : ads(std::make_shared<host::FakeAdsSdk>()),
       audioAds(std::make_shared<host::FakeAudioAdsSdk>()),
       analytics(std::make_shared<host::FakeAnalytics>()),
@@ -33,13 +33,13 @@ ServicesTestKit::ServicesTestKit()
   GoogleAdsManager::SetNoNetworkHandler(nullptr);
 }
 
-ServicesTestKit::~ServicesTestKit() {
+FakeServices::~FakeServices() {
   GoogleAdsManager::SetNoNetworkHandler(nullptr);
   host::Services::Reset();
   ServicesPlayer::Reset();
 }
 
-void ServicesTestKit::AddManagers() {
+void FakeServices::AddManagers() {
   fw::Game::AddSingleton<TDAnalyticsManager>();
   fw::Game::AddSingleton<GoogleAdsManager>();
   fw::Game::AddSingleton<FirebaseManager>();
