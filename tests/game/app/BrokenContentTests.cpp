@@ -6,7 +6,7 @@
 #include "game/data/ImageData.h"
 #include "platform/assets/Manifest.h"
 #include "tests/game/app/AppFixture.h"
-#include "tests/game/app/PackageKit.h"
+#include "tests/game/app/ChangedPackages.h"
 
 namespace {
 

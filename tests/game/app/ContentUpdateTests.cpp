@@ -11,7 +11,7 @@
 #include "game/paint/PaintGameFsm.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/common/LoopbackServer.h"
-#include "tests/game/app/PackageKit.h"
+#include "tests/game/app/ChangedPackages.h"
 
 namespace {
 
