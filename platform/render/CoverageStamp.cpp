@@ -8,12 +8,25 @@
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define DRAWGAME_WIDE_RIM 1
+#endif
 
 namespace host {
 
 namespace {
 
 using Point = CoverageStamper::Point;
+
+#if defined(DRAWGAME_WIDE_RIM)
+// Whether rims sample eight lanes of float at once, with an exact floor and byte inserts: on a
+// processor with AVX2 (and so SSE4.1), unless turned off.
+bool& WideRimFlag() {
+  static bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#endif
 
 // Sample points are worked out in float; the outlines keep this much room in texels, far more
 // than the rounding of a sample ever moves it.
@@ -263,6 +276,12 @@ struct Rim {
   }
 
   void Sample(std::uint8_t* drow, int from, int to, int& clo, int& chi) const {
+#if defined(DRAWGAME_WIDE_RIM)
+    if (floatIndex && WideRim()) {
+      SampleWide(drow, from, to, clo, chi);
+      return;
+    }
+#endif
     for (int i = from; i < to;) {
       if (to - i >= 8 && Full8(drow + i)) {
         i += 8;
@@ -341,9 +360,71 @@ struct Rim {
     }
   }
 #endif
+
+#if defined(DRAWGAME_WIDE_RIM)
+  static bool WideRim() { return WideRimFlag(); }
+
+  // `Sample` with the eight pixels' float terms in one register each. The same float operations
+  // in the same order (and an exact floor in place of the truncate-and-mend), so the same bits.
+  __attribute__((target("avx2"))) void SampleWide(std::uint8_t* drow, int from, int to, int& clo, int& chi) const {
+    const __m256 half = _mm256_set1_ps(0.5f), low = _mm256_set1_ps(-1.0f);
+    const __m256 w = _mm256_set1_ps(fsw), h = _mm256_set1_ps(fsh), rs = _mm256_set1_ps(rowSin), rc = _mm256_set1_ps(rowCos);
+    const __m256 vp = _mm256_set1_ps(static_cast<float>(pitch)), first = _mm256_set1_ps(static_cast<float>(pitch + 1));
+    const __m128i zero = _mm_setzero_si128(), ramp = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    alignas(32) std::int32_t idx[8];
+    for (int i = from; i < to;) {
+      if (to - i >= 8 && Full8(drow + i)) {
+        i += 8;
+        continue;
+      }
+      if (drow + i + 8 > dstEnd) {
+        for (const int end = std::min(to, i + 8); i < end; ++i) One(drow, i, clo, chi);
+        continue;
+      }
+      const int n = std::min(8, to - i);
+      const __m256 su = _mm256_mul_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_loadu_ps(colCos + i), rs), half), w);
+      const __m256 sv = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(colSin + i), rc), half), h);
+      const __m256 tu = _mm256_floor_ps(_mm256_min_ps(w, _mm256_max_ps(low, su)));
+      const __m256 tv = _mm256_floor_ps(_mm256_min_ps(h, _mm256_max_ps(low, sv)));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(idx),
+                         _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tv, vp), tu), first)));
+      __m128i g = _mm_cvtsi32_si128(ringed[idx[0]]);
+      g = _mm_insert_epi8(g, ringed[idx[1]], 1);
+      g = _mm_insert_epi8(g, ringed[idx[2]], 2);
+      g = _mm_insert_epi8(g, ringed[idx[3]], 3);
+      g = _mm_insert_epi8(g, ringed[idx[4]], 4);
+      g = _mm_insert_epi8(g, ringed[idx[5]], 5);
+      g = _mm_insert_epi8(g, ringed[idx[6]], 6);
+      g = _mm_insert_epi8(g, ringed[idx[7]], 7);
+      __m128i a = _mm_and_si128(_mm_cvtepu8_epi16(g), _mm_cmplt_epi16(ramp, _mm_set1_epi16(static_cast<short>(n))));
+      if (full != 255) a = Div255(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(full))));
+      std::uint8_t* d = drow + i;
+      const __m128i dv = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)));
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(255), dv)), _mm_set1_epi16(127));
+      const __m128i q = Div255(t);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(_mm_add_epi16(dv, q), zero));
+      const unsigned moved = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(q, zero))) & 0xFFFFu;
+      if (moved != 0) {
+        if (i < clo) clo = std::min(clo, i + __builtin_ctz(moved) / 2);
+        chi = i + (32 - __builtin_clz(moved)) / 2;
+      }
+      i += 8;
+    }
+  }
+#endif
 };
 
 }  // namespace
+
+bool CoverageStamper::UseWideRim(bool on) {
+#if defined(DRAWGAME_WIDE_RIM)
+  WideRimFlag() = on && __builtin_cpu_supports("avx2");
+  return WideRimFlag();
+#else
+  (void)on;
+  return false;
+#endif
+}
 
 void CoverageStamper::Build(Source& s, const Texture& source) {
   s.w = source.width();
