@@ -139,8 +139,8 @@ inline int CeilInt(double x) { return -FloorInt(-x); }
 // up to rounding far inside the room), then each row's span lies between the chains.
 void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, std::vector<int>& hi,
               std::vector<double>& down, std::vector<double>& up) {
-  lo.assign(rows, std::numeric_limits<int>::max());
-  hi.assign(rows, std::numeric_limits<int>::min());
+  lo.resize(rows);
+  hi.resize(rows);
   down.resize(rows);
   up.resize(rows);
   const std::size_t n = poly.size();
@@ -149,7 +149,17 @@ void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, st
   double top = 1e300, bottom = -1e300;
   for (const Point& p : poly) top = std::min(top, held(p).y), bottom = std::max(bottom, held(p).y);
   const int first = std::max(0, CeilInt(top)), last = std::min(rows - 1, FloorInt(bottom));
-  if (first > last) return;
+  // Rows the polygon misses get empty spans; the rest are all written below.
+  auto empty = [&](int from, int to) {
+    std::fill(lo.begin() + from, lo.begin() + to, std::numeric_limits<int>::max());
+    std::fill(hi.begin() + from, hi.begin() + to, std::numeric_limits<int>::min());
+  };
+  if (first > last) {
+    empty(0, rows);
+    return;
+  }
+  empty(0, first);
+  empty(last + 1, rows);
   for (std::size_t k = 0; k < n; ++k) {
     Point a = held(poly[k]), b = held(poly[(k + 1) % n]);
     if (a.y == b.y) continue;  // its row, if any, takes both ends from the sides either side
@@ -191,6 +201,13 @@ inline bool Full8(const std::uint8_t* d) {
 // Full coverage over [from, to): only what is not full yet is written, so a stroke over paint
 // already there changes nothing downstream.
 inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
+  if (from >= to) return;
+  // New ground: neither end is full, so there is nothing to pass over.
+  if (d[from] != 255 && d[to - 1] != 255) {
+    std::memset(d + from, 255, static_cast<std::size_t>(to - from));
+    changed.Add(from, to);
+    return;
+  }
 #if defined(__SSE2__) && defined(__x86_64__)
   const __m128i ones = _mm_set1_epi8(-1);
   auto full16 = [&](const std::uint8_t* p) {
@@ -238,11 +255,15 @@ struct Rim {
   unsigned full;
   const std::uint8_t* dstEnd;  // eight bytes are read and written at once only before this
   bool floatIndex;             // texel indices are exact in float
+  bool wide = false;           // the wide sampler serves this stamp
 #if defined(__SSE2__) && defined(__x86_64__)
   // The row's and the stamp's terms in every lane, made once rather than for every eight pixels.
   __m128 vRowSin{}, vRowCos{}, vW{}, vH{}, vPitch{}, vFirst{};
 
   void Start() {
+#if defined(DRAWGAME_WIDE_RIM)
+    wide = floatIndex && WideRim();
+#endif
     vW = _mm_set1_ps(fsw), vH = _mm_set1_ps(fsh), vPitch = _mm_set1_ps(static_cast<float>(pitch));
     vFirst = _mm_set1_ps(static_cast<float>(pitch + 1));
   }
@@ -278,7 +299,7 @@ struct Rim {
   // Both rim spans of a row, [lo, flo) and [fhi, hi).
   void Sides(std::uint8_t* drow, int lo, int flo, int fhi, int hi, int& clo, int& chi) const {
 #if defined(DRAWGAME_WIDE_RIM)
-    if (floatIndex && WideRim()) {
+    if (wide) {
       SampleWide(drow, lo, flo, fhi, hi, clo, chi);
       return;
     }
