@@ -391,68 +391,76 @@ struct Rim {
 #if defined(DRAWGAME_WIDE_RIM)
   static bool WideRim() { return WideRimFlag(); }
 
+  // The eight pixels' float terms in one register each, for every pixel of a row's rim.
+  struct WideTerms {
+    __m256 half, low, w, h, rs, rc, vp, first;
+  };
+
   // `Sample` over both rim spans of a row, [lo, flo) and [fhi, hi), with the eight pixels' float
   // terms in one register each. The same float operations in the same order (and an exact floor
   // in place of the truncate-and-mend), so the same bits.
   __attribute__((target("avx2"))) void SampleWide(std::uint8_t* drow, int lo, int flo, int fhi, int hi, int& clo,
                                                   int& chi) const {
-    const __m256 half = _mm256_set1_ps(0.5f), low = _mm256_set1_ps(-1.0f);
-    const __m256 w = _mm256_set1_ps(fsw), h = _mm256_set1_ps(fsh), rs = _mm256_set1_ps(rowSin), rc = _mm256_set1_ps(rowCos);
-    const __m256 vp = _mm256_set1_ps(static_cast<float>(pitch)), first = _mm256_set1_ps(static_cast<float>(pitch + 1));
-    const __m128i zero = _mm_setzero_si128(), ramp = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    const float* const cc = colCos;
-    const float* const cn = colSin;
-    const std::uint8_t* const src = ringed;
-    const std::uint8_t* const end8 = dstEnd;
-    const unsigned scale = full;
+    const WideTerms k{_mm256_set1_ps(0.5f),
+                      _mm256_set1_ps(-1.0f),
+                      _mm256_set1_ps(fsw),
+                      _mm256_set1_ps(fsh),
+                      _mm256_set1_ps(rowSin),
+                      _mm256_set1_ps(rowCos),
+                      _mm256_set1_ps(static_cast<float>(pitch)),
+                      _mm256_set1_ps(static_cast<float>(pitch + 1))};
     int left = clo, right = chi;
-    alignas(32) std::int32_t idx[8];
-    const int spans[2][2] = {{lo, flo}, {fhi, hi}};
-    for (const auto& span : spans) {
-      const int to = span[1];
-      for (int i = span[0]; i < to;) {
-        if (to - i >= 8 && Full8(drow + i)) {
-          i += 8;
-          continue;
-        }
-        if (drow + i + 8 > end8) {
-          for (const int stop = std::min(to, i + 8); i < stop; ++i) One(drow, i, left, right);
-          continue;
-        }
-        const int n = std::min(8, to - i);
-        const __m256 su = _mm256_mul_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_loadu_ps(cc + i), rs), half), w);
-        const __m256 sv = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(cn + i), rc), half), h);
-        const __m256 tu = _mm256_floor_ps(_mm256_min_ps(w, _mm256_max_ps(low, su)));
-        const __m256 tv = _mm256_floor_ps(_mm256_min_ps(h, _mm256_max_ps(low, sv)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(idx),
-                           _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tv, vp), tu), first)));
-        __m128i g = _mm_cvtsi32_si128(src[idx[0]]);
-        g = _mm_insert_epi8(g, src[idx[1]], 1);
-        g = _mm_insert_epi8(g, src[idx[2]], 2);
-        g = _mm_insert_epi8(g, src[idx[3]], 3);
-        if (n > 4) {  // a short tail reads half
-          g = _mm_insert_epi8(g, src[idx[4]], 4);
-          g = _mm_insert_epi8(g, src[idx[5]], 5);
-          g = _mm_insert_epi8(g, src[idx[6]], 6);
-          g = _mm_insert_epi8(g, src[idx[7]], 7);
-        }
-        __m128i a = _mm_and_si128(_mm_cvtepu8_epi16(g), _mm_cmplt_epi16(ramp, _mm_set1_epi16(static_cast<short>(n))));
-        if (scale != 255) a = Div255(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(scale))));
-        std::uint8_t* d = drow + i;
-        const __m128i dv = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)));
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(255), dv)), _mm_set1_epi16(127));
-        const __m128i q = Div255(t);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(_mm_add_epi16(dv, q), zero));
-        const unsigned moved = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(q, zero))) & 0xFFFFu;
-        // Spans are sampled left to right, so the last change seen is the rightmost.
-        if (moved != 0) {
-          if (i < left) left = std::min(left, i + __builtin_ctz(moved) / 2);
-          right = i + (32 - __builtin_clz(moved)) / 2;
-        }
-        i += 8;
-      }
-    }
+    SpanWide(k, drow, lo, flo, left, right);
+    SpanWide(k, drow, fhi, hi, left, right);
     clo = left, chi = right;
+  }
+
+  __attribute__((target("avx2"), always_inline)) inline void SpanWide(const WideTerms& k, std::uint8_t* drow, int from,
+                                                                      int to, int& left, int& right) const {
+    const __m128i zero = _mm_setzero_si128(), ramp = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    alignas(32) std::int32_t idx[8];
+    for (int i = from; i < to;) {
+      if (to - i >= 8 && Full8(drow + i)) {
+        i += 8;
+        continue;
+      }
+      if (drow + i + 8 > dstEnd) {
+        for (const int stop = std::min(to, i + 8); i < stop; ++i) One(drow, i, left, right);
+        continue;
+      }
+      const int n = std::min(8, to - i);
+      const __m256 su = _mm256_mul_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_loadu_ps(colCos + i), k.rs), k.half), k.w);
+      const __m256 sv = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(colSin + i), k.rc), k.half), k.h);
+      const __m256 tu = _mm256_floor_ps(_mm256_min_ps(k.w, _mm256_max_ps(k.low, su)));
+      const __m256 tv = _mm256_floor_ps(_mm256_min_ps(k.h, _mm256_max_ps(k.low, sv)));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(idx),
+                         _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tv, k.vp), tu), k.first)));
+      const std::uint8_t* src = ringed;
+      __m128i g = _mm_cvtsi32_si128(src[idx[0]]);
+      g = _mm_insert_epi8(g, src[idx[1]], 1);
+      g = _mm_insert_epi8(g, src[idx[2]], 2);
+      g = _mm_insert_epi8(g, src[idx[3]], 3);
+      if (n > 4) {  // a short tail reads half
+        g = _mm_insert_epi8(g, src[idx[4]], 4);
+        g = _mm_insert_epi8(g, src[idx[5]], 5);
+        g = _mm_insert_epi8(g, src[idx[6]], 6);
+        g = _mm_insert_epi8(g, src[idx[7]], 7);
+      }
+      __m128i a = _mm_and_si128(_mm_cvtepu8_epi16(g), _mm_cmplt_epi16(ramp, _mm_set1_epi16(static_cast<short>(n))));
+      if (full != 255) a = Div255(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(full))));
+      std::uint8_t* d = drow + i;
+      const __m128i dv = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)));
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(255), dv)), _mm_set1_epi16(127));
+      const __m128i q = Div255(t);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(_mm_add_epi16(dv, q), zero));
+      const unsigned moved = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(q, zero))) & 0xFFFFu;
+      // Spans are sampled left to right, so the last change seen is the rightmost.
+      if (moved != 0) {
+        if (i < left) left = std::min(left, i + __builtin_ctz(moved) / 2);
+        right = i + (32 - __builtin_clz(moved)) / 2;
+      }
+      i += 8;
+    }
   }
 #endif
 };
