@@ -136,7 +136,8 @@ inline int CeilInt(double x) { return -FloorInt(-x); }
 // covers nothing. Around a convex polygon y runs one way along one chain of sides and back along
 // the other, and every row between its top and bottom crosses each chain once: each side writes
 // its chain's x on the rows it crosses (a corner's row gets the same x from both of its sides,
-// up to rounding far inside the room), then each row's span lies between the chains.
+// up to rounding far inside the room), then each row's span lies between the chains. The
+// polygon's points lie within +-1e9.
 void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, std::vector<int>& hi,
               std::vector<double>& down, std::vector<double>& up) {
   lo.resize(rows);
@@ -144,10 +145,8 @@ void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, st
   down.resize(rows);
   up.resize(rows);
   const std::size_t n = poly.size();
-  // Held well inside the int range, so that no point between two corners overflows a conversion.
-  auto held = [](Point p) { return Point{std::clamp(p.x, -1e9, 1e9), std::clamp(p.y, -1e9, 1e9)}; };
   double top = 1e300, bottom = -1e300;
-  for (const Point& p : poly) top = std::min(top, held(p).y), bottom = std::max(bottom, held(p).y);
+  for (const Point& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
   const int first = std::max(0, CeilInt(top)), last = std::min(rows - 1, FloorInt(bottom));
   // Rows the polygon misses get empty spans; the rest are all written below.
   auto empty = [&](int from, int to) {
@@ -161,7 +160,7 @@ void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, st
   empty(0, first);
   empty(last + 1, rows);
   for (std::size_t k = 0; k < n; ++k) {
-    Point a = held(poly[k]), b = held(poly[(k + 1) % n]);
+    Point a = poly[k], b = poly[k + 1 == n ? 0 : k + 1];
     if (a.y == b.y) continue;  // its row, if any, takes both ends from the sides either side
     double* x = a.y < b.y ? down.data() : up.data();
     if (a.y > b.y) std::swap(a, b);
@@ -607,7 +606,9 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     for (const Point& p : poly) {
       const double u = p.x / fsw - 0.5, v = p.y / fsh - 0.5;
       const double lx = cs * u + sn * v, ly = -sn * u + cs * v;
-      outline_.push_back({(lx + 0.5) * rect.width + fx - 0.5, (0.5 - ly) * rect.height + fy - 0.5});
+      // Held well inside the int range, so that no point between two corners overflows a conversion.
+      outline_.push_back({std::clamp((lx + 0.5) * rect.width + fx - 0.5, -1e9, 1e9),
+                          std::clamp((0.5 - ly) * rect.height + fy - 0.5, -1e9, 1e9)});
     }
     return outline_;
   };
