@@ -268,6 +268,7 @@ struct Rim {
   }
   void SetRow(float sinTerm, float cosTerm) {
     rowSin = sinTerm, rowCos = cosTerm;
+    if (wide) return;  // the wide sampler makes its own
     vRowSin = _mm_set1_ps(sinTerm), vRowCos = _mm_set1_ps(cosTerm);
   }
 #else
@@ -591,13 +592,27 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   // Padded so that eight columns can be read from any pixel of the row.
   columnCos_.resize(w + 8);
   columnSin_.resize(w + 8);
-  std::fill(columnCos_.begin() + w, columnCos_.end(), 0.0f);
-  std::fill(columnSin_.begin() + w, columnSin_.end(), 0.0f);
-  for (int i = 0; i < w; ++i) {
+  int i = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+  {
+    // Four columns at once: the same float operations, so the same bits.
+    const __m128 half = _mm_set1_ps(0.5f), vfx = _mm_set1_ps(fx), vinv = _mm_set1_ps(invW);
+    const __m128 vcs = _mm_set1_ps(cs), vsn = _mm_set1_ps(sn);
+    for (; i + 4 <= w; i += 4) {
+      const __m128 col = _mm_cvtepi32_ps(_mm_setr_epi32(i, i + 1, i + 2, i + 3));
+      const __m128 lx = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(_mm_add_ps(col, half), vfx), vinv), half);
+      _mm_storeu_ps(columnCos_.data() + i, _mm_mul_ps(lx, vcs));
+      _mm_storeu_ps(columnSin_.data() + i, _mm_mul_ps(lx, vsn));
+    }
+  }
+#endif
+  for (; i < w; ++i) {
     const float lx = (i + 0.5f - fx) * invW - 0.5f;
     columnCos_[i] = lx * cs;
     columnSin_[i] = lx * sn;
   }
+  std::fill(columnCos_.begin() + w, columnCos_.end(), 0.0f);
+  std::fill(columnSin_.begin() + w, columnSin_.end(), 0.0f);
   // The outlines in the stamp's pixels: pixel (i, j) samples the source at
   // su = sw (cs lx - sn ly + 1/2), sv = sh (sn lx + cs ly + 1/2), with lx and ly its centre's
   // place in the rect, so a texel point maps back through the inverse turn.
