@@ -252,7 +252,7 @@ struct Rim {
   const std::uint8_t* ringed;  // (sw + 2) x (sh + 2) texels, the source one texel in
   int pitch;                   // sw + 2
   unsigned full;
-  const std::uint8_t* dstEnd;  // eight bytes are read and written at once only before this
+  const std::uint8_t* dstEnd;  // eight (wide: sixteen) bytes are read and written at once only before this
   bool floatIndex;             // texel indices are exact in float
   bool wide = false;           // the wide sampler serves this stamp
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -415,51 +415,78 @@ struct Rim {
     clo = left, chi = right;
   }
 
+  // Indices into the ringed source of eight pixels from column i.
+  __attribute__((target("avx2"), always_inline)) inline __m256i EightAt(const WideTerms& k, int i) const {
+    const __m256 su = _mm256_mul_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_loadu_ps(colCos + i), k.rs), k.half), k.w);
+    const __m256 sv = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(colSin + i), k.rc), k.half), k.h);
+    const __m256 tu = _mm256_floor_ps(_mm256_min_ps(k.w, _mm256_max_ps(k.low, su)));
+    const __m256 tv = _mm256_floor_ps(_mm256_min_ps(k.h, _mm256_max_ps(k.low, sv)));
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tv, k.vp), tu), k.first));
+  }
+
+  // y / 255 for y < 65535, in each 16-bit lane.
+  __attribute__((target("avx2"), always_inline)) static inline __m256i Div255Wide(__m256i y) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(y, _mm256_set1_epi16(1)), _mm256_srli_epi16(y, 8)), 8);
+  }
+
+  // Sixteen pixels a step: a rim side of a row is about ten, so mostly one step. Pixels past the
+  // span blend nothing and are written back as they were.
   __attribute__((target("avx2"), always_inline)) inline void SpanWide(const WideTerms& k, std::uint8_t* drow, int from,
                                                                       int to, int& left, int& right) const {
-    const __m128i zero = _mm_setzero_si128(), ramp = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    alignas(32) std::int32_t idx[8];
+    const __m256i ramp = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const std::uint8_t* src = ringed;
+    alignas(32) std::int32_t idx[16];
     for (int i = from; i < to;) {
       if (to - i >= 8 && Full8(drow + i)) {
         i += 8;
         continue;
       }
-      if (drow + i + 8 > dstEnd) {
-        for (const int stop = std::min(to, i + 8); i < stop; ++i) One(drow, i, left, right);
+      if (drow + i + 16 > dstEnd) {
+        for (const int stop = std::min(to, i + 16); i < stop; ++i) One(drow, i, left, right);
         continue;
       }
-      const int n = std::min(8, to - i);
-      const __m256 su = _mm256_mul_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_loadu_ps(colCos + i), k.rs), k.half), k.w);
-      const __m256 sv = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(colSin + i), k.rc), k.half), k.h);
-      const __m256 tu = _mm256_floor_ps(_mm256_min_ps(k.w, _mm256_max_ps(k.low, su)));
-      const __m256 tv = _mm256_floor_ps(_mm256_min_ps(k.h, _mm256_max_ps(k.low, sv)));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(idx),
-                         _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tv, k.vp), tu), k.first)));
-      const std::uint8_t* src = ringed;
+      const int n = std::min(16, to - i);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(idx), EightAt(k, i));
       __m128i g = _mm_cvtsi32_si128(src[idx[0]]);
       g = _mm_insert_epi8(g, src[idx[1]], 1);
       g = _mm_insert_epi8(g, src[idx[2]], 2);
       g = _mm_insert_epi8(g, src[idx[3]], 3);
-      if (n > 4) {  // a short tail reads half
+      if (n > 4) {  // a short tail reads only what it needs
         g = _mm_insert_epi8(g, src[idx[4]], 4);
         g = _mm_insert_epi8(g, src[idx[5]], 5);
         g = _mm_insert_epi8(g, src[idx[6]], 6);
         g = _mm_insert_epi8(g, src[idx[7]], 7);
       }
-      __m128i a = _mm_and_si128(_mm_cvtepu8_epi16(g), _mm_cmplt_epi16(ramp, _mm_set1_epi16(static_cast<short>(n))));
-      if (full != 255) a = Div255(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(full))));
+      if (n > 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(idx + 8), EightAt(k, i + 8));
+        g = _mm_insert_epi8(g, src[idx[8]], 8);
+        g = _mm_insert_epi8(g, src[idx[9]], 9);
+        g = _mm_insert_epi8(g, src[idx[10]], 10);
+        g = _mm_insert_epi8(g, src[idx[11]], 11);
+        if (n > 12) {
+          g = _mm_insert_epi8(g, src[idx[12]], 12);
+          g = _mm_insert_epi8(g, src[idx[13]], 13);
+          g = _mm_insert_epi8(g, src[idx[14]], 14);
+          g = _mm_insert_epi8(g, src[idx[15]], 15);
+        }
+      }
+      __m256i a = _mm256_and_si256(_mm256_cvtepu8_epi16(g), _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(n)), ramp));
+      if (full != 255) a = Div255Wide(_mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(full))));
       std::uint8_t* d = drow + i;
-      const __m128i dv = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)));
-      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(255), dv)), _mm_set1_epi16(127));
-      const __m128i q = Div255(t);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(_mm_add_epi16(dv, q), zero));
-      const unsigned moved = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(q, zero))) & 0xFFFFu;
+      const __m256i dv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+      const __m256i t =
+          _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(255), dv)), _mm256_set1_epi16(127));
+      const __m256i q = Div255Wide(t);
+      const __m256i v = _mm256_add_epi16(dv, q);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                       _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+      const unsigned moved = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(q, _mm256_setzero_si256())));
       // Spans are sampled left to right, so the last change seen is the rightmost.
       if (moved != 0) {
         if (i < left) left = std::min(left, i + __builtin_ctz(moved) / 2);
         right = i + (32 - __builtin_clz(moved)) / 2;
       }
-      i += 8;
+      i += 16;
     }
   }
 #endif
@@ -589,9 +616,9 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   const float fsw = static_cast<float>(s.w), fsh = static_cast<float>(s.h);
   // A pixel samples the source at its centre turned about the rect's middle; the column's share
   // of that turn is the same on every row.
-  // Padded so that eight columns can be read from any pixel of the row.
-  columnCos_.resize(w + 8);
-  columnSin_.resize(w + 8);
+  // Padded so that sixteen columns can be read from any pixel of the row.
+  columnCos_.resize(w + 16);
+  columnSin_.resize(w + 16);
   int i = 0;
 #if defined(__SSE2__) && defined(__x86_64__)
   {
