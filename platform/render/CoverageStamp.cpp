@@ -168,8 +168,15 @@ void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, st
     const int to = std::min(last, FloorInt(b.y));
     const double slope = (b.x - a.x) / (b.y - a.y);
     const double x0 = a.x + (from - a.y) * slope;
-    double step = 0.0;
-    for (int y = from; y <= to; ++y, step += 1.0) x[y] = x0 + step * slope;
+    int y = from;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Two rows at once: the same double operations, so the same bits.
+    const __m128d vx0 = _mm_set1_pd(x0), vslope = _mm_set1_pd(slope), two = _mm_set1_pd(2.0);
+    for (__m128d step = _mm_setr_pd(0.0, 1.0); y + 1 <= to; y += 2, step = _mm_add_pd(step, two)) {
+      _mm_storeu_pd(x + y, _mm_add_pd(vx0, _mm_mul_pd(step, vslope)));
+    }
+#endif
+    for (; y <= to; ++y) x[y] = x0 + (y - from) * slope;
   }
   for (int y = first; y <= last; ++y) {
     lo[y] = CeilInt(std::min(down[y], up[y]));
