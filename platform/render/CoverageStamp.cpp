@@ -8,12 +8,25 @@
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define DRAWGAME_WIDE_RIM 1
+#endif
 
 namespace host {
 
 namespace {
 
 using Point = CoverageStamper::Point;
+
+#if defined(DRAWGAME_WIDE_RIM)
+// Whether rims sample eight lanes of float at once, with an exact floor and byte inserts: on a
+// processor with AVX2 (and so SSE4.1), unless turned off.
+bool& WideRimFlag() {
+  static bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#endif
 
 // Sample points are worked out in float; the outlines keep this much room in texels, far more
 // than the rounding of a sample ever moves it.
@@ -123,22 +136,31 @@ inline int CeilInt(double x) { return -FloorInt(-x); }
 // covers nothing. Around a convex polygon y runs one way along one chain of sides and back along
 // the other, and every row between its top and bottom crosses each chain once: each side writes
 // its chain's x on the rows it crosses (a corner's row gets the same x from both of its sides,
-// up to rounding far inside the room), then each row's span lies between the chains.
+// up to rounding far inside the room), then each row's span lies between the chains. The
+// polygon's points lie within +-1e9.
 void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, std::vector<int>& hi,
               std::vector<double>& down, std::vector<double>& up) {
-  lo.assign(rows, std::numeric_limits<int>::max());
-  hi.assign(rows, std::numeric_limits<int>::min());
+  lo.resize(rows);
+  hi.resize(rows);
   down.resize(rows);
   up.resize(rows);
   const std::size_t n = poly.size();
-  // Held well inside the int range, so that no point between two corners overflows a conversion.
-  auto held = [](Point p) { return Point{std::clamp(p.x, -1e9, 1e9), std::clamp(p.y, -1e9, 1e9)}; };
   double top = 1e300, bottom = -1e300;
-  for (const Point& p : poly) top = std::min(top, held(p).y), bottom = std::max(bottom, held(p).y);
+  for (const Point& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
   const int first = std::max(0, CeilInt(top)), last = std::min(rows - 1, FloorInt(bottom));
-  if (first > last) return;
+  // Rows the polygon misses get empty spans; the rest are all written below.
+  auto empty = [&](int from, int to) {
+    std::fill(lo.begin() + from, lo.begin() + to, std::numeric_limits<int>::max());
+    std::fill(hi.begin() + from, hi.begin() + to, std::numeric_limits<int>::min());
+  };
+  if (first > last) {
+    empty(0, rows);
+    return;
+  }
+  empty(0, first);
+  empty(last + 1, rows);
   for (std::size_t k = 0; k < n; ++k) {
-    Point a = held(poly[k]), b = held(poly[(k + 1) % n]);
+    Point a = poly[k], b = poly[k + 1 == n ? 0 : k + 1];
     if (a.y == b.y) continue;  // its row, if any, takes both ends from the sides either side
     double* x = a.y < b.y ? down.data() : up.data();
     if (a.y > b.y) std::swap(a, b);
@@ -146,8 +168,15 @@ void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, st
     const int to = std::min(last, FloorInt(b.y));
     const double slope = (b.x - a.x) / (b.y - a.y);
     const double x0 = a.x + (from - a.y) * slope;
-    double step = 0.0;
-    for (int y = from; y <= to; ++y, step += 1.0) x[y] = x0 + step * slope;
+    int y = from;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Two rows at once: the same double operations, so the same bits.
+    const __m128d vx0 = _mm_set1_pd(x0), vslope = _mm_set1_pd(slope), two = _mm_set1_pd(2.0);
+    for (__m128d step = _mm_setr_pd(0.0, 1.0); y + 1 <= to; y += 2, step = _mm_add_pd(step, two)) {
+      _mm_storeu_pd(x + y, _mm_add_pd(vx0, _mm_mul_pd(step, vslope)));
+    }
+#endif
+    for (; y <= to; ++y) x[y] = x0 + (y - from) * slope;
   }
   for (int y = first; y <= last; ++y) {
     lo[y] = CeilInt(std::min(down[y], up[y]));
@@ -178,6 +207,13 @@ inline bool Full8(const std::uint8_t* d) {
 // Full coverage over [from, to): only what is not full yet is written, so a stroke over paint
 // already there changes nothing downstream.
 inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
+  if (from >= to) return;
+  // New ground: neither end is full, so there is nothing to pass over.
+  if (d[from] != 255 && d[to - 1] != 255) {
+    std::memset(d + from, 255, static_cast<std::size_t>(to - from));
+    changed.Add(from, to);
+    return;
+  }
 #if defined(__SSE2__) && defined(__x86_64__)
   const __m128i ones = _mm_set1_epi8(-1);
   auto full16 = [&](const std::uint8_t* p) {
@@ -223,18 +259,23 @@ struct Rim {
   const std::uint8_t* ringed;  // (sw + 2) x (sh + 2) texels, the source one texel in
   int pitch;                   // sw + 2
   unsigned full;
-  const std::uint8_t* dstEnd;  // eight bytes are read and written at once only before this
+  const std::uint8_t* dstEnd;  // eight (wide: sixteen) bytes are read and written at once only before this
   bool floatIndex;             // texel indices are exact in float
+  bool wide = false;           // the wide sampler serves this stamp
 #if defined(__SSE2__) && defined(__x86_64__)
   // The row's and the stamp's terms in every lane, made once rather than for every eight pixels.
   __m128 vRowSin{}, vRowCos{}, vW{}, vH{}, vPitch{}, vFirst{};
 
   void Start() {
+#if defined(DRAWGAME_WIDE_RIM)
+    wide = floatIndex && WideRim();
+#endif
     vW = _mm_set1_ps(fsw), vH = _mm_set1_ps(fsh), vPitch = _mm_set1_ps(static_cast<float>(pitch));
     vFirst = _mm_set1_ps(static_cast<float>(pitch + 1));
   }
   void SetRow(float sinTerm, float cosTerm) {
     rowSin = sinTerm, rowCos = cosTerm;
+    if (wide) return;  // the wide sampler makes its own
     vRowSin = _mm_set1_ps(sinTerm), vRowCos = _mm_set1_ps(cosTerm);
   }
 #else
@@ -260,6 +301,18 @@ struct Rim {
     const bool moved = v != dv;
     clo = moved && i < clo ? i : clo;
     chi = moved ? i + 1 : chi;
+  }
+
+  // Both rim spans of a row, [lo, flo) and [fhi, hi).
+  void Sides(std::uint8_t* drow, int lo, int flo, int fhi, int hi, int& clo, int& chi) const {
+#if defined(DRAWGAME_WIDE_RIM)
+    if (wide) {
+      SampleWide(drow, lo, flo, fhi, hi, clo, chi);
+      return;
+    }
+#endif
+    Sample(drow, lo, flo, clo, chi);
+    Sample(drow, fhi, hi, clo, chi);
   }
 
   void Sample(std::uint8_t* drow, int from, int to, int& clo, int& chi) const {
@@ -341,9 +394,122 @@ struct Rim {
     }
   }
 #endif
+
+#if defined(DRAWGAME_WIDE_RIM)
+  static bool WideRim() { return WideRimFlag(); }
+
+  // The eight pixels' float terms in one register each, for every pixel of a row's rim.
+  struct WideTerms {
+    __m256 half, low, w, h, rs, rc, vp, first;
+  };
+
+  // `Sample` over both rim spans of a row, [lo, flo) and [fhi, hi), with the eight pixels' float
+  // terms in one register each. The same float operations in the same order (and an exact floor
+  // in place of the truncate-and-mend), so the same bits.
+  __attribute__((target("avx2"))) void SampleWide(std::uint8_t* drow, int lo, int flo, int fhi, int hi, int& clo,
+                                                  int& chi) const {
+    const WideTerms k{_mm256_set1_ps(0.5f),
+                      _mm256_set1_ps(-1.0f),
+                      _mm256_set1_ps(fsw),
+                      _mm256_set1_ps(fsh),
+                      _mm256_set1_ps(rowSin),
+                      _mm256_set1_ps(rowCos),
+                      _mm256_set1_ps(static_cast<float>(pitch)),
+                      _mm256_set1_ps(static_cast<float>(pitch + 1))};
+    int left = clo, right = chi;
+    SpanWide(k, drow, lo, flo, left, right);
+    SpanWide(k, drow, fhi, hi, left, right);
+    clo = left, chi = right;
+  }
+
+  // Indices into the ringed source of eight pixels from column i.
+  __attribute__((target("avx2"), always_inline)) inline __m256i EightAt(const WideTerms& k, int i) const {
+    const __m256 su = _mm256_mul_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_loadu_ps(colCos + i), k.rs), k.half), k.w);
+    const __m256 sv = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(colSin + i), k.rc), k.half), k.h);
+    const __m256 tu = _mm256_floor_ps(_mm256_min_ps(k.w, _mm256_max_ps(k.low, su)));
+    const __m256 tv = _mm256_floor_ps(_mm256_min_ps(k.h, _mm256_max_ps(k.low, sv)));
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tv, k.vp), tu), k.first));
+  }
+
+  // y / 255 for y < 65535, in each 16-bit lane.
+  __attribute__((target("avx2"), always_inline)) static inline __m256i Div255Wide(__m256i y) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(y, _mm256_set1_epi16(1)), _mm256_srli_epi16(y, 8)), 8);
+  }
+
+  // Sixteen pixels a step: a rim side of a row is about ten, so mostly one step. Pixels past the
+  // span blend nothing and are written back as they were.
+  __attribute__((target("avx2"), always_inline)) inline void SpanWide(const WideTerms& k, std::uint8_t* drow, int from,
+                                                                      int to, int& left, int& right) const {
+    const __m256i ramp = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const std::uint8_t* src = ringed;
+    alignas(32) std::int32_t idx[16];
+    for (int i = from; i < to;) {
+      if (to - i >= 8 && Full8(drow + i)) {
+        i += 8;
+        continue;
+      }
+      if (drow + i + 16 > dstEnd) {
+        for (const int stop = std::min(to, i + 16); i < stop; ++i) One(drow, i, left, right);
+        continue;
+      }
+      const int n = std::min(16, to - i);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(idx), EightAt(k, i));
+      __m128i g = _mm_cvtsi32_si128(src[idx[0]]);
+      g = _mm_insert_epi8(g, src[idx[1]], 1);
+      g = _mm_insert_epi8(g, src[idx[2]], 2);
+      g = _mm_insert_epi8(g, src[idx[3]], 3);
+      if (n > 4) {  // a short tail reads only what it needs
+        g = _mm_insert_epi8(g, src[idx[4]], 4);
+        g = _mm_insert_epi8(g, src[idx[5]], 5);
+        g = _mm_insert_epi8(g, src[idx[6]], 6);
+        g = _mm_insert_epi8(g, src[idx[7]], 7);
+      }
+      if (n > 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(idx + 8), EightAt(k, i + 8));
+        g = _mm_insert_epi8(g, src[idx[8]], 8);
+        g = _mm_insert_epi8(g, src[idx[9]], 9);
+        g = _mm_insert_epi8(g, src[idx[10]], 10);
+        g = _mm_insert_epi8(g, src[idx[11]], 11);
+        if (n > 12) {
+          g = _mm_insert_epi8(g, src[idx[12]], 12);
+          g = _mm_insert_epi8(g, src[idx[13]], 13);
+          g = _mm_insert_epi8(g, src[idx[14]], 14);
+          g = _mm_insert_epi8(g, src[idx[15]], 15);
+        }
+      }
+      __m256i a = _mm256_and_si256(_mm256_cvtepu8_epi16(g), _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(n)), ramp));
+      if (full != 255) a = Div255Wide(_mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(full))));
+      std::uint8_t* d = drow + i;
+      const __m256i dv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+      const __m256i t =
+          _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(255), dv)), _mm256_set1_epi16(127));
+      const __m256i q = Div255Wide(t);
+      const __m256i v = _mm256_add_epi16(dv, q);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                       _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+      const unsigned moved = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(q, _mm256_setzero_si256())));
+      // Spans are sampled left to right, so the last change seen is the rightmost.
+      if (moved != 0) {
+        if (i < left) left = std::min(left, i + __builtin_ctz(moved) / 2);
+        right = i + (32 - __builtin_clz(moved)) / 2;
+      }
+      i += 16;
+    }
+  }
+#endif
 };
 
 }  // namespace
+
+bool CoverageStamper::UseWideRim(bool on) {
+#if defined(DRAWGAME_WIDE_RIM)
+  WideRimFlag() = on && __builtin_cpu_supports("avx2");
+  return WideRimFlag();
+#else
+  (void)on;
+  return false;
+#endif
+}
 
 void CoverageStamper::Build(Source& s, const Texture& source) {
   s.w = source.width();
@@ -457,16 +623,30 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   const float fsw = static_cast<float>(s.w), fsh = static_cast<float>(s.h);
   // A pixel samples the source at its centre turned about the rect's middle; the column's share
   // of that turn is the same on every row.
-  // Padded so that eight columns can be read from any pixel of the row.
-  columnCos_.resize(w + 8);
-  columnSin_.resize(w + 8);
-  std::fill(columnCos_.begin() + w, columnCos_.end(), 0.0f);
-  std::fill(columnSin_.begin() + w, columnSin_.end(), 0.0f);
-  for (int i = 0; i < w; ++i) {
+  // Padded so that sixteen columns can be read from any pixel of the row.
+  columnCos_.resize(w + 16);
+  columnSin_.resize(w + 16);
+  int i = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+  {
+    // Four columns at once: the same float operations, so the same bits.
+    const __m128 half = _mm_set1_ps(0.5f), vfx = _mm_set1_ps(fx), vinv = _mm_set1_ps(invW);
+    const __m128 vcs = _mm_set1_ps(cs), vsn = _mm_set1_ps(sn);
+    for (; i + 4 <= w; i += 4) {
+      const __m128 col = _mm_cvtepi32_ps(_mm_setr_epi32(i, i + 1, i + 2, i + 3));
+      const __m128 lx = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(_mm_add_ps(col, half), vfx), vinv), half);
+      _mm_storeu_ps(columnCos_.data() + i, _mm_mul_ps(lx, vcs));
+      _mm_storeu_ps(columnSin_.data() + i, _mm_mul_ps(lx, vsn));
+    }
+  }
+#endif
+  for (; i < w; ++i) {
     const float lx = (i + 0.5f - fx) * invW - 0.5f;
     columnCos_[i] = lx * cs;
     columnSin_[i] = lx * sn;
   }
+  std::fill(columnCos_.begin() + w, columnCos_.end(), 0.0f);
+  std::fill(columnSin_.begin() + w, columnSin_.end(), 0.0f);
   // The outlines in the stamp's pixels: pixel (i, j) samples the source at
   // su = sw (cs lx - sn ly + 1/2), sv = sh (sn lx + cs ly + 1/2), with lx and ly its centre's
   // place in the rect, so a texel point maps back through the inverse turn.
@@ -475,7 +655,9 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     for (const Point& p : poly) {
       const double u = p.x / fsw - 0.5, v = p.y / fsh - 0.5;
       const double lx = cs * u + sn * v, ly = -sn * u + cs * v;
-      outline_.push_back({(lx + 0.5) * rect.width + fx - 0.5, (0.5 - ly) * rect.height + fy - 0.5});
+      // Held well inside the int range, so that no point between two corners overflows a conversion.
+      outline_.push_back({std::clamp((lx + 0.5) * rect.width + fx - 0.5, -1e9, 1e9),
+                          std::clamp((0.5 - ly) * rect.height + fy - 0.5, -1e9, 1e9)});
     }
     return outline_;
   };
@@ -510,8 +692,7 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     // The rim: each pixel samples and blends, without branches (a rim's pixels alternate between
     // cases no predictor guesses). Eight pixels already fully covered are passed over at once: a
     // stamp growing over its own paint changes only its new ring.
-    auto sample = [&](int from, int to) { rim.Sample(drow, from, to, clo, chi); };
-    sample(lo, flo);
+    rim.Sides(drow, lo, flo, fhi, hi, clo, chi);
     if (flo < fhi) {
       if (full == 255) {
         FillRow(drow, flo, fhi, changed);
@@ -519,7 +700,6 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
         BlendConstant(drow, full, flo, fhi, changed);
       }
     }
-    sample(fhi, hi);
     changed.Add(clo, chi);
     if (changed.lo >= changed.hi) continue;
     x0 = std::min(x0, ox + changed.lo), x1 = std::max(x1, ox + changed.hi);

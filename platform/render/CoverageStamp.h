@@ -31,6 +31,11 @@ class CoverageStamper {
   // an RGBA target.
   void Stamp(RenderTexture& target, const Rect& rect, const Texture& source, float rotateDeg, int strength = 255);
 
+  // Whether rims are sampled eight lanes at a time where the processor can (the default); false
+  // keeps the SSE2 form. Both leave the same bits; a test compares them. Returns the form in use.
+  // Process-wide: not to be called while another thread stamps.
+  static bool UseWideRim(bool on);
+
   // Source outlines built since construction (a test and benchmark probe).
   std::uint64_t builds() const { return builds_; }
 

@@ -1,6 +1,8 @@
-// A line-level frame while the pen paints against the same scene's frame with painting idle, and
-// the snapshot (render, read back, PNG encode, write) against PNG-encoding the same pixels alone.
-// Both pairs run on one level played to that point by the tests' scripted player.
+// A line-level frame while the pen paints new ground against the same frame idle (the same level
+// and region, paint already on the canvas, the pen held still), and the snapshot (render, read
+// back, PNG encode, write) against PNG-encoding the same pixels alone. Both pairs run on one level
+// played to that point by the tests' scripted player. The idle frame before any paint (an empty
+// canvas, never drawn) is kept under its own name; it is not the painting frame's baseline.
 
 #include <cstring>
 
@@ -113,7 +115,8 @@ class Work {
   std::uint64_t painted_;
 };
 
-void BM_LineFrameIdle(benchmark::State& state) {
+// Before any painting: the canvas is empty, so its copy is not drawn at all.
+void BM_LineFrameIdleEmptyCanvas(benchmark::State& state) {
   BenchLevel& l = Level();
   if (l.pressed) {
     l.Release();
@@ -164,6 +167,25 @@ void BM_LineFramePaintingNewGround(benchmark::State& state) {
   l.Frame();
 }
 
+// The painting frame's baseline: the same level and region after a stretch of painting (untimed),
+// the paint on the canvas and its copy drawn, the pen held down and still, so no stamp is laid.
+void BM_LineFrameIdlePainted(benchmark::State& state) {
+  BenchLevel& l = Level();
+  if (!l.pressed) {
+    l.Press(l.ScreenMiddle());
+    l.Frame();
+  }
+  for (int k = 0; k < 120; ++k) l.PaintFrame();
+  // The stroke's last fade re-stamps settle before the pen is still.
+  for (int k = 0; k < 60; ++k) l.JitteredFrame();
+  {
+    Work work(state, l);
+    for (auto _ : state) l.JitteredFrame();
+  }
+  l.Release();
+  l.Frame();
+}
+
 void BM_SnapshotRenderReadEncodeWrite(benchmark::State& state) {
   BenchLevel& l = Level();
   static const bool finished = l.Finish();
@@ -190,9 +212,10 @@ void BM_SnapshotPngEncodeOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(host::EncodePng(*l.snapshotTex));
 }
 
-BENCHMARK(BM_LineFrameIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LineFrameIdleEmptyCanvas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LineFramePainting)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LineFramePaintingNewGround)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LineFrameIdlePainted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SnapshotRenderReadEncodeWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotReadEncodeWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotPngEncodeOnly)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // The painting hot paths, side by side:
-//  - a round 70-pixel stamp into the 512 x 512 coverage canvas (cached-shape stamper), the host's
-//    generic per-pixel stamp, and the floor: memset of the same rows (items = covered pixels);
+//  - the pen's round 70-pixel stamp (a new size, turn and sub-pixel place each time, on new ground)
+//    into the 512 x 512 coverage canvas, the host's generic per-pixel stamp, and the floor: memset
+//    of the same rows (items = covered pixels);
 //  - a coverage stamp on the cell grid of a full-frame region against a brute-force scan of all
 //    its samples;
 //  - the worst painting frame of a line region (new ground every frame: one wide stamp turned
@@ -37,28 +38,63 @@ int CoveredPixels(int size) {
   return n;
 }
 
+// The pen's 70-pixel disc as play stamps it: each time a slightly new size (its fade growth), any
+// turn (the stroke's heading) and a sub-pixel place; the same list on every side of the pair.
+struct StampCase {
+  float x, y, size, rotate;
+};
+const std::vector<StampCase>& Cases() {
+  static const std::vector<StampCase> cases = [] {
+    std::vector<StampCase> v;
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 4096; ++i) {
+      const float size = 66.0f + 8.0f * next();
+      v.push_back({next() * (508.0f - size), next() * (508.0f - size), size, next() * 360.0f - 180.0f});
+    }
+    return v;
+  }();
+  return cases;
+}
+// The bytes of a case's rows of its width: what the stamp touches at most.
+int CaseBytes(const StampCase& c) {
+  const int n = static_cast<int>(std::ceil(c.size + 1.0f));
+  return n * n;
+}
+constexpr int kWipeEvery = 32;  // stamps on a canvas before it is wiped, so the paint lands on new ground
+
 void RoundStamp(benchmark::State& state, bool generic) {
   RenderTexture canvas(512, 512, TextureFormat::R8);
   auto disc = Stamp(64, false);
   Material pen("pen");
   pen.SetColor(Color::black());
   const MaterialRule plain;
-  const Rect warm(10, 10, 70, 70);
-  Graphics::DrawTexture(canvas, warm, *disc, pen);
-  int i = 0;
+  Graphics::DrawTexture(canvas, Rect(10, 10, 70, 70), *disc, pen);
+  std::size_t i = 0;
+  double bytes = 0;
   const long before = bench_common::Allocations();
   for (auto _ : state) {
-    // Whole canvas pixels, as a snapped pen gives.
-    const Rect r(static_cast<float>((i * 37) % 440), static_cast<float>((i * 53) % 440), 70, 70);
+    const StampCase& c = Cases()[i % Cases().size()];
+    const Rect r(c.x, c.y, c.size, c.size);
+    pen.SetFloat("_Rotate", c.rotate);
     if (generic) {
       plain.Stamp(pen, canvas, r, *disc);
     } else {
       Graphics::DrawTexture(canvas, r, *disc, pen);
     }
     benchmark::DoNotOptimize(canvas.Data());
-    ++i;
+    bytes += CaseBytes(c);
+    if (++i % kWipeEvery == 0) {
+      state.PauseTiming();
+      std::memset(canvas.MutableData(), 0, 512 * 512);
+      state.ResumeTiming();
+    }
   }
   bench_common::CountAllocationsPerIteration(state, "allocs/iter", before);
+  state.counters["stamp_bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * CoveredPixels(70));
 }
 void BM_Stamp70_Coverage(benchmark::State& s) { RoundStamp(s, false); }
@@ -66,16 +102,20 @@ void BM_Stamp70_GenericRule(benchmark::State& s) { RoundStamp(s, true); }
 BENCHMARK(BM_Stamp70_Coverage);
 BENCHMARK(BM_Stamp70_GenericRule);
 
+// The floor: memset of each case's bytes, its rows of its width.
 void BM_Stamp70_FloorMemset(benchmark::State& state) {
   std::vector<std::uint8_t> canvas(512 * 512);
-  int i = 0;
+  std::size_t i = 0;
+  double bytes = 0;
   for (auto _ : state) {
-    const int x = (i * 37) % 440, y = (i * 53) % 440;
-    for (int row = 0; row < 70; ++row) std::memset(&canvas[(y + row) * 512 + x], 255, 70);
+    const StampCase& c = Cases()[i++ % Cases().size()];
+    const int x = static_cast<int>(c.x), y = static_cast<int>(c.y), n = static_cast<int>(std::ceil(c.size + 1.0f));
+    for (int row = 0; row < n; ++row) std::memset(&canvas[(y + row) * 512 + x], 255, static_cast<std::size_t>(n));
     benchmark::DoNotOptimize(canvas.data());
     benchmark::ClobberMemory();
-    ++i;
+    bytes += n * n;
   }
+  state.counters["stamp_bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * CoveredPixels(70));
 }
 BENCHMARK(BM_Stamp70_FloorMemset);

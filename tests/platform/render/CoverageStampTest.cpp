@@ -114,7 +114,8 @@ PixelRect ReferenceStamp(RenderTexture& target, const Rect& rect, const Texture&
 
 using render_test::SoftPenShape;
 
-TEST(CoverageStamper, EverySizeTurnAndPlaceLeavesWhatSamplingEachPixelLeaves) {
+// Run for the wide rim (where the processor has one) and for the SSE2 one.
+void StampsLikeSamplingEachPixel() {
   const std::vector<std::shared_ptr<Texture>> shapes = {SoftPenShape(64, false), SoftPenShape(64, true),
                                                         Shape({".#.", "###", ".#."}), Shape({"#o#", "...", "o#o"})};
   RenderTexture canvas(160, 120, TextureFormat::R8);
@@ -145,6 +146,14 @@ TEST(CoverageStamper, EverySizeTurnAndPlaceLeavesWhatSamplingEachPixelLeaves) {
       canvas.MarkChanged({0, 0, 160, 120});
     }
   }
+}
+
+TEST(CoverageStamper, EverySizeTurnAndPlaceLeavesWhatSamplingEachPixelLeaves) {
+  for (bool wide : {true, false}) {
+    SCOPED_TRACE(CoverageStamper::UseWideRim(wide) ? "wide rim" : "SSE2 rim");
+    StampsLikeSamplingEachPixel();
+  }
+  CoverageStamper::UseWideRim(true);
 }
 
 }  // namespace
