@@ -477,6 +477,9 @@ class SdlBackend final : public RenderBackend {
       std::uint64_t usedIn;   // frame count
     };
     std::vector<Variant> variants;
+    // The size it was last drawn at mostly out of sight, and in which frame.
+    int offScreenWidth = 0, offScreenHeight = 0;
+    std::uint64_t offScreenIn = 0;
     // Turned copies: a sprite held at one angle (the pen while it draws) is turned once.
     struct Turn {
       SDL_Rect src;
@@ -867,7 +870,7 @@ class SdlBackend final : public RenderBackend {
     const int boxH = static_cast<int>(std::ceil(r.width * sn + r.height * cs)) + 2;
     const SDL_Rect box{static_cast<int>(std::lround(r.centreX - boxW * 0.5)), static_cast<int>(std::lround(r.centreY - boxH * 0.5)),
                        boxW, boxH};
-    if (!MostlyShown(box)) return false;  // as triangles, SDL fills only what shows
+    if (!WorthACopy(box, mirror)) return false;  // as triangles, SDL fills only what shows
     if (!drawingMatched_) return true;
     auto it = FindTurn(mirror, KeyOf(r), r.color);
     return it != mirror.turns.end() && it->content == mirror.content;
@@ -952,6 +955,16 @@ class SdlBackend final : public RenderBackend {
     const SDL_Rect shown = Intersect(box, shownBounds_);
     return std::int64_t{box.w} * box.h * 4 <= std::int64_t{shown.w} * shown.h * 5;
   }
+  // ...unless it is held at one size and not much larger than what it is drawn on (a background
+  // overshooting the screen): drawn scaled by SDL every frame it would cost several times the
+  // frame. Only a size kept from the last frame on is copied, so a zoom passing through sizes
+  // keeps none, and a picture zoomed far past the screen stays uncopied.
+  bool WorthACopy(const SDL_Rect& box, Mirror& mirror) {
+    if (MostlyShown(box)) return true;
+    const bool held = mirror.offScreenWidth == box.w && mirror.offScreenHeight == box.h && mirror.offScreenIn + 1 >= frames_;
+    mirror.offScreenWidth = box.w, mirror.offScreenHeight = box.h, mirror.offScreenIn = frames_;
+    return held && std::int64_t{box.w} * box.h <= std::int64_t{shownBounds_.w} * shownBounds_.h * 3;
+  }
 
   void DrawRect(const raster::RectCopy& r, Mirror* mirror, const Texture* texture, BlendMode blend) {
     if (r.width <= 0 || r.height <= 0) return;
@@ -965,7 +978,8 @@ class SdlBackend final : public RenderBackend {
       // Worth it for large copies only; small ones would crowd the variants out.
       const bool tinted = !(tint == Color32{255, 255, 255, 255});
       SDL_Rect to = dst;
-      if (software_ && MostlyShown(dst) && dst.w * dst.h >= kVariantArea && (src.w != dst.w || src.h != dst.h || tinted)) {
+      if (software_ && dst.w * dst.h >= kVariantArea && (src.w != dst.w || src.h != dst.h || tinted) &&
+          WorthACopy(dst, *mirror)) {
         if (SDL_Texture* variant = VariantOf(*mirror, *texture, src, dst.w, dst.h, tint)) {
           from = variant;
           src = {0, 0, dst.w, dst.h};

@@ -397,6 +397,37 @@ TEST(HeadlessBackend, ACopyDrawnMostlyOffScreenMakesNoScaledCopy) {
   }
 }
 
+// A background larger than the screen, held at one size, is copied once from its second frame
+// on and then reused, rather than scaled by SDL every frame (a zoom far past the screen is not:
+// see above).
+TEST(HeadlessBackend, ACopyHeldMostlyOffScreenIsMadeOnceAndReused) {
+  auto backend = CreateHeadlessBackend(100, 100);
+  auto tex = std::make_shared<Texture>(8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) tex->SetPixel32(x, y, x < 4 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
+  }
+  tex->Apply();
+  std::uint64_t held[4] = {}, copied[4] = {};
+  for (int f = 0; f < 4; ++f) {
+    backend->ResetStats();
+    backend->Clear(nullptr, Color(0, 0, 0, 1));
+    DrawList list;
+    UprightAt(list, tex, -20, -20, 120, 120);  // half of it shows
+    UprightAt(list, tex, 5.0f + f, 5, 13.0f + f, 13);  // so no frame equals the last
+    backend->Submit(list, nullptr);
+    backend->Present();
+    held[f] = backend->stats().heldCopyBytes;
+    copied[f] = backend->stats().copiedBytes;
+    auto screen = backend->ReadScreen();
+    EXPECT_TRUE(Near(screen->GetPixel32(47, 50), {255, 0, 0, 255}, 2)) << "frame " << f;
+    EXPECT_TRUE(Near(screen->GetPixel32(53, 50), {0, 0, 255, 255}, 2)) << "frame " << f;
+  }
+  EXPECT_EQ(held[0], 0u) << "one frame at a size may be a zoom passing";
+  EXPECT_GT(held[1], 0u);
+  EXPECT_EQ(copied[2], 0u) << "the copy is reused";
+  EXPECT_EQ(copied[3], 0u);
+}
+
 // A window easing in draws its picture at a new size every frame: the sizes it has passed are
 // not kept.
 TEST(HeadlessBackend, AZoomKeepsOnlyTheCopiesItStillDraws) {
