@@ -477,9 +477,10 @@ class SdlBackend final : public RenderBackend {
       std::uint64_t usedIn;   // frame count
     };
     std::vector<Variant> variants;
-    // The size it was last drawn at mostly out of sight, and in which frame.
+    // The size it was last drawn at mostly out of sight, the frame it was first drawn at that
+    // size without a break, and the last frame it was.
     int offScreenWidth = 0, offScreenHeight = 0;
-    std::uint64_t offScreenIn = 0;
+    std::uint64_t offScreenSince = 0, offScreenIn = 0;
     // Turned copies: a sprite held at one angle (the pen while it draws) is turned once.
     struct Turn {
       SDL_Rect src;
@@ -961,9 +962,13 @@ class SdlBackend final : public RenderBackend {
   // keeps none, and a picture zoomed far past the screen stays uncopied.
   bool WorthACopy(const SDL_Rect& box, Mirror& mirror) {
     if (MostlyShown(box)) return true;
-    const bool held = mirror.offScreenWidth == box.w && mirror.offScreenHeight == box.h && mirror.offScreenIn + 1 >= frames_;
-    mirror.offScreenWidth = box.w, mirror.offScreenHeight = box.h, mirror.offScreenIn = frames_;
-    return held && std::int64_t{box.w} * box.h <= std::int64_t{shownBounds_.w} * shownBounds_.h * 3;
+    // A list drawn twice in one frame does not make a size held: it must have been drawn in an
+    // earlier frame, and in every frame since.
+    if (mirror.offScreenWidth != box.w || mirror.offScreenHeight != box.h || mirror.offScreenIn + 1 < frames_) {
+      mirror.offScreenWidth = box.w, mirror.offScreenHeight = box.h, mirror.offScreenSince = frames_;
+    }
+    mirror.offScreenIn = frames_;
+    return mirror.offScreenSince < frames_ && std::int64_t{box.w} * box.h <= std::int64_t{shownBounds_.w} * shownBounds_.h * 3;
   }
 
   void DrawRect(const raster::RectCopy& r, Mirror* mirror, const Texture* texture, BlendMode blend) {
