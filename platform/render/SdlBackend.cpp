@@ -470,6 +470,9 @@ class SdlBackend final : public RenderBackend {
     struct Variant {
       SDL_Rect src;
       int width, height;
+      // The part of the copy at width x height it holds, the size of its texture: all of it, or
+      // what shows of one held mostly out of sight.
+      SDL_Rect part;
       Color32 tint;
       SDL_Texture* sdl;
       std::uint64_t content;  // the mirror's, when it was made
@@ -983,25 +986,36 @@ class SdlBackend final : public RenderBackend {
       // Worth it for large copies only; small ones would crowd the variants out.
       const bool tinted = !(tint == Color32{255, 255, 255, 255});
       SDL_Rect to = dst;
+      SDL_Rect held{0, 0, dst.w, dst.h};  // of the copy at the drawn size, what `from` holds
       if (software_ && dst.w * dst.h >= kVariantArea && (src.w != dst.w || src.h != dst.h || tinted) &&
           WorthACopy(dst, *mirror)) {
-        if (SDL_Texture* variant = VariantOf(*mirror, *texture, src, dst.w, dst.h, tint)) {
+        // Pixels out of sight would only be filled and held: an unscaled copy is clipped exactly,
+        // so the part that shows draws what the whole would.
+        if (!MostlyShown(dst)) {
+          const SDL_Rect shown = Intersect(dst, shownBounds_);
+          held = {shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
+        }
+        SDL_Texture* variant = held.w > 0 && held.h > 0 ? VariantOf(*mirror, *texture, src, dst.w, dst.h, held, tint) : nullptr;
+        if (variant) {
           from = variant;
-          src = {0, 0, dst.w, dst.h};
+          src = {0, 0, held.w, held.h};
+          to = {dst.x + held.x, dst.y + held.y, held.w, held.h};
           tint = {255, 255, 255, 255};
         }
       }
       if (!from) from = Send(*texture, *mirror);
       // Alpha and additive blending leave the target as it was under a texel of alpha 0: an
       // unscaled copy draws only the part that can show.
-      if ((blend == BlendMode::Alpha || blend == BlendMode::Additive) && src.w == dst.w && src.h == dst.h) {
+      if ((blend == BlendMode::Alpha || blend == BlendMode::Additive) && src.w == to.w && src.h == to.h) {
         const int texH = texture->height();
-        const SDL_Rect shows = from == mirror->sdl
-                                   ? SdlRows(mirror->visible, texH)
-                                   : PixelsSampling(mirror->visible, asked, dst.w, dst.h, texH);
+        SDL_Rect shows = SdlRows(mirror->visible, texH);
+        if (from != mirror->sdl) {
+          shows = PixelsSampling(mirror->visible, asked, dst.w, dst.h, texH);
+          shows.x -= held.x, shows.y -= held.y;
+        }
         const SDL_Rect part = Intersect(src, shows);
         if (part.w <= 0 || part.h <= 0) return;
-        to = {dst.x + part.x - src.x, dst.y + part.y - src.y, part.w, part.h};
+        to = {to.x + part.x - src.x, to.y + part.y - src.y, part.w, part.h};
         src = part;
       }
       SDL_SetTextureColorMod(from, tint.r, tint.g, tint.b);
@@ -1358,7 +1372,7 @@ class SdlBackend final : public RenderBackend {
     return sdl;
   }
 
-  static std::size_t Bytes(const Mirror::Variant& c) { return static_cast<std::size_t>(c.width) * c.height * 4; }
+  static std::size_t Bytes(const Mirror::Variant& c) { return static_cast<std::size_t>(c.part.w) * c.part.h * 4; }
   static std::size_t Bytes(const Mirror::Turn& c) { return static_cast<std::size_t>(c.boxWidth) * c.boxHeight * 4; }
   template <typename Copy>
   void DropCopy(const Copy& c) {
@@ -1394,26 +1408,27 @@ class SdlBackend final : public RenderBackend {
   }
 
   // The part `src` (in SDL's rows) of the texture at `width` x `height`, tinted as SDL tints,
-  // sampled nearest. Made from the texture's own pixels, and remade only where they changed:
-  // a canvas painted a little each frame costs a little each frame.
+  // sampled nearest; of that, the pixels `part`. Made from the texture's own pixels, and remade
+  // only where they changed: a canvas painted a little each frame costs a little each frame.
   SDL_Texture* VariantOf(Mirror& mirror, const Texture& source, const SDL_Rect& src, int width, int height,
-                         Color32 tint) {
+                         const SDL_Rect& part, Color32 tint) {
     auto it = std::find_if(mirror.variants.begin(), mirror.variants.end(), [&](const Mirror::Variant& c) {
-      return c.width == width && c.height == height && SameRect(c.src, src) && c.tint == tint;
+      return c.width == width && c.height == height && SameRect(c.src, src) && SameRect(c.part, part) && c.tint == tint;
     });
     if (drawingMatched_ && (it == mirror.variants.end() || it->content != mirror.content)) return nullptr;
     if (it == mirror.variants.end()) {
-      // A fading copy asks for a new tint every frame: it takes over the texture of one of its
-      // size this frame has not used, rather than making one.
+      // A fading copy asks for a new tint every frame, a held one moved a new part: it takes over
+      // the texture of one of its size this frame has not used, rather than making one.
       it = std::find_if(mirror.variants.begin(), mirror.variants.end(), [&](const Mirror::Variant& c) {
-        return c.width == width && c.height == height && c.usedIn != frames_;
+        return c.width == width && c.height == height && c.part.w == part.w && c.part.h == part.h && c.usedIn != frames_;
       });
       if (it != mirror.variants.end()) {
         // Another alpha of the same pixels differs only where a texel is visible: elsewhere the
         // copy holds alpha 0 and the texel's own colour either way.
-        const bool fade = it->content == mirror.content && SameRect(it->src, src) && it->tint.r == tint.r &&
-                          it->tint.g == tint.g && it->tint.b == tint.b;
+        const bool fade = it->content == mirror.content && SameRect(it->src, src) && SameRect(it->part, part) &&
+                          it->tint.r == tint.r && it->tint.g == tint.g && it->tint.b == tint.b;
         it->src = src;
+        it->part = part;
         it->tint = tint;
         if (fade) {
           stats_.copiedBytes += Refill(*it, source, mirror.visible);
@@ -1423,17 +1438,18 @@ class SdlBackend final : public RenderBackend {
       }
     }
     if (it == mirror.variants.end()) {
-      // A size neither this frame nor the last drew is one a zoom has passed: it makes room
-      // before anything else.
+      // A size neither this frame nor the last drew is one a zoom has passed, and another part
+      // of this copy that this frame has not drawn one a move has left: they make room first.
       std::erase_if(mirror.variants, [&](const Mirror::Variant& c) {
-        if (c.usedIn + 1 >= frames_) return false;
+        const bool otherPart = c.width == width && c.height == height && SameRect(c.src, src) && c.usedIn != frames_;
+        if (c.usedIn + 1 >= frames_ && !otherPart) return false;
         DropCopy(c);
         return true;
       });
       constexpr std::size_t kMostVariants = 4;
-      SDL_Texture* sdl = RoomFor(mirror.variants, kMostVariants, width, height);
+      SDL_Texture* sdl = RoomFor(mirror.variants, kMostVariants, part.w, part.h);
       if (!sdl) return nullptr;
-      mirror.variants.push_back({src, width, height, tint, sdl, 0, submits_, frames_});
+      mirror.variants.push_back({src, width, height, part, tint, sdl, 0, submits_, frames_});
       it = mirror.variants.end() - 1;
     }
     it->usedAt = submits_;
@@ -1479,12 +1495,14 @@ class SdlBackend final : public RenderBackend {
     auto sample = [](int d, int from, int size, int out) {
       return from + static_cast<int>((2 * static_cast<std::int64_t>(d) + 1) * size / (2 * static_cast<std::int64_t>(out)));
     };
-    const SDL_Rect rect = PixelsSampling(changed, v.src, v.width, v.height, texH);
+    // In the pixels of the copy at the full size; its texture starts at the part's corner.
+    const SDL_Rect rect = Intersect(PixelsSampling(changed, v.src, v.width, v.height, texH), v.part);
     if (rect.w <= 0 || rect.h <= 0) return 0;
     const int x0 = rect.x, x1 = rect.x + rect.w, y0 = rect.y, y1 = rect.y + rect.h;
+    const SDL_Rect locked{rect.x - v.part.x, rect.y - v.part.y, rect.w, rect.h};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(v.sdl, &rect, &pixels, &pitch) != 0) return 0;
+    if (SDL_LockTexture(v.sdl, &locked, &pixels, &pitch) != 0) return 0;
     const int channels = source.format() == TextureFormat::RGBA32 ? 4 : 1;
     thread_local std::vector<int> columns;
     columns.resize(static_cast<std::size_t>(x1 - x0));

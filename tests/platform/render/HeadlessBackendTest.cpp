@@ -428,6 +428,70 @@ TEST(HeadlessBackend, ACopyHeldMostlyOffScreenIsMadeOnceAndReused) {
   EXPECT_EQ(copied[3], 0u);
 }
 
+// Of a copy held mostly out of sight only the part that shows is made, and it draws what the
+// whole copy draws: compared with the same frames drawn wholly on a larger screen, 50 pixels in.
+// A margin of alpha 0 is skipped in the part's own pixels; a move and a changed texel refill it.
+TEST(HeadlessBackend, ACopyHeldMostlyOffScreenHoldsOnlyWhatShows) {
+  auto backend = CreateHeadlessBackend(100, 100);
+  auto whole = CreateHeadlessBackend(200, 200);
+  // One texture each: a back end takes the texture's changes as it uploads them.
+  auto make = [] {
+    auto tex = std::make_shared<Texture>(13, 11);
+    for (int y = 0; y < 11; ++y) {
+      for (int x = 0; x < 13; ++x) {
+        const auto a = static_cast<std::uint8_t>(x == 0 || y == 10 ? 0 : 128 + x * 9);
+        tex->SetPixel32(x, y, {static_cast<std::uint8_t>(x * 19), static_cast<std::uint8_t>(y * 23), 90, a});
+      }
+    }
+    tex->Apply();
+    return tex;
+  };
+  auto tex = make(), wholeTex = make();
+  struct Frame {
+    const char* name;
+    float x, y;
+    bool change;
+  };
+  const Frame frames[] = {
+      {"first", -30, -20, false}, {"held", -30, -20, false}, {"reused", -30, -20, false},
+      {"moved", -25, -35, false}, {"texel changed", -25, -35, true},
+  };
+  int f = 0;
+  for (const Frame& c : frames) {
+    for (Texture* t : {tex.get(), wholeTex.get()}) {
+      if (!c.change) break;
+      t->SetPixel32(6, 5, {255, 255, 255, 255});
+      t->Apply();
+    }
+    auto draw = [&](RenderBackend& b, const std::shared_ptr<Texture>& t, float off) {
+      b.ResetStats();
+      b.Clear(nullptr, Color(0.1f, 0.2f, 0.3f, 1));
+      DrawList list;
+      UprightAt(list, t, c.x + off, c.y + off, c.x + off + 150, c.y + off + 130);
+      Quad(list, nullptr, off + 2, off + 2, off + 4.0f + static_cast<float>(f), off + 4);  // no frame equals the last
+      b.Submit(list, nullptr);
+      b.Present();
+    };
+    draw(*backend, tex, 0);
+    draw(*whole, wholeTex, 50);
+    ++f;
+    const std::uint64_t held = backend->stats().heldCopyBytes, copied = backend->stats().copiedBytes;
+    EXPECT_LE(held, 100u * 100 * 4) << c.name << ": a copy larger than the screen is held";
+    if (f == 1) continue;  // not held yet: SDL scales it, to its own rounding
+    EXPECT_GT(held, 0u) << c.name;
+    EXPECT_EQ(copied == 0, f == 3) << c.name << ": copied " << copied;
+    auto got = backend->ReadScreen(), want = whole->ReadScreen();
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        if (got->GetPixel32(x, y) == want->GetPixel32(x + 50, y + 50)) continue;
+        if (wrong++ == 0) ADD_FAILURE() << c.name << ": first differing pixel at " << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+}
+
 // A window easing in draws its picture at a new size every frame: the sizes it has passed are
 // not kept.
 TEST(HeadlessBackend, AZoomKeepsOnlyTheCopiesItStillDraws) {
