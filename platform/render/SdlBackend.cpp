@@ -146,6 +146,7 @@ class SdlBackend final : public RenderBackend {
   void ResetStats() override {
     stats_ = {};
     stats_.heldCopyBytes = copyBytes_;
+    stats_.heldMirrorBytes = mirrorBytes_;
   }
   std::size_t MirrorCount() const override { return mirrors_.size(); }
 
@@ -268,13 +269,15 @@ class SdlBackend final : public RenderBackend {
         shownBounds_ = clipRect ? Intersect(*clipRect, bounds) : bounds;
       }
       Mirror* mirror = first.texture ? &mirrors_.at(first.texture->id()) : nullptr;
-      SDL_Texture* tex = mirror ? mirror->sdl : nullptr;
-      if (tex) SDL_SetTextureBlendMode(tex, ToSdl(first.blend));
+      if (mirror && mirror->sdl) SDL_SetTextureBlendMode(mirror->sdl, ToSdl(first.blend));
       const int texW = first.texture ? first.texture->width() : 0, texH = first.texture ? first.texture->height() : 0;
       const bool flat = mirror && mirror->uniform;
       auto triangles = [&] {
-        if (mirror && !pendingIndices_.empty()) Send(*first.texture, *mirror);
-        DrawTriangles(tex, texW, texH, first.blend, target, first.clip);
+        if (mirror && !pendingIndices_.empty()) {
+          Send(*first.texture, *mirror);
+          SDL_SetTextureBlendMode(mirror->sdl, ToSdl(first.blend));
+        }
+        DrawTriangles(mirror ? mirror->sdl : nullptr, texW, texH, first.blend, target, first.clip);
       };
       // Quads SDL can copy as rectangles go as copies, the rest as triangles, in list order.
       pendingIndices_.clear();
@@ -290,7 +293,7 @@ class SdlBackend final : public RenderBackend {
             // triangles.
             Vertex corners[4];
             std::optional<raster::TurnedCopy> turned;
-            if (software_ && q + 6 <= n && tex && !flat && !first.clip && QuadOf(t + q, corners)) {
+            if (software_ && q + 6 <= n && mirror && !flat && !first.clip && QuadOf(t + q, corners)) {
               turned = raster::AsTurnedCopy(corners, texW, texH);
             }
             if (!turned || !CanTurn(*turned, *mirror)) {
@@ -449,7 +452,8 @@ class SdlBackend final : public RenderBackend {
  private:
   struct Mirror {
     std::weak_ptr<const void> owner;
-    SDL_Texture* sdl = nullptr;
+    SDL_Texture* sdl = nullptr;  // made at the first upload, or at once for a render texture
+    std::size_t bytes = 0;       // of `sdl`
     bool smooth = false;  // made to filter linearly
     std::uint64_t version = 0;
     // What was uploaded, so copies of it can skip blending or become fills; unknown (false)
@@ -1125,17 +1129,12 @@ class SdlBackend final : public RenderBackend {
     }
     if (it == mirrors_.end()) {
       BeforeChange(texture);
-      bool target = dynamic_cast<const RenderTexture*>(&texture) != nullptr;
-      SDL_Texture* sdl = MakeTexture(target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, texture.width(),
-                                     texture.height(), smooth);
-      if (!sdl) {
-        throw RenderError(fmt::format("texture \"{}\" ({}x{}) cannot be mirrored: {}", texture.name, texture.width(),
-                                      texture.height(), SDL_GetError()));
-      }
       Mirror made;
       made.owner = texture.LivenessToken();
-      made.sdl = sdl;
       made.smooth = smooth;
+      // A texture drawn only through its copies or as fills never needs SDL's own: that is made
+      // at its first upload. SDL draws into a render texture's at once.
+      if (dynamic_cast<const RenderTexture*>(&texture) != nullptr) Create(texture, made, SDL_TEXTUREACCESS_TARGET);
       it = mirrors_.emplace(texture.id(), std::move(made)).first;
       texture.TakeUploadRect();
       Note(texture, it->second, {0, 0, texture.width(), texture.height()});
@@ -1153,6 +1152,17 @@ class SdlBackend final : public RenderBackend {
     return MakeSdlTexture(renderer_, access, width, height, smooth);
   }
 
+  void Create(const Texture& texture, Mirror& mirror, int access) {
+    mirror.sdl = MakeTexture(access, texture.width(), texture.height(), mirror.smooth);
+    if (!mirror.sdl) {
+      throw RenderError(fmt::format("texture \"{}\" ({}x{}) cannot be mirrored: {}", texture.name, texture.width(),
+                                    texture.height(), SDL_GetError()));
+    }
+    mirror.bytes = static_cast<std::size_t>(texture.width()) * texture.height() * 4;
+    mirrorBytes_ += mirror.bytes;
+    stats_.heldMirrorBytes = mirrorBytes_;
+  }
+
   // The texture's mirror with every change given to SDL.
   SDL_Texture* Sent(const Texture& texture) {
     MirrorOf(texture);
@@ -1160,6 +1170,10 @@ class SdlBackend final : public RenderBackend {
   }
 
   SDL_Texture* Send(const Texture& texture, Mirror& mirror) {
+    if (!mirror.sdl) {
+      Create(texture, mirror, SDL_TEXTUREACCESS_STATIC);
+      mirror.unsent = {0, 0, texture.width(), texture.height()};
+    }
     if (!mirror.unsent.Empty()) {
       UploadRect(texture, mirror, mirror.unsent);
       mirror.unsent = {};
@@ -1318,7 +1332,10 @@ class SdlBackend final : public RenderBackend {
   void Destroy(Mirror& m) {
     for (const Mirror::Variant& c : m.variants) DropCopy(c);
     for (const Mirror::Turn& c : m.turns) DropCopy(c);
+    if (!m.sdl) return;
     SDL_DestroyTexture(m.sdl);
+    mirrorBytes_ -= std::min(mirrorBytes_, m.bytes);
+    stats_.heldMirrorBytes = mirrorBytes_;
   }
 
   void DropDeadMirrors() {
@@ -1544,6 +1561,7 @@ class SdlBackend final : public RenderBackend {
   std::uint64_t submits_ = 0;
   std::uint64_t frames_ = 0;  // presents
   std::size_t copyBytes_ = 0;  // of every variant and turn
+  std::size_t mirrorBytes_ = 0;  // of every mirror's own SDL texture
   SDL_Rect shownBounds_{0, 0, 0, 0};  // what the current draw can change: its target, clipped
   std::unordered_map<std::uint64_t, Mirror> mirrors_;
   std::vector<Vertex> scratchVertices_;

@@ -492,6 +492,43 @@ TEST(HeadlessBackend, ACopyHeldMostlyOffScreenHoldsOnlyWhatShows) {
   }
 }
 
+// SDL's own copy of a texture is made only when SDL draws from it: one drawn only scaled (from
+// a copy of ours) holds none; drawn unscaled, or as triangles, it is made and shows the pixels.
+TEST(HeadlessBackend, ATextureOnlyDrawnThroughItsCopiesHoldsNoMirror) {
+  auto backend = CreateHeadlessBackend(100, 100);
+  auto halves = [] {
+    auto tex = std::make_shared<Texture>(8, 8);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) tex->SetPixel32(x, y, x < 4 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
+    }
+    tex->Apply();
+    return tex;
+  };
+  auto scaled = halves(), trapezoid = halves();
+  auto frame = [&](bool unscaledToo) {
+    backend->Clear(nullptr, Color(0, 0, 0, 1));
+    DrawList list;
+    UprightAt(list, scaled, 0, 0, 80, 80);
+    if (unscaledToo) UprightAt(list, scaled, 90, 90, 98, 98);
+    const Color32 c{255, 255, 255, 255};
+    Vertex v[4] = {{10, 85, c, 0, 1}, {70, 85, c, 1, 1}, {60, 99, c, 1, 0}, {20, 99, c, 0, 0}};
+    if (unscaledToo) list.AddQuad({}, trapezoid, v);
+    backend->Submit(list, nullptr);
+    backend->Present();
+    return backend->ReadScreen();
+  };
+  auto screen = frame(false);
+  EXPECT_EQ(backend->stats().heldMirrorBytes, 0u);
+  EXPECT_TRUE(Near(screen->GetPixel32(20, 60), {255, 0, 0, 255}, 2));
+  EXPECT_TRUE(Near(screen->GetPixel32(60, 60), {0, 0, 255, 255}, 2));
+  screen = frame(true);
+  EXPECT_EQ(backend->stats().heldMirrorBytes, 2u * 8 * 8 * 4);
+  EXPECT_TRUE(Near(screen->GetPixel32(91, 5), {255, 0, 0, 255}, 2)) << "unscaled";
+  EXPECT_TRUE(Near(screen->GetPixel32(97, 5), {0, 0, 255, 255}, 2)) << "unscaled";
+  EXPECT_TRUE(Near(screen->GetPixel32(30, 8), {255, 0, 0, 255}, 2)) << "as triangles";
+  EXPECT_TRUE(Near(screen->GetPixel32(50, 8), {0, 0, 255, 255}, 2)) << "as triangles";
+}
+
 // A window easing in draws its picture at a new size every frame: the sizes it has passed are
 // not kept.
 TEST(HeadlessBackend, AZoomKeepsOnlyTheCopiesItStillDraws) {
