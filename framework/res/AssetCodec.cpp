@@ -190,7 +190,8 @@ void AssetCodec::RegisterDefaults() {
     if (d.Type() != host::AssetType::Audio) {
       return nullptr;
     }
-    return host::AudioClip::FromBytes(d.Name(), d.Bytes());
+    return host::AudioClip::FromShared(d.Name(), d.Buffer(), static_cast<std::size_t>(d.Bytes().data() - d.Buffer()->data()),
+                                       d.Bytes().size());
   });
 }
 

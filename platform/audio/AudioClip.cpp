@@ -218,10 +218,21 @@ void PauseChannel(int channel, unsigned ticket, bool pause) {
 
 // ---------------------------------------------------------------------------------------- clip
 std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<const std::uint8_t> bytes) {
+  return FromShared(std::move(name), std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()), 0,
+                    bytes.size());
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromShared(std::string name, std::shared_ptr<const std::vector<std::uint8_t>> buffer,
+                                                 std::size_t offset, std::size_t length) {
   audio_detail::EnsureOpen();
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->name_ = std::move(name);
-  clip->bytes_ = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  if (!buffer || offset > buffer->size() || length > buffer->size() - offset) {
+    throw AudioError("audio clip \"" + clip->name_ + "\" lies past the end of its data");
+  }
+  clip->buffer_ = std::move(buffer);
+  clip->bytes_ = std::span<const std::uint8_t>(clip->buffer_->data() + offset, length);
+  const std::span<const std::uint8_t> bytes = clip->bytes_;
   if (bytes.empty()) throw AudioError("audio clip \"" + clip->name_ + "\" is empty");
   std::string problem;
   bool isWav = WavInfo(bytes, clip->length_, clip->frequency_, clip->channels_, problem);
@@ -261,7 +272,7 @@ void* AudioClip::MixerChunk() {
   if (chunk_ != nullptr && chunkGeneration_ == generation) return chunk_;
   // A chunk decoded for an earlier device; freeing it needs no open mixer.
   if (chunk_ != nullptr) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
   chunk_ = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   chunkGeneration_ = generation;
   return chunk_;

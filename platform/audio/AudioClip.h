@@ -42,6 +42,10 @@ class AudioClip {
   // Decodes WAV (and, with a mixer, whatever SDL2_mixer reads: OGG, MP3, ...). `name` is the
   // host's name of the clip; FromFile takes the file name without its extension.
   static std::shared_ptr<AudioClip> FromBytes(std::string name, std::span<const std::uint8_t> bytes);
+  // The same, read in place from `length` bytes at `offset` of a buffer the clip then shares (a
+  // loaded bundle's), rather than from a copy of its own.
+  static std::shared_ptr<AudioClip> FromShared(std::string name, std::shared_ptr<const std::vector<std::uint8_t>> buffer,
+                                               std::size_t offset, std::size_t length);
   static std::shared_ptr<AudioClip> FromFile(const std::string& path);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
@@ -62,7 +66,8 @@ class AudioClip {
   float length_ = 0.0f;
   int frequency_ = 0;
   int channels_ = 0;
-  std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+  std::shared_ptr<const std::vector<std::uint8_t>> buffer_;
+  std::span<const std::uint8_t> bytes_;  // in buffer_: decoded again for a new device
   void* chunk_ = nullptr;
   int chunkGeneration_ = 0;
 };

@@ -85,6 +85,31 @@ TEST_P(AudioTest, BadClipBytesNameTheClip) {
   }
 }
 
+// A clip read in place keeps its buffer: after its maker lets go, and for a device opened anew.
+TEST_P(AudioTest, AClipReadInPlaceKeepsItsBuffer) {
+  const std::vector<std::uint8_t> wav = Wav(0.5);
+  auto buffer = std::make_shared<std::vector<std::uint8_t>>(7 + wav.size() + 1, 0x33);
+  std::memcpy(buffer->data() + 7, wav.data(), wav.size());
+  auto clip = AudioClip::FromShared("Shared", buffer, 7, wav.size());
+  EXPECT_EQ(buffer.use_count(), 2) << "the clip copied its bytes";
+  buffer.reset();
+  EXPECT_NEAR(clip->length(), 0.5f, 1e-4f);
+  if (GetParam()) {
+    host::AudioSystem::Close();
+    host::AudioSystem::Open(true);
+    EXPECT_NE(clip->MixerChunk(), nullptr);
+  }
+  auto small = std::make_shared<const std::vector<std::uint8_t>>(wav);
+  for (std::size_t offset : {std::size_t{1}, wav.size() + 1}) {
+    try {
+      AudioClip::FromShared("Short", small, offset, wav.size());
+      ADD_FAILURE() << "accepted offset " << offset;
+    } catch (const host::AudioError& e) {
+      EXPECT_NE(std::string(e.what()).find("\"Short\""), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_P(AudioTest, PlayLastsTheClipsLengthAndLoopsUntilStopped) {
   source_->SetClip(AudioClip::FromBytes("a", Wav(0.5)));
   source_->Play();
