@@ -19,6 +19,7 @@ struct BackendStats {
   std::uint64_t copiedBytes = 0;  // written into the software renderer's scaled and turned copies
   std::uint64_t heldCopyBytes = 0;  // held in those copies now (not reset)
   std::uint64_t heldMirrorBytes = 0;  // held in the back end's own textures of ours now (not reset)
+  std::uint64_t heldScratchBytes = 0;  // its staging buffer for uploads and read-backs, as of the last Present
   std::uint64_t shown = 0;        // frames a window put on the screen (an unchanged one is not)
   std::uint64_t shownPixels = 0;  // the window's pixels those frames put there
 };

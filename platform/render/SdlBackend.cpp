@@ -147,6 +147,7 @@ class SdlBackend final : public RenderBackend {
     stats_ = {};
     stats_.heldCopyBytes = copyBytes_;
     stats_.heldMirrorBytes = mirrorBytes_;
+    stats_.heldScratchBytes = scratchPixels_.capacity();
   }
   std::size_t MirrorCount() const override { return mirrors_.size(); }
 
@@ -318,6 +319,10 @@ class SdlBackend final : public RenderBackend {
   }
 
   void Present() override {
+    // A whole picture's worth, uploaded or read back once, would stay held for good; what a
+    // frame's painting needs stays.
+    if (scratchPixels_.capacity() > kScratchKept) std::vector<std::uint8_t>().swap(scratchPixels_);
+    stats_.heldScratchBytes = scratchPixels_.capacity();
     if (screen_) {
       PresentWindow();
       return;
@@ -1583,6 +1588,7 @@ class SdlBackend final : public RenderBackend {
   std::optional<SubBufferPresent> subBuffer_;
   int backWidth_ = 0, backHeight_ = 0;     // of the back buffer when it was last drawn whole
   std::vector<std::uint8_t> scratchPixels_;
+  static constexpr std::size_t kScratchKept = std::size_t{1} << 20;
   BackendStats stats_;
 };
 

@@ -69,6 +69,12 @@ TEST(HeadlessBackend, UploadsOnlyTheChangedRectangleAndDropsDeadMirrors) {
   DrawList empty;
   for (int i = 0; i < 64; ++i) backend->Submit(empty, nullptr);
   EXPECT_EQ(backend->MirrorCount(), 0u);
+
+  // A picture uploaded once leaves no staging buffer of its size held.
+  auto picture = std::make_shared<Texture>(1024, 1024);
+  backend->Upload(*picture);
+  backend->Present();
+  EXPECT_LE(backend->stats().heldScratchBytes, 1u << 20);
 }
 
 TEST(HeadlessBackend, RenderTextureTargetsAreReadBackBottomRowFirst) {
