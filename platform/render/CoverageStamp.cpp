@@ -132,21 +132,24 @@ inline int FloorInt(double x) {
 }
 inline int CeilInt(double x) { return -FloorInt(-x); }
 
-// For each row y = 0 .. rows-1, the pixels [lo, hi) a convex polygon covers; lo >= hi where it
-// covers nothing. Around a convex polygon y runs one way along one chain of sides and back along
-// the other, and every row between its top and bottom crosses each chain once: each side writes
-// its chain's x on the rows it crosses (a corner's row gets the same x from both of its sides,
-// up to rounding far inside the room), then each row's span lies between the chains. The
-// polygon's points lie within +-1e9.
-void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, std::vector<int>& hi,
-              std::vector<double>& down, std::vector<double>& up) {
+// For each row y = 0 .. rows-1, the pixels [lo, hi) of columns 0 .. cols-1 a convex polygon
+// covers; lo >= hi where it covers nothing. Around a convex polygon y runs one way along one chain
+// of sides and back along the other, and every row between its top and bottom crosses each chain
+// once: each side writes its chain's end of the span on the rows it crosses (a corner's row gets
+// the same end from both of its sides, up to rounding far inside the room). The polygon's points
+// lie within +-1e9; an end beyond the columns is held two past them, which leaves the same
+// pixels, so that the conversions see only small positive numbers, where truncation is floor.
+void RowSpans(const std::vector<Point>& poly, int rows, int cols, std::vector<int>& lo, std::vector<int>& hi) {
   lo.resize(rows);
   hi.resize(rows);
-  down.resize(rows);
-  up.resize(rows);
   const std::size_t n = poly.size();
-  double top = 1e300, bottom = -1e300;
-  for (const Point& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  double top = 1e300, bottom = -1e300, area = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Point& a = poly[k];
+    const Point& b = poly[k + 1 == n ? 0 : k + 1];
+    top = std::min(top, a.y), bottom = std::max(bottom, a.y);
+    area += a.x * b.y - b.x * a.y;
+  }
   const int first = std::max(0, CeilInt(top)), last = std::min(rows - 1, FloorInt(bottom));
   // Rows the polygon misses get empty spans; the rest are all written below.
   auto empty = [&](int from, int to) {
@@ -159,28 +162,47 @@ void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, st
   }
   empty(0, first);
   empty(last + 1, rows);
+  // With rows running down, the sides going down bound the span on the left when the corners
+  // turn that way.
+  const bool downIsLeft = area < 0;
+  const double held = cols + 2.0, shift = cols + 4.0;
   for (std::size_t k = 0; k < n; ++k) {
     Point a = poly[k], b = poly[k + 1 == n ? 0 : k + 1];
     if (a.y == b.y) continue;  // its row, if any, takes both ends from the sides either side
-    double* x = a.y < b.y ? down.data() : up.data();
+    const bool left = (a.y < b.y) == downIsLeft;
+    int* end = left ? lo.data() : hi.data();
     if (a.y > b.y) std::swap(a, b);
     const int from = std::max(first, CeilInt(a.y));
     const int to = std::min(last, FloorInt(b.y));
     const double slope = (b.x - a.x) / (b.y - a.y);
     const double x0 = a.x + (from - a.y) * slope;
+    // Left: the first column at or right of x, shift - floor(shift - x); right: one past the last
+    // column at or left of x, floor(x + 2) - 1.
+    const double sign = left ? -1.0 : 1.0, add = left ? shift : 2.0;
+    const int base = left ? static_cast<int>(shift) : -1;
+    const int times = left ? -1 : 1;
     int y = from;
 #if defined(__SSE2__) && defined(__x86_64__)
     // Two rows at once: the same double operations, so the same bits.
     const __m128d vx0 = _mm_set1_pd(x0), vslope = _mm_set1_pd(slope), two = _mm_set1_pd(2.0);
+    const __m128d vsign = _mm_set1_pd(sign), vadd = _mm_set1_pd(add);
+    const __m128d vlow = _mm_set1_pd(-2.0), vhigh = _mm_set1_pd(held);
+    const __m128i vbase = _mm_set1_epi32(base);
     for (__m128d step = _mm_setr_pd(0.0, 1.0); y + 1 <= to; y += 2, step = _mm_add_pd(step, two)) {
-      _mm_storeu_pd(x + y, _mm_add_pd(vx0, _mm_mul_pd(step, vslope)));
+      const __m128d x = _mm_max_pd(_mm_min_pd(_mm_add_pd(vx0, _mm_mul_pd(step, vslope)), vhigh), vlow);
+      const __m128i t = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(x, vsign), vadd));
+      // base + times t, with times = +-1
+      const __m128i e = left ? _mm_sub_epi32(vbase, t) : _mm_add_epi32(vbase, t);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(end + y), e);
     }
 #endif
-    for (; y <= to; ++y) x[y] = x0 + (y - from) * slope;
-  }
-  for (int y = first; y <= last; ++y) {
-    lo[y] = CeilInt(std::min(down[y], up[y]));
-    hi[y] = FloorInt(std::max(down[y], up[y])) + 1;
+    for (; y <= to; ++y) {
+      // Held as the vector form holds it (a NaN becomes the far end).
+      double x = x0 + (y - from) * slope;
+      x = x < held ? x : held;
+      x = x > -2.0 ? x : -2.0;
+      end[y] = base + times * static_cast<int>(x * sign + add);
+    }
   }
 }
 
@@ -442,7 +464,6 @@ struct Rim {
                                                                       int to, int& left, int& right) const {
     const __m256i ramp = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const std::uint8_t* src = ringed;
-    alignas(32) std::int32_t idx[16];
     for (int i = from; i < to;) {
       if (to - i >= 8 && Full8(drow + i)) {
         i += 8;
@@ -453,31 +474,17 @@ struct Rim {
         continue;
       }
       const int n = std::min(16, to - i);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(idx), EightAt(k, i));
-      __m128i g = _mm_cvtsi32_si128(src[idx[0]]);
-      g = _mm_insert_epi8(g, src[idx[1]], 1);
-      g = _mm_insert_epi8(g, src[idx[2]], 2);
-      g = _mm_insert_epi8(g, src[idx[3]], 3);
-      if (n > 4) {  // a short tail reads only what it needs
-        g = _mm_insert_epi8(g, src[idx[4]], 4);
-        g = _mm_insert_epi8(g, src[idx[5]], 5);
-        g = _mm_insert_epi8(g, src[idx[6]], 6);
-        g = _mm_insert_epi8(g, src[idx[7]], 7);
-      }
-      if (n > 8) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(idx + 8), EightAt(k, i + 8));
-        g = _mm_insert_epi8(g, src[idx[8]], 8);
-        g = _mm_insert_epi8(g, src[idx[9]], 9);
-        g = _mm_insert_epi8(g, src[idx[10]], 10);
-        g = _mm_insert_epi8(g, src[idx[11]], 11);
-        if (n > 12) {
-          g = _mm_insert_epi8(g, src[idx[12]], 12);
-          g = _mm_insert_epi8(g, src[idx[13]], 13);
-          g = _mm_insert_epi8(g, src[idx[14]], 14);
-          g = _mm_insert_epi8(g, src[idx[15]], 15);
-        }
-      }
-      __m256i a = _mm256_and_si256(_mm256_cvtepu8_epi16(g), _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(n)), ramp));
+      // Each lane reads the four bytes from its texel (the source keeps room past its end) and
+      // keeps the first; the second eight are gathered only when the span reaches them.
+      const __m256i byte = _mm256_set1_epi32(0xFF);
+      const __m256i lo8 = _mm256_and_si256(
+          _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), EightAt(k, i), 1), byte);
+      const __m256i hi8 =
+          n > 8 ? _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(src), EightAt(k, i + 8), 1), byte)
+                : _mm256_setzero_si256();
+      // Packing works within 128-bit halves: the quarters come out as 0 2 1 3.
+      const __m256i g = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo8, hi8), 0xD8);
+      __m256i a = _mm256_and_si256(g, _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(n)), ramp));
       if (full != 255) a = Div255Wide(_mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(full))));
       std::uint8_t* d = drow + i;
       const __m256i dv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
@@ -518,7 +525,8 @@ void CoverageStamper::Build(Source& s, const Texture& source) {
   const int alphaOffset = source.format() == TextureFormat::RGBA32 ? 3 : 0;
   const std::uint8_t* src = source.Data();
   const std::size_t pitch = static_cast<std::size_t>(s.w) + 2;
-  s.alpha.assign(pitch * (static_cast<std::size_t>(s.h) + 2), 0);
+  // Three bytes more, so that four can be read from any texel.
+  s.alpha.assign(pitch * (static_cast<std::size_t>(s.h) + 2) + 3, 0);
   for (int y = 0; y < s.h; ++y) {
     for (int x = 0; x < s.w; ++x) {
       s.alpha[(y + 1) * pitch + x + 1] = src[(static_cast<std::size_t>(y) * s.w + x) * bpp + alphaOffset];
@@ -661,9 +669,9 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     }
     return outline_;
   };
-  RowSpans(toPixels(s.outer), h, outerLo_, outerHi_, downX_, upX_);
+  RowSpans(toPixels(s.outer), h, w, outerLo_, outerHi_);
   const bool hasInner = !s.inner.empty();
-  if (hasInner) RowSpans(toPixels(s.inner), h, innerLo_, innerHi_, downX_, upX_);
+  if (hasInner) RowSpans(toPixels(s.inner), h, w, innerLo_, innerHi_);
   const unsigned full = static_cast<unsigned>(strength);
 
   std::uint8_t* dst = target.MutableData();
