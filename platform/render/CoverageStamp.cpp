@@ -132,46 +132,47 @@ inline int FloorInt(double x) {
 }
 inline int CeilInt(double x) { return -FloorInt(-x); }
 
+// Rows of an outline side written at once, whatever its length: a side of a stamp's outline
+// crosses about ten rows, and a loop that runs as far as each side does guesses its end wrong.
+constexpr int kSideBurst = 16;
+
 // For each row y = 0 .. rows-1, the pixels [lo, hi) of columns 0 .. cols-1 a convex polygon
-// covers; lo >= hi where it covers nothing. Around a convex polygon y runs one way along one chain
-// of sides and back along the other, and every row between its top and bottom crosses each chain
-// once: each side writes its chain's end of the span on the rows it crosses (a corner's row gets
-// the same end from both of its sides, up to rounding far inside the room). The polygon's points
-// lie within +-1e9; an end beyond the columns is held two past them, which leaves the same
-// pixels, so that the conversions see only small positive numbers, where truncation is floor.
+// covers; lo >= hi where it covers nothing. The arrays keep kSideBurst rows past the last. From
+// the top corner two chains of sides run down to the bottom one, and every row between crosses
+// each chain once: each side, taken down its chain, writes its chain's end of the span from its
+// first row for kSideBurst rows or as far as it reaches, and the next side writes over what lies
+// past its own rows (a corner's row gets the same end from both of its sides, up to rounding far
+// inside the room). The polygon's points lie within +-1e9; an end beyond the columns is held two
+// past them, which leaves the same pixels, so that the conversions see only small positive
+// numbers, where truncation is floor.
 void RowSpans(const std::vector<Point>& poly, int rows, int cols, std::vector<int>& lo, std::vector<int>& hi) {
-  lo.resize(rows);
-  hi.resize(rows);
+  lo.resize(static_cast<std::size_t>(rows) + kSideBurst);
+  hi.resize(static_cast<std::size_t>(rows) + kSideBurst);
   const std::size_t n = poly.size();
   double top = 1e300, bottom = -1e300, area = 0;
+  std::size_t topAt = 0, bottomAt = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const Point& a = poly[k];
     const Point& b = poly[k + 1 == n ? 0 : k + 1];
-    top = std::min(top, a.y), bottom = std::max(bottom, a.y);
+    if (a.y < top) top = a.y, topAt = k;
+    if (a.y > bottom) bottom = a.y, bottomAt = k;
     area += a.x * b.y - b.x * a.y;
   }
   const int first = std::max(0, CeilInt(top)), last = std::min(rows - 1, FloorInt(bottom));
-  // Rows the polygon misses get empty spans; the rest are all written below.
+  // Rows the polygon misses get empty spans.
   auto empty = [&](int from, int to) {
     std::fill(lo.begin() + from, lo.begin() + to, std::numeric_limits<int>::max());
     std::fill(hi.begin() + from, hi.begin() + to, std::numeric_limits<int>::min());
   };
-  if (first > last) {
+  if (first > last || topAt == bottomAt) {
     empty(0, rows);
     return;
   }
-  empty(0, first);
-  empty(last + 1, rows);
-  // With rows running down, the sides going down bound the span on the left when the corners
-  // turn that way.
-  const bool downIsLeft = area < 0;
   const double held = cols + 2.0, shift = cols + 4.0;
-  for (std::size_t k = 0; k < n; ++k) {
-    Point a = poly[k], b = poly[k + 1 == n ? 0 : k + 1];
-    if (a.y == b.y) continue;  // its row, if any, takes both ends from the sides either side
-    const bool left = (a.y < b.y) == downIsLeft;
+  // A side from a down to b (a.y <= b.y) bounding the span on the left or the right.
+  auto side = [&](Point a, Point b, bool left) {
+    if (a.y == b.y) return;  // its row, if any, takes both ends from the sides either side
     int* end = left ? lo.data() : hi.data();
-    if (a.y > b.y) std::swap(a, b);
     const int from = std::max(first, CeilInt(a.y));
     const int to = std::min(last, FloorInt(b.y));
     const double slope = (b.x - a.x) / (b.y - a.y);
@@ -180,30 +181,46 @@ void RowSpans(const std::vector<Point>& poly, int rows, int cols, std::vector<in
     // column at or left of x, floor(x + 2) - 1.
     const double sign = left ? -1.0 : 1.0, add = left ? shift : 2.0;
     const int base = left ? static_cast<int>(shift) : -1;
-    const int times = left ? -1 : 1;
-    int y = from;
+    for (int y = from; y <= to || y == from; y += kSideBurst) {
 #if defined(__SSE2__) && defined(__x86_64__)
-    // Two rows at once: the same double operations, so the same bits.
-    const __m128d vx0 = _mm_set1_pd(x0), vslope = _mm_set1_pd(slope), two = _mm_set1_pd(2.0);
-    const __m128d vsign = _mm_set1_pd(sign), vadd = _mm_set1_pd(add);
-    const __m128d vlow = _mm_set1_pd(-2.0), vhigh = _mm_set1_pd(held);
-    const __m128i vbase = _mm_set1_epi32(base);
-    for (__m128d step = _mm_setr_pd(0.0, 1.0); y + 1 <= to; y += 2, step = _mm_add_pd(step, two)) {
-      const __m128d x = _mm_max_pd(_mm_min_pd(_mm_add_pd(vx0, _mm_mul_pd(step, vslope)), vhigh), vlow);
-      const __m128i t = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(x, vsign), vadd));
-      // base + times t, with times = +-1
-      const __m128i e = left ? _mm_sub_epi32(vbase, t) : _mm_add_epi32(vbase, t);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(end + y), e);
-    }
+      // Two rows at once. A NaN is held to the far end.
+      const __m128d vx0 = _mm_set1_pd(x0), vslope = _mm_set1_pd(slope), two = _mm_set1_pd(2.0);
+      const __m128d vsign = _mm_set1_pd(sign), vadd = _mm_set1_pd(add);
+      const __m128d vlow = _mm_set1_pd(-2.0), vhigh = _mm_set1_pd(held);
+      const __m128i vbase = _mm_set1_epi32(base);
+      __m128d step = _mm_setr_pd(y - from, y - from + 1.0);
+      for (int r = 0; r < kSideBurst; r += 2, step = _mm_add_pd(step, two)) {
+        const __m128d x = _mm_max_pd(_mm_min_pd(_mm_add_pd(vx0, _mm_mul_pd(step, vslope)), vhigh), vlow);
+        const __m128i t = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(x, vsign), vadd));
+        const __m128i e = left ? _mm_sub_epi32(vbase, t) : _mm_add_epi32(vbase, t);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(end + y + r), e);
+      }
+#else
+      for (int r = 0; r < kSideBurst; ++r) {
+        double x = x0 + (y + r - from) * slope;
+        x = x < held ? x : held;
+        x = x > -2.0 ? x : -2.0;
+        const int t = static_cast<int>(x * sign + add);
+        end[y + r] = left ? base - t : base + t;
+      }
 #endif
-    for (; y <= to; ++y) {
-      // Held as the vector form holds it (a NaN becomes the far end).
-      double x = x0 + (y - from) * slope;
-      x = x < held ? x : held;
-      x = x > -2.0 ? x : -2.0;
-      end[y] = base + times * static_cast<int>(x * sign + add);
     }
+  };
+  // With rows running down, the chain that runs forward from the top bounds the span on the left
+  // when the corners turn that way.
+  const bool forwardIsLeft = area < 0;
+  for (std::size_t k = topAt; k != bottomAt;) {
+    const std::size_t next = k + 1 == n ? 0 : k + 1;
+    side(poly[k], poly[next], forwardIsLeft);
+    k = next;
   }
+  for (std::size_t k = topAt; k != bottomAt;) {
+    const std::size_t next = k == 0 ? n - 1 : k - 1;
+    side(poly[k], poly[next], !forwardIsLeft);
+    k = next;
+  }
+  empty(0, first);
+  empty(last + 1, rows);
 }
 
 // The span [lo, hi) of a row whose pixels a stamp changed; empty while lo >= hi.
@@ -464,6 +481,7 @@ struct Rim {
                                                                       int to, int& left, int& right) const {
     const __m256i ramp = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const std::uint8_t* src = ringed;
+    alignas(32) std::int32_t idx[16];
     for (int i = from; i < to;) {
       if (to - i >= 8 && Full8(drow + i)) {
         i += 8;
@@ -474,17 +492,31 @@ struct Rim {
         continue;
       }
       const int n = std::min(16, to - i);
-      // Each lane reads the four bytes from its texel (the source keeps room past its end) and
-      // keeps the first; the second eight are gathered only when the span reaches them.
-      const __m256i byte = _mm256_set1_epi32(0xFF);
-      const __m256i lo8 = _mm256_and_si256(
-          _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), EightAt(k, i), 1), byte);
-      const __m256i hi8 =
-          n > 8 ? _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(src), EightAt(k, i + 8), 1), byte)
-                : _mm256_setzero_si256();
-      // Packing works within 128-bit halves: the quarters come out as 0 2 1 3.
-      const __m256i g = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo8, hi8), 0xD8);
-      __m256i a = _mm256_and_si256(g, _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(n)), ramp));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(idx), EightAt(k, i));
+      __m128i g = _mm_cvtsi32_si128(src[idx[0]]);
+      g = _mm_insert_epi8(g, src[idx[1]], 1);
+      g = _mm_insert_epi8(g, src[idx[2]], 2);
+      g = _mm_insert_epi8(g, src[idx[3]], 3);
+      if (n > 4) {  // a short tail reads only what it needs
+        g = _mm_insert_epi8(g, src[idx[4]], 4);
+        g = _mm_insert_epi8(g, src[idx[5]], 5);
+        g = _mm_insert_epi8(g, src[idx[6]], 6);
+        g = _mm_insert_epi8(g, src[idx[7]], 7);
+      }
+      if (n > 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(idx + 8), EightAt(k, i + 8));
+        g = _mm_insert_epi8(g, src[idx[8]], 8);
+        g = _mm_insert_epi8(g, src[idx[9]], 9);
+        g = _mm_insert_epi8(g, src[idx[10]], 10);
+        g = _mm_insert_epi8(g, src[idx[11]], 11);
+        if (n > 12) {
+          g = _mm_insert_epi8(g, src[idx[12]], 12);
+          g = _mm_insert_epi8(g, src[idx[13]], 13);
+          g = _mm_insert_epi8(g, src[idx[14]], 14);
+          g = _mm_insert_epi8(g, src[idx[15]], 15);
+        }
+      }
+      __m256i a = _mm256_and_si256(_mm256_cvtepu8_epi16(g), _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(n)), ramp));
       if (full != 255) a = Div255Wide(_mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(full))));
       std::uint8_t* d = drow + i;
       const __m256i dv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
@@ -525,8 +557,7 @@ void CoverageStamper::Build(Source& s, const Texture& source) {
   const int alphaOffset = source.format() == TextureFormat::RGBA32 ? 3 : 0;
   const std::uint8_t* src = source.Data();
   const std::size_t pitch = static_cast<std::size_t>(s.w) + 2;
-  // Three bytes more, so that four can be read from any texel.
-  s.alpha.assign(pitch * (static_cast<std::size_t>(s.h) + 2) + 3, 0);
+  s.alpha.assign(pitch * (static_cast<std::size_t>(s.h) + 2), 0);
   for (int y = 0; y < s.h; ++y) {
     for (int x = 0; x < s.w; ++x) {
       s.alpha[(y + 1) * pitch + x + 1] = src[(static_cast<std::size_t>(y) * s.w + x) * bpp + alphaOffset];
