@@ -254,12 +254,25 @@ inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
     return;
   }
 #if defined(__SSE2__) && defined(__x86_64__)
+  // Sixteen bytes a step from either end; the first byte not full is found in the step's mask,
+  // not byte by byte.
   const __m128i ones = _mm_set1_epi8(-1);
-  auto full16 = [&](const std::uint8_t* p) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ones)) == 0xFFFF;
+  auto notFull16 = [&](const std::uint8_t* p) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ones))) ^
+           0xFFFFu;
   };
-  while (to - from >= 16 && full16(d + from)) from += 16;
-  while (to - from >= 16 && full16(d + to - 16)) to -= 16;
+  for (; to - from >= 16; from += 16) {
+    if (const unsigned m = notFull16(d + from)) {
+      from += __builtin_ctz(m);
+      break;
+    }
+  }
+  for (; to - from >= 16; to -= 16) {
+    if (const unsigned m = notFull16(d + to - 16)) {
+      to -= 15 - (31 - __builtin_clz(m));
+      break;
+    }
+  }
 #endif
   while (to - from >= 8 && Full8(d + from)) from += 8;
   while (from < to && d[from] == 255) ++from;
@@ -519,11 +532,15 @@ struct Rim {
       __m256i a = _mm256_and_si256(_mm256_cvtepu8_epi16(g), _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(n)), ramp));
       if (full != 255) a = Div255Wide(_mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(full))));
       std::uint8_t* d = drow + i;
-      const __m256i dv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
-      const __m256i t =
-          _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(255), dv)), _mm256_set1_epi16(127));
-      const __m256i q = Div255Wide(t);
-      const __m256i v = _mm256_add_epi16(dv, q);
+      const __m128i d16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+      __m256i q = a, v = a;  // on new ground the coverage is the alpha
+      if (!_mm_testz_si128(d16, d16)) {
+        const __m256i dv = _mm256_cvtepu8_epi16(d16);
+        const __m256i t =
+            _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(255), dv)), _mm256_set1_epi16(127));
+        q = Div255Wide(t);
+        v = _mm256_add_epi16(dv, q);
+      }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
                        _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
       const unsigned moved = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(q, _mm256_setzero_si256())));
@@ -613,6 +630,10 @@ void CoverageStamper::Build(Source& s, const Texture& source) {
   for (std::size_t most = kInnerCorners; convex && s.inner.empty() && most >= 4; most /= 2) {
     s.inner = Offset(Thin(hull, most), -kRoom, -0.5);
   }
+  // Kept about the source's middle in units of its size, as a stamp maps them.
+  for (std::vector<Point>* poly : {&s.outer, &s.inner}) {
+    for (Point& p : *poly) p = {p.x / s.w - 0.5, p.y / s.h - 0.5};
+  }
 }
 
 const CoverageStamper::Source& CoverageStamper::Find(const Texture& source) {
@@ -692,7 +713,7 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   auto toPixels = [&](const std::vector<Point>& poly) -> const std::vector<Point>& {
     outline_.clear();
     for (const Point& p : poly) {
-      const double u = p.x / fsw - 0.5, v = p.y / fsh - 0.5;
+      const double u = p.x, v = p.y;
       const double lx = cs * u + sn * v, ly = -sn * u + cs * v;
       // Held well inside the int range, so that no point between two corners overflows a conversion.
       outline_.push_back({std::clamp((lx + 0.5) * rect.width + fx - 0.5, -1e9, 1e9),

@@ -50,7 +50,7 @@ class CoverageStamper {
     std::uint64_t lastUse = 0;
     int w = 0, h = 0;
     std::vector<std::uint8_t> alpha;  // with a ring of empty texels around the source's
-    // Convex polygons in texel units of the source (x right, y up).
+    // Convex polygons about the source's middle in units of its size (x right, y up).
     std::vector<Point> outer;  // every non-empty texel lies inside
     std::vector<Point> inner;  // a sample inside lands on a full texel; empty: no such outline
   };
