@@ -327,7 +327,6 @@ struct Rim {
   }
   void SetRow(float sinTerm, float cosTerm) {
     rowSin = sinTerm, rowCos = cosTerm;
-    if (wide) return;  // the wide sampler makes its own
     vRowSin = _mm_set1_ps(sinTerm), vRowCos = _mm_set1_ps(cosTerm);
   }
 #else
@@ -357,12 +356,6 @@ struct Rim {
 
   // Both rim spans of a row, [lo, flo) and [fhi, hi).
   void Sides(std::uint8_t* drow, int lo, int flo, int fhi, int hi, int& clo, int& chi) const {
-#if defined(DRAWGAME_WIDE_RIM)
-    if (wide) {
-      SampleWide(drow, lo, flo, fhi, hi, clo, chi);
-      return;
-    }
-#endif
     Sample(drow, lo, flo, clo, chi);
     Sample(drow, fhi, hi, clo, chi);
   }
@@ -494,7 +487,7 @@ struct Rim {
                                                                       int to, int& left, int& right) const {
     const __m256i ramp = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const std::uint8_t* src = ringed;
-    alignas(32) std::int32_t idx[16];
+    alignas(32) std::uint32_t idx[16];  // unsigned: an index widens to an address for free
     for (int i = from; i < to;) {
       if (to - i >= 8 && Full8(drow + i)) {
         i += 8;
@@ -554,6 +547,75 @@ struct Rim {
   }
 #endif
 };
+
+// What a stamp's rows need: the target, the stamp's place and size on it, its turn and strength,
+// and its outlines' spans per row (no inner spans: no full middle).
+struct StampRows {
+  std::uint8_t* dst;
+  int W, H, ox, oy, w, h;
+  float fy, invH, cs, sn;
+  unsigned full;
+  const int *outerLo, *outerHi, *innerLo, *innerHi;
+};
+
+// Every row of a stamp: the rim sampled (wide or not), the full middle filled, and the box of what
+// changed widened into boxOut (columns [0, 1), rows from the top [2, 3)). Inlined into one function
+// for each rim form. The terms are copies held here: a byte written to the target could be any of
+// them to the compiler, which would read them all again after every write.
+__attribute__((always_inline)) inline void EachRow(const StampRows r, Rim rim, bool wide, int boxOut[4]) {
+  int box[4] = {boxOut[0], boxOut[1], boxOut[2], boxOut[3]};
+  for (int j = 0; j < r.h; ++j) {
+    const int py = r.oy + j;
+    if (py < 0 || py >= r.H) continue;
+    const float ly = 0.5f - (j + 0.5f - r.fy) * r.invH;
+    // Pixels of the row on the target, then those the outer outline lets through. The outline's
+    // room covers the rounding of a sample, so the span's pixels are all there are.
+    const int lo = std::max(std::max(0, -r.ox), r.outerLo[j]);
+    const int hi = std::min(std::min(r.w, r.W - r.ox), r.outerHi[j]);  // exclusive
+    if (lo >= hi) continue;
+    int flo = hi, fhi = hi;  // the fully covered pixels [flo, fhi)
+    if (r.innerLo != nullptr && r.innerLo[j] < r.innerHi[j]) {
+      flo = std::clamp(r.innerLo[j], lo, hi);
+      fhi = std::clamp(r.innerHi[j], flo, hi);
+    }
+    std::uint8_t* drow = r.dst + static_cast<std::size_t>(r.H - 1 - py) * r.W + r.ox;
+    Changed changed;
+    int clo = hi, chi = lo;
+    // The rim: each pixel samples and blends, without branches (a rim's pixels alternate between
+    // cases no predictor guesses). Eight pixels already fully covered are passed over at once: a
+    // stamp growing over its own paint changes only its new ring.
+    rim.rowSin = ly * r.sn, rim.rowCos = ly * r.cs;
+#if defined(DRAWGAME_WIDE_RIM)
+    if (wide) {
+      rim.SampleWide(drow, lo, flo, fhi, hi, clo, chi);
+    } else {
+      rim.SetRow(rim.rowSin, rim.rowCos);
+      rim.Sides(drow, lo, flo, fhi, hi, clo, chi);
+    }
+#else
+    (void)wide;
+    rim.SetRow(rim.rowSin, rim.rowCos);
+    rim.Sides(drow, lo, flo, fhi, hi, clo, chi);
+#endif
+    if (flo < fhi) {
+      if (r.full == 255) {
+        FillRow(drow, flo, fhi, changed);
+      } else {
+        BlendConstant(drow, r.full, flo, fhi, changed);
+      }
+    }
+    changed.Add(clo, chi);
+    if (changed.lo >= changed.hi) continue;
+    box[0] = std::min(box[0], r.ox + changed.lo), box[1] = std::max(box[1], r.ox + changed.hi);
+    box[2] = std::min(box[2], py), box[3] = std::max(box[3], py + 1);
+  }
+  std::copy(box, box + 4, boxOut);
+}
+
+void RowsNarrow(const StampRows& r, const Rim& rim, int box[4]) { EachRow(r, rim, false, box); }
+#if defined(DRAWGAME_WIDE_RIM)
+__attribute__((target("avx2"))) void RowsWide(const StampRows& r, const Rim& rim, int box[4]) { EachRow(r, rim, true, box); }
+#endif
 
 }  // namespace
 
@@ -730,41 +792,33 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   Rim rim{columnCos_.data(), columnSin_.data(), 0.0f, 0.0f, fsw, fsh, s.alpha.data(), s.w + 2, full,
           dst + static_cast<std::size_t>(W) * H, s.alpha.size() <= (std::size_t{1} << 24)};
   rim.Start();
-  int x0 = W, x1 = 0, y0 = H, y1 = 0;  // changed box, rows from the top
-  for (int j = 0; j < h; ++j) {
-    const int py = oy + j;
-    if (py < 0 || py >= H) continue;
-    const float ly = 0.5f - (j + 0.5f - fy) * invH;
-    rim.SetRow(ly * sn, ly * cs);
-    // Pixels of the row on the target, then those the outer outline lets through. The outline's
-    // room covers the rounding of a sample, so the span's pixels are all there are.
-    const int lo = std::max(std::max(0, -ox), outerLo_[j]);
-    const int hi = std::min(std::min(w, W - ox), outerHi_[j]);  // exclusive
-    if (lo >= hi) continue;
-    int flo = hi, fhi = hi;  // the fully covered pixels [flo, fhi)
-    if (hasInner && innerLo_[j] < innerHi_[j]) {
-      flo = std::clamp(innerLo_[j], lo, hi);
-      fhi = std::clamp(innerHi_[j], flo, hi);
-    }
-    std::uint8_t* drow = dst + static_cast<std::size_t>(H - 1 - py) * W + ox;
-    Changed changed;
-    int clo = hi, chi = lo;
-    // The rim: each pixel samples and blends, without branches (a rim's pixels alternate between
-    // cases no predictor guesses). Eight pixels already fully covered are passed over at once: a
-    // stamp growing over its own paint changes only its new ring.
-    rim.Sides(drow, lo, flo, fhi, hi, clo, chi);
-    if (flo < fhi) {
-      if (full == 255) {
-        FillRow(drow, flo, fhi, changed);
-      } else {
-        BlendConstant(drow, full, flo, fhi, changed);
-      }
-    }
-    changed.Add(clo, chi);
-    if (changed.lo >= changed.hi) continue;
-    x0 = std::min(x0, ox + changed.lo), x1 = std::max(x1, ox + changed.hi);
-    y0 = std::min(y0, py), y1 = std::max(y1, py + 1);
+  const StampRows rows{dst,
+                       W,
+                       H,
+                       ox,
+                       oy,
+                       w,
+                       h,
+                       fy,
+                       invH,
+                       cs,
+                       sn,
+                       full,
+                       outerLo_.data(),
+                       outerHi_.data(),
+                       hasInner ? innerLo_.data() : nullptr,
+                       hasInner ? innerHi_.data() : nullptr};
+  int box[4] = {W, 0, H, 0};  // changed columns [0, 1), rows from the top [2, 3)
+#if defined(DRAWGAME_WIDE_RIM)
+  if (rim.wide) {
+    RowsWide(rows, rim, box);
+  } else {
+    RowsNarrow(rows, rim, box);
   }
+#else
+  RowsNarrow(rows, rim, box);
+#endif
+  const int x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3];
   if (x0 < x1) target.MarkChanged({x0, H - y1, x1 - x0, y1 - y0});
 }
 
