@@ -178,30 +178,29 @@ void RowSpans(const std::vector<Point>& poly, int rows, int cols, std::vector<in
     const double slope = (b.x - a.x) / (b.y - a.y);
     const double x0 = a.x + (from - a.y) * slope;
     // Left: the first column at or right of x, shift - floor(shift - x); right: one past the last
-    // column at or left of x, floor(x + 2) - 1.
+    // column at or left of x, floor(x + 2) - 1. Either is base + (t ^ flip) - flip for the
+    // truncation t, flip being all ones on the left (so -t) and zero on the right.
     const double sign = left ? -1.0 : 1.0, add = left ? shift : 2.0;
-    const int base = left ? static_cast<int>(shift) : -1;
+    const int flip = left ? -1 : 0, base = (left ? static_cast<int>(shift) : -1) - flip;
     for (int y = from; y <= to || y == from; y += kSideBurst) {
 #if defined(__SSE2__) && defined(__x86_64__)
       // Two rows at once. A NaN is held to the far end.
       const __m128d vx0 = _mm_set1_pd(x0), vslope = _mm_set1_pd(slope), two = _mm_set1_pd(2.0);
       const __m128d vsign = _mm_set1_pd(sign), vadd = _mm_set1_pd(add);
       const __m128d vlow = _mm_set1_pd(-2.0), vhigh = _mm_set1_pd(held);
-      const __m128i vbase = _mm_set1_epi32(base);
+      const __m128i vbase = _mm_set1_epi32(base), vflip = _mm_set1_epi32(flip);
       __m128d step = _mm_setr_pd(y - from, y - from + 1.0);
       for (int r = 0; r < kSideBurst; r += 2, step = _mm_add_pd(step, two)) {
         const __m128d x = _mm_max_pd(_mm_min_pd(_mm_add_pd(vx0, _mm_mul_pd(step, vslope)), vhigh), vlow);
         const __m128i t = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(x, vsign), vadd));
-        const __m128i e = left ? _mm_sub_epi32(vbase, t) : _mm_add_epi32(vbase, t);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(end + y + r), e);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(end + y + r), _mm_add_epi32(_mm_xor_si128(t, vflip), vbase));
       }
 #else
       for (int r = 0; r < kSideBurst; ++r) {
         double x = x0 + (y + r - from) * slope;
         x = x < held ? x : held;
         x = x > -2.0 ? x : -2.0;
-        const int t = static_cast<int>(x * sign + add);
-        end[y + r] = left ? base - t : base + t;
+        end[y + r] = base + (static_cast<int>(x * sign + add) ^ flip);
       }
 #endif
     }
