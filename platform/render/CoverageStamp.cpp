@@ -137,14 +137,14 @@ inline int CeilInt(double x) { return -FloorInt(-x); }
 constexpr int kSideBurst = 16;
 
 // For each row y = 0 .. rows-1, the pixels [lo, hi) of columns 0 .. cols-1 a convex polygon
-// covers; lo >= hi where it covers nothing. The arrays keep kSideBurst rows past the last. From
-// the top corner two chains of sides run down to the bottom one, and every row between crosses
-// each chain once: each side, taken down its chain, writes its chain's end of the span from its
-// first row for kSideBurst rows or as far as it reaches, and the next side writes over what lies
-// past its own rows (a corner's row gets the same end from both of its sides, up to rounding far
-// inside the room). The polygon's points lie within +-1e9; an end beyond the columns is held two
-// past them, which leaves the same pixels, so that the conversions see only small positive
-// numbers, where truncation is floor.
+// covers; lo >= hi where it covers nothing. The arrays keep kSideBurst rows past the last, which
+// hold nothing of use. From the top corner two chains of sides run down to the bottom one, and
+// every row between crosses each chain once: each side, taken down its chain, writes its chain's
+// end of the span from its first row for kSideBurst rows or as far as it reaches, and the next
+// side writes over what lies past its own rows (a corner's row gets the same end from both of its
+// sides, up to rounding far inside the room). The polygon's points lie within +-1e9; an end
+// beyond the columns is held two past them, which leaves the same pixels, so that the conversions
+// see only small positive numbers, where truncation is floor.
 void RowSpans(const std::vector<Point>& poly, int rows, int cols, std::vector<int>& lo, std::vector<int>& hi) {
   lo.resize(static_cast<std::size_t>(rows) + kSideBurst);
   hi.resize(static_cast<std::size_t>(rows) + kSideBurst);
@@ -173,34 +173,38 @@ void RowSpans(const std::vector<Point>& poly, int rows, int cols, std::vector<in
   auto side = [&](Point a, Point b, bool left) {
     if (a.y == b.y) return;  // its row, if any, takes both ends from the sides either side
     int* end = left ? lo.data() : hi.data();
-    const int from = std::max(first, CeilInt(a.y));
+    // A side below the last row still writes its burst, into the rows past it, which are emptied
+    // after.
+    const int from = std::min(last + 1, std::max(first, CeilInt(a.y)));
     const int to = std::min(last, FloorInt(b.y));
     const double slope = (b.x - a.x) / (b.y - a.y);
     const double x0 = a.x + (from - a.y) * slope;
     // Left: the first column at or right of x, shift - floor(shift - x); right: one past the last
-    // column at or left of x, floor(x + 2) - 1. Either is base + (t ^ flip) - flip for the
-    // truncation t, flip being all ones on the left (so -t) and zero on the right.
+    // column at or left of x, floor(x + 2) - 1. Either floors u = sign x + add, which runs along
+    // the side from u0 by uSlope a row, and is base + (t ^ flip) - flip for the truncation t,
+    // flip being all ones on the left (so -t) and zero on the right.
     const double sign = left ? -1.0 : 1.0, add = left ? shift : 2.0;
+    const double u0 = sign * x0 + add, uSlope = sign * slope;
+    const double uLow = left ? shift - held : 0.0, uHigh = left ? shift + 2.0 : held + 2.0;
     const int flip = left ? -1 : 0, base = (left ? static_cast<int>(shift) : -1) - flip;
     for (int y = from; y <= to || y == from; y += kSideBurst) {
 #if defined(__SSE2__) && defined(__x86_64__)
       // Two rows at once. A NaN is held to the far end.
-      const __m128d vx0 = _mm_set1_pd(x0), vslope = _mm_set1_pd(slope), two = _mm_set1_pd(2.0);
-      const __m128d vsign = _mm_set1_pd(sign), vadd = _mm_set1_pd(add);
-      const __m128d vlow = _mm_set1_pd(-2.0), vhigh = _mm_set1_pd(held);
+      const __m128d vu0 = _mm_set1_pd(u0), vslope = _mm_set1_pd(uSlope), two = _mm_set1_pd(2.0);
+      const __m128d vlow = _mm_set1_pd(uLow), vhigh = _mm_set1_pd(uHigh);
       const __m128i vbase = _mm_set1_epi32(base), vflip = _mm_set1_epi32(flip);
       __m128d step = _mm_setr_pd(y - from, y - from + 1.0);
       for (int r = 0; r < kSideBurst; r += 2, step = _mm_add_pd(step, two)) {
-        const __m128d x = _mm_max_pd(_mm_min_pd(_mm_add_pd(vx0, _mm_mul_pd(step, vslope)), vhigh), vlow);
-        const __m128i t = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(x, vsign), vadd));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(end + y + r), _mm_add_epi32(_mm_xor_si128(t, vflip), vbase));
+        const __m128d u = _mm_max_pd(_mm_min_pd(_mm_add_pd(vu0, _mm_mul_pd(step, vslope)), vhigh), vlow);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(end + y + r),
+                         _mm_add_epi32(_mm_xor_si128(_mm_cvttpd_epi32(u), vflip), vbase));
       }
 #else
       for (int r = 0; r < kSideBurst; ++r) {
-        double x = x0 + (y + r - from) * slope;
-        x = x < held ? x : held;
-        x = x > -2.0 ? x : -2.0;
-        end[y + r] = base + (static_cast<int>(x * sign + add) ^ flip);
+        double u = u0 + (y + r - from) * uSlope;
+        u = u < uHigh ? u : uHigh;
+        u = u > uLow ? u : uLow;
+        end[y + r] = base + (static_cast<int>(u) ^ flip);
       }
 #endif
     }
