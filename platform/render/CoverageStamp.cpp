@@ -566,7 +566,7 @@ struct StampRows {
 // for each rim form. The terms are copies held here: a byte written to the target could be any of
 // them to the compiler, which would read them all again after every write.
 __attribute__((always_inline)) inline void EachRow(const StampRows r, Rim rim, bool wide, int boxOut[4]) {
-  int box[4] = {boxOut[0], boxOut[1], boxOut[2], boxOut[3]};
+  int x0 = boxOut[0], x1 = boxOut[1], y0 = boxOut[2], y1 = boxOut[3];
   for (int j = 0; j < r.h; ++j) {
     const int py = r.oy + j;
     if (py < 0 || py >= r.H) continue;
@@ -609,10 +609,10 @@ __attribute__((always_inline)) inline void EachRow(const StampRows r, Rim rim, b
     }
     changed.Add(clo, chi);
     if (changed.lo >= changed.hi) continue;
-    box[0] = std::min(box[0], r.ox + changed.lo), box[1] = std::max(box[1], r.ox + changed.hi);
-    box[2] = std::min(box[2], py), box[3] = std::max(box[3], py + 1);
+    x0 = std::min(x0, r.ox + changed.lo), x1 = std::max(x1, r.ox + changed.hi);
+    y0 = std::min(y0, py), y1 = py + 1;  // rows run down
   }
-  std::copy(box, box + 4, boxOut);
+  boxOut[0] = x0, boxOut[1] = x1, boxOut[2] = y0, boxOut[3] = y1;
 }
 
 void RowsNarrow(const StampRows& r, const Rim& rim, int box[4]) { EachRow(r, rim, false, box); }
