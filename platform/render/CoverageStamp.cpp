@@ -248,7 +248,7 @@ inline bool Full8(const std::uint8_t* d) {
 
 // Full coverage over [from, to): only what is not full yet is written, so a stroke over paint
 // already there changes nothing downstream.
-inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
+__attribute__((always_inline)) inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
   if (from >= to) return;
   // New ground: neither end is full, so there is nothing to pass over.
   if (d[from] != 255 && d[to - 1] != 255) {
