@@ -136,6 +136,23 @@ inline int CeilInt(double x) { return -FloorInt(-x); }
 // crosses about ten rows, and a loop that runs as far as each side does guesses its end wrong.
 constexpr int kSideBurst = 16;
 
+#if defined(DRAWGAME_WIDE_RIM)
+// A side's burst of rows in four lanes: end[r] = base + (trunc(u) ^ flip) with
+// u = u0 + (step + r) uSlope held to [uLow, uHigh], for r = 0 .. kSideBurst-1.
+__attribute__((target("avx2"))) void BurstWide(int* end, double u0, double uSlope, double step, double uLow,
+                                               double uHigh, int base, int flip) {
+  const __m256d vu0 = _mm256_set1_pd(u0), vslope = _mm256_set1_pd(uSlope), four = _mm256_set1_pd(4.0);
+  const __m256d vlow = _mm256_set1_pd(uLow), vhigh = _mm256_set1_pd(uHigh);
+  const __m128i vbase = _mm_set1_epi32(base), vflip = _mm_set1_epi32(flip);
+  __m256d at = _mm256_add_pd(_mm256_set1_pd(step), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+  for (int r = 0; r < kSideBurst; r += 4, at = _mm256_add_pd(at, four)) {
+    const __m256d u = _mm256_max_pd(_mm256_min_pd(_mm256_add_pd(vu0, _mm256_mul_pd(at, vslope)), vhigh), vlow);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end + r),
+                     _mm_add_epi32(_mm_xor_si128(_mm256_cvttpd_epi32(u), vflip), vbase));
+  }
+}
+#endif
+
 // For each row y = 0 .. rows-1, the pixels [lo, hi) of columns 0 .. cols-1 a convex polygon
 // covers; lo >= hi where it covers nothing. The arrays keep kSideBurst rows past the last, which
 // hold nothing of use. From the top corner two chains of sides run down to the bottom one, and
@@ -145,7 +162,7 @@ constexpr int kSideBurst = 16;
 // sides, up to rounding far inside the room). The polygon's points lie within +-1e9; an end
 // beyond the columns is held two past them, which leaves the same pixels, so that the conversions
 // see only small positive numbers, where truncation is floor.
-void RowSpans(const std::vector<Point>& poly, int rows, int cols, std::vector<int>& lo, std::vector<int>& hi) {
+void RowSpans(const std::vector<Point>& poly, int rows, int cols, bool wide, std::vector<int>& lo, std::vector<int>& hi) {
   lo.resize(static_cast<std::size_t>(rows) + kSideBurst);
   hi.resize(static_cast<std::size_t>(rows) + kSideBurst);
   const std::size_t n = poly.size();
@@ -188,6 +205,14 @@ void RowSpans(const std::vector<Point>& poly, int rows, int cols, std::vector<in
     const double uLow = left ? shift - held : 0.0, uHigh = left ? shift + 2.0 : held + 2.0;
     const int flip = left ? -1 : 0, base = (left ? static_cast<int>(shift) : -1) - flip;
     for (int y = from; y <= to || y == from; y += kSideBurst) {
+#if defined(DRAWGAME_WIDE_RIM)
+      if (wide) {
+        BurstWide(end + y, u0, uSlope, y - from, uLow, uHigh, base, flip);
+        continue;
+      }
+#else
+      (void)wide;
+#endif
 #if defined(__SSE2__) && defined(__x86_64__)
       // Two rows at once. A NaN is held to the far end.
       const __m128d vu0 = _mm_set1_pd(u0), vslope = _mm_set1_pd(uSlope), two = _mm_set1_pd(2.0);
@@ -786,9 +811,14 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     }
     return outline_;
   };
-  RowSpans(toPixels(s.outer), h, w, outerLo_, outerHi_);
+#if defined(DRAWGAME_WIDE_RIM)
+  const bool wide = WideRimFlag();  // four rows at once where the processor has AVX2
+#else
+  const bool wide = false;
+#endif
+  RowSpans(toPixels(s.outer), h, w, wide, outerLo_, outerHi_);
   const bool hasInner = !s.inner.empty();
-  if (hasInner) RowSpans(toPixels(s.inner), h, w, innerLo_, innerHi_);
+  if (hasInner) RowSpans(toPixels(s.inner), h, w, wide, innerLo_, innerHi_);
   const unsigned full = static_cast<unsigned>(strength);
 
   std::uint8_t* dst = target.MutableData();
