@@ -437,7 +437,7 @@ struct Rim {
   // written back.
   template <bool kFour>
   inline void Eight(std::uint8_t* drow, int i, int n, int& clo, int& chi) const {
-    alignas(16) std::int32_t idx[8];
+    alignas(16) std::uint32_t idx[8];  // unsigned: an index widens to an address for free
     _mm_store_si128(reinterpret_cast<__m128i*>(idx), Four(i));
     __m128i g = _mm_cvtsi32_si128(ringed[idx[0]]);
     g = _mm_insert_epi16(g, ringed[idx[1]], 1);
