@@ -271,13 +271,31 @@ inline bool Full8(const std::uint8_t* d) {
   return w == ~std::uint64_t{0};
 }
 
+// Sets the n bytes at d to 255: a core row is some tens of bytes, which a few overlapping stores
+// cover without a call (a call would also give up the row loop's registers).
+__attribute__((always_inline)) inline void Fill255(std::uint8_t* d, int n) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (n >= 16 && n <= 64) {
+    const __m128i ones = _mm_set1_epi8(-1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ones);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), ones);
+    if (n > 32) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), ones);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 32), ones);
+    }
+    return;
+  }
+#endif
+  std::memset(d, 255, static_cast<std::size_t>(n));
+}
+
 // Full coverage over [from, to): only what is not full yet is written, so a stroke over paint
 // already there changes nothing downstream.
 __attribute__((always_inline)) inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
   if (from >= to) return;
   // New ground: neither end is full, so there is nothing to pass over.
   if (d[from] != 255 && d[to - 1] != 255) {
-    std::memset(d + from, 255, static_cast<std::size_t>(to - from));
+    Fill255(d + from, to - from);
     changed.Add(from, to);
     return;
   }
@@ -307,7 +325,7 @@ __attribute__((always_inline)) inline void FillRow(std::uint8_t* d, int from, in
   while (to - from >= 8 && Full8(d + to - 8)) to -= 8;
   while (to > from && d[to - 1] == 255) --to;
   if (from >= to) return;
-  std::memset(d + from, 255, static_cast<std::size_t>(to - from));
+  Fill255(d + from, to - from);
   changed.Add(from, to);
 }
 
