@@ -132,56 +132,123 @@ inline int FloorInt(double x) {
 }
 inline int CeilInt(double x) { return -FloorInt(-x); }
 
-// For each row y = 0 .. rows-1, the pixels [lo, hi) a convex polygon covers; lo >= hi where it
-// covers nothing. Around a convex polygon y runs one way along one chain of sides and back along
-// the other, and every row between its top and bottom crosses each chain once: each side writes
-// its chain's x on the rows it crosses (a corner's row gets the same x from both of its sides,
-// up to rounding far inside the room), then each row's span lies between the chains. The
-// polygon's points lie within +-1e9.
-void RowSpans(const std::vector<Point>& poly, int rows, std::vector<int>& lo, std::vector<int>& hi,
-              std::vector<double>& down, std::vector<double>& up) {
-  lo.resize(rows);
-  hi.resize(rows);
-  down.resize(rows);
-  up.resize(rows);
+// Rows of an outline side written at once, whatever its length: a side of a stamp's outline
+// crosses about ten rows, and a loop that runs as far as each side does guesses its end wrong.
+constexpr int kSideBurst = 16;
+
+#if defined(DRAWGAME_WIDE_RIM)
+// A side's burst of rows in four lanes: end[r] = base + (trunc(u) ^ flip) with
+// u = u0 + (step + r) uSlope held to [uLow, uHigh], for r = 0 .. kSideBurst-1.
+__attribute__((target("avx2"))) void BurstWide(int* end, double u0, double uSlope, double step, double uLow,
+                                               double uHigh, int base, int flip) {
+  const __m256d vu0 = _mm256_set1_pd(u0), vslope = _mm256_set1_pd(uSlope), four = _mm256_set1_pd(4.0);
+  const __m256d vlow = _mm256_set1_pd(uLow), vhigh = _mm256_set1_pd(uHigh);
+  const __m128i vbase = _mm_set1_epi32(base), vflip = _mm_set1_epi32(flip);
+  __m256d at = _mm256_add_pd(_mm256_set1_pd(step), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+  for (int r = 0; r < kSideBurst; r += 4, at = _mm256_add_pd(at, four)) {
+    const __m256d u = _mm256_max_pd(_mm256_min_pd(_mm256_add_pd(vu0, _mm256_mul_pd(at, vslope)), vhigh), vlow);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end + r),
+                     _mm_add_epi32(_mm_xor_si128(_mm256_cvttpd_epi32(u), vflip), vbase));
+  }
+}
+#endif
+
+// For each row y = 0 .. rows-1, the pixels [lo, hi) of columns 0 .. cols-1 a convex polygon
+// covers; lo >= hi where it covers nothing. The arrays keep kSideBurst rows past the last, which
+// hold nothing of use. From the top corner two chains of sides run down to the bottom one, and
+// every row between crosses each chain once: each side, taken down its chain, writes its chain's
+// end of the span from its first row for kSideBurst rows or as far as it reaches, and the next
+// side writes over what lies past its own rows (a corner's row gets the same end from both of its
+// sides, up to rounding far inside the room). The polygon's points lie within +-1e9; an end
+// beyond the columns is held two past them, which leaves the same pixels, so that the conversions
+// see only small positive numbers, where truncation is floor.
+void RowSpans(const std::vector<Point>& poly, int rows, int cols, bool wide, std::vector<int>& lo, std::vector<int>& hi) {
+  lo.resize(static_cast<std::size_t>(rows) + kSideBurst);
+  hi.resize(static_cast<std::size_t>(rows) + kSideBurst);
   const std::size_t n = poly.size();
-  double top = 1e300, bottom = -1e300;
-  for (const Point& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  double top = 1e300, bottom = -1e300, area = 0;
+  std::size_t topAt = 0, bottomAt = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Point& a = poly[k];
+    const Point& b = poly[k + 1 == n ? 0 : k + 1];
+    if (a.y < top) top = a.y, topAt = k;
+    if (a.y > bottom) bottom = a.y, bottomAt = k;
+    area += a.x * b.y - b.x * a.y;
+  }
   const int first = std::max(0, CeilInt(top)), last = std::min(rows - 1, FloorInt(bottom));
-  // Rows the polygon misses get empty spans; the rest are all written below.
+  // Rows the polygon misses get empty spans.
   auto empty = [&](int from, int to) {
     std::fill(lo.begin() + from, lo.begin() + to, std::numeric_limits<int>::max());
     std::fill(hi.begin() + from, hi.begin() + to, std::numeric_limits<int>::min());
   };
-  if (first > last) {
+  if (first > last || topAt == bottomAt) {
     empty(0, rows);
     return;
   }
-  empty(0, first);
-  empty(last + 1, rows);
-  for (std::size_t k = 0; k < n; ++k) {
-    Point a = poly[k], b = poly[k + 1 == n ? 0 : k + 1];
-    if (a.y == b.y) continue;  // its row, if any, takes both ends from the sides either side
-    double* x = a.y < b.y ? down.data() : up.data();
-    if (a.y > b.y) std::swap(a, b);
-    const int from = std::max(first, CeilInt(a.y));
+  const double held = cols + 2.0, shift = cols + 4.0;
+  // A side from a down to b (a.y <= b.y) bounding the span on the left or the right.
+  auto side = [&](Point a, Point b, bool left) {
+    if (a.y == b.y) return;  // its row, if any, takes both ends from the sides either side
+    int* end = left ? lo.data() : hi.data();
+    // A side below the last row still writes its burst, into the rows past it, which are emptied
+    // after.
+    const int from = std::min(last + 1, std::max(first, CeilInt(a.y)));
     const int to = std::min(last, FloorInt(b.y));
     const double slope = (b.x - a.x) / (b.y - a.y);
     const double x0 = a.x + (from - a.y) * slope;
-    int y = from;
-#if defined(__SSE2__) && defined(__x86_64__)
-    // Two rows at once: the same double operations, so the same bits.
-    const __m128d vx0 = _mm_set1_pd(x0), vslope = _mm_set1_pd(slope), two = _mm_set1_pd(2.0);
-    for (__m128d step = _mm_setr_pd(0.0, 1.0); y + 1 <= to; y += 2, step = _mm_add_pd(step, two)) {
-      _mm_storeu_pd(x + y, _mm_add_pd(vx0, _mm_mul_pd(step, vslope)));
-    }
+    // Left: the first column at or right of x, shift - floor(shift - x); right: one past the last
+    // column at or left of x, floor(x + 2) - 1. Either floors u = sign x + add, which runs along
+    // the side from u0 by uSlope a row, and is base + (t ^ flip) - flip for the truncation t,
+    // flip being all ones on the left (so -t) and zero on the right.
+    const double sign = left ? -1.0 : 1.0, add = left ? shift : 2.0;
+    const double u0 = sign * x0 + add, uSlope = sign * slope;
+    const double uLow = left ? shift - held : 0.0, uHigh = left ? shift + 2.0 : held + 2.0;
+    const int flip = left ? -1 : 0, base = (left ? static_cast<int>(shift) : -1) - flip;
+    for (int y = from; y <= to || y == from; y += kSideBurst) {
+#if defined(DRAWGAME_WIDE_RIM)
+      if (wide) {
+        BurstWide(end + y, u0, uSlope, y - from, uLow, uHigh, base, flip);
+        continue;
+      }
+#else
+      (void)wide;
 #endif
-    for (; y <= to; ++y) x[y] = x0 + (y - from) * slope;
+#if defined(__SSE2__) && defined(__x86_64__)
+      // Two rows at once. A NaN is held to the far end.
+      const __m128d vu0 = _mm_set1_pd(u0), vslope = _mm_set1_pd(uSlope), two = _mm_set1_pd(2.0);
+      const __m128d vlow = _mm_set1_pd(uLow), vhigh = _mm_set1_pd(uHigh);
+      const __m128i vbase = _mm_set1_epi32(base), vflip = _mm_set1_epi32(flip);
+      __m128d step = _mm_setr_pd(y - from, y - from + 1.0);
+      for (int r = 0; r < kSideBurst; r += 2, step = _mm_add_pd(step, two)) {
+        const __m128d u = _mm_max_pd(_mm_min_pd(_mm_add_pd(vu0, _mm_mul_pd(step, vslope)), vhigh), vlow);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(end + y + r),
+                         _mm_add_epi32(_mm_xor_si128(_mm_cvttpd_epi32(u), vflip), vbase));
+      }
+#else
+      for (int r = 0; r < kSideBurst; ++r) {
+        double u = u0 + (y + r - from) * uSlope;
+        u = u < uHigh ? u : uHigh;
+        u = u > uLow ? u : uLow;
+        end[y + r] = base + (static_cast<int>(u) ^ flip);
+      }
+#endif
+    }
+  };
+  // With rows running down, the chain that runs forward from the top bounds the span on the left
+  // when the corners turn that way.
+  const bool forwardIsLeft = area < 0;
+  for (std::size_t k = topAt; k != bottomAt;) {
+    const std::size_t next = k + 1 == n ? 0 : k + 1;
+    side(poly[k], poly[next], forwardIsLeft);
+    k = next;
   }
-  for (int y = first; y <= last; ++y) {
-    lo[y] = CeilInt(std::min(down[y], up[y]));
-    hi[y] = FloorInt(std::max(down[y], up[y])) + 1;
+  for (std::size_t k = topAt; k != bottomAt;) {
+    const std::size_t next = k == 0 ? n - 1 : k - 1;
+    side(poly[k], poly[next], !forwardIsLeft);
+    k = next;
   }
+  empty(0, first);
+  empty(last + 1, rows);
 }
 
 // The span [lo, hi) of a row whose pixels a stamp changed; empty while lo >= hi.
@@ -204,30 +271,61 @@ inline bool Full8(const std::uint8_t* d) {
   return w == ~std::uint64_t{0};
 }
 
+// Sets the n bytes at d to 255: a core row is some tens of bytes, which a few overlapping stores
+// cover without a call (a call would also give up the row loop's registers).
+__attribute__((always_inline)) inline void Fill255(std::uint8_t* d, int n) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (n >= 16 && n <= 64) {
+    const __m128i ones = _mm_set1_epi8(-1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ones);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), ones);
+    if (n > 32) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), ones);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 32), ones);
+    }
+    return;
+  }
+#endif
+  std::memset(d, 255, static_cast<std::size_t>(n));
+}
+
 // Full coverage over [from, to): only what is not full yet is written, so a stroke over paint
 // already there changes nothing downstream.
-inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
+__attribute__((always_inline)) inline void FillRow(std::uint8_t* d, int from, int to, Changed& changed) {
   if (from >= to) return;
   // New ground: neither end is full, so there is nothing to pass over.
   if (d[from] != 255 && d[to - 1] != 255) {
-    std::memset(d + from, 255, static_cast<std::size_t>(to - from));
+    Fill255(d + from, to - from);
     changed.Add(from, to);
     return;
   }
 #if defined(__SSE2__) && defined(__x86_64__)
+  // Sixteen bytes a step from either end; the first byte not full is found in the step's mask,
+  // not byte by byte.
   const __m128i ones = _mm_set1_epi8(-1);
-  auto full16 = [&](const std::uint8_t* p) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ones)) == 0xFFFF;
+  auto notFull16 = [&](const std::uint8_t* p) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ones))) ^
+           0xFFFFu;
   };
-  while (to - from >= 16 && full16(d + from)) from += 16;
-  while (to - from >= 16 && full16(d + to - 16)) to -= 16;
+  for (; to - from >= 16; from += 16) {
+    if (const unsigned m = notFull16(d + from)) {
+      from += __builtin_ctz(m);
+      break;
+    }
+  }
+  for (; to - from >= 16; to -= 16) {
+    if (const unsigned m = notFull16(d + to - 16)) {
+      to -= 15 - (31 - __builtin_clz(m));
+      break;
+    }
+  }
 #endif
   while (to - from >= 8 && Full8(d + from)) from += 8;
   while (from < to && d[from] == 255) ++from;
   while (to - from >= 8 && Full8(d + to - 8)) to -= 8;
   while (to > from && d[to - 1] == 255) --to;
   if (from >= to) return;
-  std::memset(d + from, 255, static_cast<std::size_t>(to - from));
+  Fill255(d + from, to - from);
   changed.Add(from, to);
 }
 
@@ -275,7 +373,6 @@ struct Rim {
   }
   void SetRow(float sinTerm, float cosTerm) {
     rowSin = sinTerm, rowCos = cosTerm;
-    if (wide) return;  // the wide sampler makes its own
     vRowSin = _mm_set1_ps(sinTerm), vRowCos = _mm_set1_ps(cosTerm);
   }
 #else
@@ -305,12 +402,6 @@ struct Rim {
 
   // Both rim spans of a row, [lo, flo) and [fhi, hi).
   void Sides(std::uint8_t* drow, int lo, int flo, int fhi, int hi, int& clo, int& chi) const {
-#if defined(DRAWGAME_WIDE_RIM)
-    if (wide) {
-      SampleWide(drow, lo, flo, fhi, hi, clo, chi);
-      return;
-    }
-#endif
     Sample(drow, lo, flo, clo, chi);
     Sample(drow, fhi, hi, clo, chi);
   }
@@ -364,7 +455,7 @@ struct Rim {
   // written back.
   template <bool kFour>
   inline void Eight(std::uint8_t* drow, int i, int n, int& clo, int& chi) const {
-    alignas(16) std::int32_t idx[8];
+    alignas(16) std::uint32_t idx[8];  // unsigned: an index widens to an address for free
     _mm_store_si128(reinterpret_cast<__m128i*>(idx), Four(i));
     __m128i g = _mm_cvtsi32_si128(ringed[idx[0]]);
     g = _mm_insert_epi16(g, ringed[idx[1]], 1);
@@ -442,7 +533,7 @@ struct Rim {
                                                                       int to, int& left, int& right) const {
     const __m256i ramp = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const std::uint8_t* src = ringed;
-    alignas(32) std::int32_t idx[16];
+    alignas(32) std::uint32_t idx[16];  // unsigned: an index widens to an address for free
     for (int i = from; i < to;) {
       if (to - i >= 8 && Full8(drow + i)) {
         i += 8;
@@ -480,11 +571,15 @@ struct Rim {
       __m256i a = _mm256_and_si256(_mm256_cvtepu8_epi16(g), _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(n)), ramp));
       if (full != 255) a = Div255Wide(_mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(full))));
       std::uint8_t* d = drow + i;
-      const __m256i dv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
-      const __m256i t =
-          _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(255), dv)), _mm256_set1_epi16(127));
-      const __m256i q = Div255Wide(t);
-      const __m256i v = _mm256_add_epi16(dv, q);
+      const __m128i d16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+      __m256i q = a, v = a;  // on new ground the coverage is the alpha
+      if (!_mm_testz_si128(d16, d16)) {
+        const __m256i dv = _mm256_cvtepu8_epi16(d16);
+        const __m256i t =
+            _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(255), dv)), _mm256_set1_epi16(127));
+        q = Div255Wide(t);
+        v = _mm256_add_epi16(dv, q);
+      }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
                        _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
       const unsigned moved = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(q, _mm256_setzero_si256())));
@@ -498,6 +593,75 @@ struct Rim {
   }
 #endif
 };
+
+// What a stamp's rows need: the target, the stamp's place and size on it, its turn and strength,
+// and its outlines' spans per row (no inner spans: no full middle).
+struct StampRows {
+  std::uint8_t* dst;
+  int W, H, ox, oy, w, h;
+  float fy, invH, cs, sn;
+  unsigned full;
+  const int *outerLo, *outerHi, *innerLo, *innerHi;
+};
+
+// Every row of a stamp: the rim sampled (wide or not), the full middle filled, and the box of what
+// changed widened into boxOut (columns [0, 1), rows from the top [2, 3)). Inlined into one function
+// for each rim form. The terms are copies held here: a byte written to the target could be any of
+// them to the compiler, which would read them all again after every write.
+__attribute__((always_inline)) inline void EachRow(const StampRows r, Rim rim, bool wide, int boxOut[4]) {
+  int x0 = boxOut[0], x1 = boxOut[1], y0 = boxOut[2], y1 = boxOut[3];
+  for (int j = 0; j < r.h; ++j) {
+    const int py = r.oy + j;
+    if (py < 0 || py >= r.H) continue;
+    const float ly = 0.5f - (j + 0.5f - r.fy) * r.invH;
+    // Pixels of the row on the target, then those the outer outline lets through. The outline's
+    // room covers the rounding of a sample, so the span's pixels are all there are.
+    const int lo = std::max(std::max(0, -r.ox), r.outerLo[j]);
+    const int hi = std::min(std::min(r.w, r.W - r.ox), r.outerHi[j]);  // exclusive
+    if (lo >= hi) continue;
+    int flo = hi, fhi = hi;  // the fully covered pixels [flo, fhi)
+    if (r.innerLo != nullptr && r.innerLo[j] < r.innerHi[j]) {
+      flo = std::clamp(r.innerLo[j], lo, hi);
+      fhi = std::clamp(r.innerHi[j], flo, hi);
+    }
+    std::uint8_t* drow = r.dst + static_cast<std::size_t>(r.H - 1 - py) * r.W + r.ox;
+    Changed changed;
+    int clo = hi, chi = lo;
+    // The rim: each pixel samples and blends, without branches (a rim's pixels alternate between
+    // cases no predictor guesses). Eight pixels already fully covered are passed over at once: a
+    // stamp growing over its own paint changes only its new ring.
+    rim.rowSin = ly * r.sn, rim.rowCos = ly * r.cs;
+#if defined(DRAWGAME_WIDE_RIM)
+    if (wide) {
+      rim.SampleWide(drow, lo, flo, fhi, hi, clo, chi);
+    } else {
+      rim.SetRow(rim.rowSin, rim.rowCos);
+      rim.Sides(drow, lo, flo, fhi, hi, clo, chi);
+    }
+#else
+    (void)wide;
+    rim.SetRow(rim.rowSin, rim.rowCos);
+    rim.Sides(drow, lo, flo, fhi, hi, clo, chi);
+#endif
+    if (flo < fhi) {
+      if (r.full == 255) {
+        FillRow(drow, flo, fhi, changed);
+      } else {
+        BlendConstant(drow, r.full, flo, fhi, changed);
+      }
+    }
+    changed.Add(clo, chi);
+    if (changed.lo >= changed.hi) continue;
+    x0 = std::min(x0, r.ox + changed.lo), x1 = std::max(x1, r.ox + changed.hi);
+    y0 = std::min(y0, py), y1 = py + 1;  // rows run down
+  }
+  boxOut[0] = x0, boxOut[1] = x1, boxOut[2] = y0, boxOut[3] = y1;
+}
+
+void RowsNarrow(const StampRows& r, const Rim& rim, int box[4]) { EachRow(r, rim, false, box); }
+#if defined(DRAWGAME_WIDE_RIM)
+__attribute__((target("avx2"))) void RowsWide(const StampRows& r, const Rim& rim, int box[4]) { EachRow(r, rim, true, box); }
+#endif
 
 }  // namespace
 
@@ -573,6 +737,10 @@ void CoverageStamper::Build(Source& s, const Texture& source) {
   // Moving the sides in can make a short one vanish: fewer, longer sides then.
   for (std::size_t most = kInnerCorners; convex && s.inner.empty() && most >= 4; most /= 2) {
     s.inner = Offset(Thin(hull, most), -kRoom, -0.5);
+  }
+  // Kept about the source's middle in units of its size, as a stamp maps them.
+  for (std::vector<Point>* poly : {&s.outer, &s.inner}) {
+    for (Point& p : *poly) p = {p.x / s.w - 0.5, p.y / s.h - 0.5};
   }
 }
 
@@ -653,7 +821,7 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
   auto toPixels = [&](const std::vector<Point>& poly) -> const std::vector<Point>& {
     outline_.clear();
     for (const Point& p : poly) {
-      const double u = p.x / fsw - 0.5, v = p.y / fsh - 0.5;
+      const double u = p.x, v = p.y;
       const double lx = cs * u + sn * v, ly = -sn * u + cs * v;
       // Held well inside the int range, so that no point between two corners overflows a conversion.
       outline_.push_back({std::clamp((lx + 0.5) * rect.width + fx - 0.5, -1e9, 1e9),
@@ -661,50 +829,47 @@ void CoverageStamper::Stamp(RenderTexture& target, const Rect& rect, const Textu
     }
     return outline_;
   };
-  RowSpans(toPixels(s.outer), h, outerLo_, outerHi_, downX_, upX_);
+#if defined(DRAWGAME_WIDE_RIM)
+  const bool wide = WideRimFlag();  // four rows at once where the processor has AVX2
+#else
+  const bool wide = false;
+#endif
+  RowSpans(toPixels(s.outer), h, w, wide, outerLo_, outerHi_);
   const bool hasInner = !s.inner.empty();
-  if (hasInner) RowSpans(toPixels(s.inner), h, innerLo_, innerHi_, downX_, upX_);
+  if (hasInner) RowSpans(toPixels(s.inner), h, w, wide, innerLo_, innerHi_);
   const unsigned full = static_cast<unsigned>(strength);
 
   std::uint8_t* dst = target.MutableData();
   Rim rim{columnCos_.data(), columnSin_.data(), 0.0f, 0.0f, fsw, fsh, s.alpha.data(), s.w + 2, full,
           dst + static_cast<std::size_t>(W) * H, s.alpha.size() <= (std::size_t{1} << 24)};
   rim.Start();
-  int x0 = W, x1 = 0, y0 = H, y1 = 0;  // changed box, rows from the top
-  for (int j = 0; j < h; ++j) {
-    const int py = oy + j;
-    if (py < 0 || py >= H) continue;
-    const float ly = 0.5f - (j + 0.5f - fy) * invH;
-    rim.SetRow(ly * sn, ly * cs);
-    // Pixels of the row on the target, then those the outer outline lets through. The outline's
-    // room covers the rounding of a sample, so the span's pixels are all there are.
-    const int lo = std::max(std::max(0, -ox), outerLo_[j]);
-    const int hi = std::min(std::min(w, W - ox), outerHi_[j]);  // exclusive
-    if (lo >= hi) continue;
-    int flo = hi, fhi = hi;  // the fully covered pixels [flo, fhi)
-    if (hasInner && innerLo_[j] < innerHi_[j]) {
-      flo = std::clamp(innerLo_[j], lo, hi);
-      fhi = std::clamp(innerHi_[j], flo, hi);
-    }
-    std::uint8_t* drow = dst + static_cast<std::size_t>(H - 1 - py) * W + ox;
-    Changed changed;
-    int clo = hi, chi = lo;
-    // The rim: each pixel samples and blends, without branches (a rim's pixels alternate between
-    // cases no predictor guesses). Eight pixels already fully covered are passed over at once: a
-    // stamp growing over its own paint changes only its new ring.
-    rim.Sides(drow, lo, flo, fhi, hi, clo, chi);
-    if (flo < fhi) {
-      if (full == 255) {
-        FillRow(drow, flo, fhi, changed);
-      } else {
-        BlendConstant(drow, full, flo, fhi, changed);
-      }
-    }
-    changed.Add(clo, chi);
-    if (changed.lo >= changed.hi) continue;
-    x0 = std::min(x0, ox + changed.lo), x1 = std::max(x1, ox + changed.hi);
-    y0 = std::min(y0, py), y1 = std::max(y1, py + 1);
+  const StampRows rows{dst,
+                       W,
+                       H,
+                       ox,
+                       oy,
+                       w,
+                       h,
+                       fy,
+                       invH,
+                       cs,
+                       sn,
+                       full,
+                       outerLo_.data(),
+                       outerHi_.data(),
+                       hasInner ? innerLo_.data() : nullptr,
+                       hasInner ? innerHi_.data() : nullptr};
+  int box[4] = {W, 0, H, 0};  // changed columns [0, 1), rows from the top [2, 3)
+#if defined(DRAWGAME_WIDE_RIM)
+  if (rim.wide) {
+    RowsWide(rows, rim, box);
+  } else {
+    RowsNarrow(rows, rim, box);
   }
+#else
+  RowsNarrow(rows, rim, box);
+#endif
+  const int x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3];
   if (x0 < x1) target.MarkChanged({x0, H - y1, x1 - x0, y1 - y0});
 }
 

@@ -50,7 +50,7 @@ class CoverageStamper {
     std::uint64_t lastUse = 0;
     int w = 0, h = 0;
     std::vector<std::uint8_t> alpha;  // with a ring of empty texels around the source's
-    // Convex polygons in texel units of the source (x right, y up).
+    // Convex polygons about the source's middle in units of its size (x right, y up).
     std::vector<Point> outer;  // every non-empty texel lies inside
     std::vector<Point> inner;  // a sample inside lands on a full texel; empty: no such outline
   };
@@ -65,7 +65,6 @@ class CoverageStamper {
   std::vector<float> columnCos_, columnSin_;  // per-column terms of the turn, kept for reuse
   std::vector<Point> outline_;                // an outline in pixels of the stamp, kept for reuse
   std::vector<int> outerLo_, outerHi_, innerLo_, innerHi_;  // pixel spans per row of the stamp
-  std::vector<double> downX_, upX_;                         // an outline's two sides per row
 };
 
 }  // namespace host
