@@ -3,6 +3,18 @@
 // back, PNG encode, write) against PNG-encoding the same pixels alone. Both pairs run on one level
 // played to that point by the tests' scripted player. The idle frame before any paint (an empty
 // canvas, never drawn) is kept under its own name; it is not the painting frame's baseline.
+//
+// A frame measure times one whole frame of the loop at a jittered frame time (0.8-1.2 x 1/60 s):
+// input, the level's logic, the pen's stamps and fade re-stamps, the paint layer's composite,
+// the draw list and its drawing by SDL's software renderer. Its counters prove the work: draw
+// calls, canvas pixels painting changed (painted_px), texture bytes uploaded and bytes written
+// into the back end's scaled copies (the canvas reaches the screen through one), and heap
+// allocations, each a frame. For a paired, interleaved reading:
+//   --benchmark_filter='BM_LineFrame(PaintingNewGround|IdlePainted)' --benchmark_repetitions=10
+//   --benchmark_enable_random_interleaving=true
+// and for instructions a frame, each side alone:
+//   LINE_BENCH_FRAMES=300 valgrind --tool=callgrind --collect-atstart=no game_line_bench
+//   --benchmark_filter=BM_LineFramePaintingNewGround    (collected total / 300)
 
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +67,12 @@ class BenchLevel : public line_test::LineLevelTest {
     Press(ScreenMiddle());
     Frame();
     for (int k = 0; k < 40; ++k) PaintFrame();
+  }
+  // The canvas emptied as a level's new region finds it.
+  void WipeCanvas() {
+    const host::RenderTexturePtr& canvas = painter->Canvas()->PaintRt();
+    std::memset(canvas->MutableData(), 0, static_cast<std::size_t>(canvas->width()) * canvas->height() * canvas->BytesPerPixel());
+    canvas->MarkChanged({0, 0, canvas->width(), canvas->height()});
   }
   // One painting frame: the pen steered one step on its sweep.
   void PaintFrame() {
@@ -201,16 +219,13 @@ void BM_LineFramePainting(benchmark::State& state) {
 void BM_LineFramePaintingNewGround(benchmark::State& state) {
   BenchLevel& l = Level();
   l.Hold();
-  const host::RenderTexturePtr& canvas = l.painter->Canvas()->PaintRt();
-  const std::size_t bytes = static_cast<std::size_t>(canvas->width()) * canvas->height() * canvas->BytesPerPixel();
   std::size_t last = l.next;
   {
     Work work(state, l);
     for (auto _ : state) {
       if (l.next == 0 && last != 0) {
         work.Pause();
-        std::memset(canvas->MutableData(), 0, bytes);
-        canvas->MarkChanged({0, 0, canvas->width(), canvas->height()});
+        l.WipeCanvas();
         l.PaintFrame();
         work.Resume();
       }
@@ -222,12 +237,16 @@ void BM_LineFramePaintingNewGround(benchmark::State& state) {
   l.Frame();
 }
 
-// The painting frame's baseline: the same level and region after a stretch of painting (untimed),
-// the paint on the canvas and its copy drawn, the pen held down and still, so no stamp is laid.
+// The painting frame's baseline: the same level and region after a stretch of painting (untimed)
+// from the sweep's start on a wiped canvas, so the paint under it does not depend on what ran
+// before; the paint on the canvas and its copy drawn, the pen held down and still, so no stamp
+// is laid.
 void BM_LineFrameIdlePainted(benchmark::State& state) {
   BenchLevel& l = Level();
   l.Hold();
-  for (int k = 0; k < 120; ++k) l.PaintFrame();
+  l.WipeCanvas();
+  l.next = 0;
+  for (int k = 0; k < 160; ++k) l.PaintFrame();
   // The stroke's last fade re-stamps settle before the pen is still.
   for (int k = 0; k < 60; ++k) l.JitteredFrame();
   {
