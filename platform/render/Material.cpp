@@ -339,7 +339,7 @@ class PaintRule final : public MaterialRule {
         const std::uint32_t* lookRow = s.look.data() + static_cast<std::size_t>(y - box.y) * box.width - box.x;
         const std::uint8_t* coverage = paintBytes + rowStart * pbpp + coverageOffset;
         std::uint32_t* o = out + rowStart;
-        int first = hi, last = lo;
+        int first = W, last = 0;  // a row no stamp crosses marks nothing
         for (int x = lo; x < hi; ++x) {
           // The texture's bytes are red, green, blue, alpha: one little-endian word.
           const std::uint32_t l = lookRow[x];

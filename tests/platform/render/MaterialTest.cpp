@@ -208,6 +208,8 @@ TEST_F(PaintRuleTest, RedoesEachStampsRowsAndMarksOnlyWhatItsPaintChanged) {
   v = out->version();
   paint_->SetPixel32(0, 0, {255, 0, 0, 0});
   paint_->Apply();
+  paint_->SetPixel32(3, 7, {255, 0, 0, 0});
+  paint_->Apply();
   Draw();
   EXPECT_EQ(out->version(), v) << "paint laid over paint changes nothing shown, so nothing is marked";
 }
