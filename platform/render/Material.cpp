@@ -277,6 +277,7 @@ class PaintRule final : public MaterialRule {
     // alphaRows[pattern alpha][coverage].
     std::vector<std::uint32_t> look;
     std::vector<std::array<std::uint8_t, 256>> alphaRows;
+    std::vector<PixelRect> changes;  // of the paint texture since it was last composed
   };
 
   void EmitQuad(const Material& m, const QuadRequest& q, DrawList& out) const override {
@@ -308,31 +309,48 @@ class PaintRule final : public MaterialRule {
     const bool lookChanged = clipChanged || patternChanged || !(s.tint == tint);
     if (lookChanged) BuildLook(s, pattern.get(), st, tint);
     const bool look = lookChanged || s.paint != &paint;
-    PixelRect area = look ? PixelRect{0, 0, W, H} : paint.ChangedSince(s.paintVersion);
     if (clipChanged) {
       // What lay outside the new box may hold the old region's paint.
       std::memset(s.output->MutableData(), 0, static_cast<std::size_t>(W) * H * 4);
       s.output->MarkChanged({0, 0, W, H});
     }
     const PixelRect& box = s.clip.box;
-    area = area.Intersect(box);
+    // A frame's stamps lie along the stroke: the box holding them all is mostly ground none
+    // touched, so each row is redone only between the ends of the stamps that cross it.
+    if (look || !paint.ChangesSince(s.paintVersion, s.changes)) s.changes.assign(1, PixelRect{0, 0, W, H});
+    PixelRect area;
+    for (PixelRect& r : s.changes) area = area.Union(r = r.Intersect(box));
     if (!area.Empty()) {
       auto* out = reinterpret_cast<std::uint32_t*>(s.output->MutableData());
       const std::uint8_t* paintBytes = paint.Data();
       const int pbpp = paint.BytesPerPixel();
       const int coverageOffset = paint.format() == TextureFormat::RGBA32 ? 3 : 0;
+      const std::array<std::uint8_t, 256>* alphaRows = s.alphaRows.data();
+      // Only the pixels whose look changed are marked, so the copies made from the output
+      // redo no more than that.
+      int x0 = W, x1 = 0, y0 = H, y1 = 0;
       for (int y = area.y; y < area.y + area.height; ++y) {
+        int lo = area.x + area.width, hi = area.x;
+        for (const PixelRect& r : s.changes) {
+          if (y < r.y || y >= r.y + r.height) continue;
+          lo = std::min(lo, r.x), hi = std::max(hi, r.x + r.width);
+        }
         const std::size_t rowStart = static_cast<std::size_t>(y) * W;
         const std::uint32_t* lookRow = s.look.data() + static_cast<std::size_t>(y - box.y) * box.width - box.x;
         const std::uint8_t* coverage = paintBytes + rowStart * pbpp + coverageOffset;
         std::uint32_t* o = out + rowStart;
-        for (int x = area.x; x < area.x + area.width; ++x) {
+        int first = W, last = 0;  // a row no stamp crosses marks nothing
+        for (int x = lo; x < hi; ++x) {
           // The texture's bytes are red, green, blue, alpha: one little-endian word.
           const std::uint32_t l = lookRow[x];
-          o[x] = (l & 0x00ffffffu) | std::uint32_t{s.alphaRows[l >> 24][coverage[x * pbpp]]} << 24;
+          const std::uint32_t now = (l & 0x00ffffffu) | std::uint32_t{alphaRows[l >> 24][coverage[x * pbpp]]} << 24;
+          if (now == o[x]) continue;
+          o[x] = now;
+          first = std::min(first, x), last = x + 1;
         }
+        if (first < last) x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y + 1;
       }
-      s.output->MarkChanged(area);
+      if (x0 < x1) s.output->MarkChanged({x0, y0, x1 - x0, y1 - y0});
     }
     s.paint = &paint;
     s.paintVersion = paint.version();

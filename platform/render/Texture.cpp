@@ -154,15 +154,26 @@ void Texture::MarkChanged(const PixelRect& rect) {
 }
 
 PixelRect Texture::ChangedSince(std::uint64_t version) const {
-  if (version >= version_) return {};
-  if (version_ - version >= kChangeLog) return {0, 0, width_, height_};
+  thread_local std::vector<PixelRect> changes;
+  if (!ChangesSince(version, changes)) return {0, 0, width_, height_};
   PixelRect out;
+  for (const PixelRect& r : changes) out = out.Union(r);
+  return out;
+}
+
+bool Texture::ChangesSince(std::uint64_t version, std::vector<PixelRect>& out) const {
+  out.clear();
+  if (version >= version_) return true;
+  if (version_ - version >= kChangeLog) return false;
   for (std::uint64_t v = version + 1; v <= version_; ++v) {
     const Change& c = changes_[v % kChangeLog];
-    if (c.version != v) return {0, 0, width_, height_};
-    out = out.Union(c.rect);
+    if (c.version != v) {
+      out.clear();
+      return false;
+    }
+    out.push_back(c.rect);
   }
-  return out;
+  return true;
 }
 
 PixelRect Texture::TakeUploadRect() const {

@@ -82,6 +82,9 @@ class Texture {
   // Union of the committed changes after `version` (the whole texture when that is too old to
   // know); lets CPU consumers redo only what changed.
   PixelRect ChangedSince(std::uint64_t version) const;
+  // The committed changes after `version` one by one, into `out` (cleared first); false when
+  // that is too old to know, and then `out` is left empty.
+  bool ChangesSince(std::uint64_t version, std::vector<PixelRect>& out) const;
   // The committed rectangle not yet taken by a back end (empty when none); a back end takes it
   // when it uploads.
   PixelRect TakeUploadRect() const;

@@ -3,11 +3,34 @@
 // back, PNG encode, write) against PNG-encoding the same pixels alone. Both pairs run on one level
 // played to that point by the tests' scripted player. The idle frame before any paint (an empty
 // canvas, never drawn) is kept under its own name; it is not the painting frame's baseline.
+//
+// A frame measure times one whole frame of the loop at a jittered frame time (0.8-1.2 x 1/60 s):
+// input, the level's logic, the pen's stamps and fade re-stamps, the paint layer's composite,
+// the draw list and its drawing by SDL's software renderer. Its counters prove the work: draw
+// calls, canvas pixels painting changed (painted_px), texture bytes uploaded and bytes written
+// into the back end's scaled copies (the canvas reaches the screen through one), and heap
+// allocations, each a frame. For a paired, interleaved reading:
+//   --benchmark_filter='BM_LineFrame(PaintingNewGround|IdlePainted)' --benchmark_repetitions=10
+//   --benchmark_enable_random_interleaving=true
+// and for instructions a frame, each side alone:
+//   LINE_BENCH_FRAMES=300 valgrind --tool=callgrind --collect-atstart=no game_line_bench
+//   --benchmark_filter=BM_LineFramePaintingNewGround    (collected total / 300)
 
+#include <cstdlib>
 #include <cstring>
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LINE_BENCH_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#define LINE_BENCH_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define LINE_BENCH_COLLECT() ((void)0)
+#define LINE_BENCH_UNDER_VALGRIND() false
+#endif
+
+#include "bench/common/AllocationCounter.h"
 #include "game/data/ReferenceCollector.h"
 #include "tests/game/paint/LineLevelFixture.h"
 
@@ -36,6 +59,20 @@ class BenchLevel : public line_test::LineLevelTest {
     Frames(3);
     points = SweepPoints(0);
     return !points.empty();
+  }
+  // The pointer down on the canvas and the pen's tilt into drawing (a 0.5 s tween at the start
+  // of each stroke) over, so what is measured is the stroke's steady frame.
+  void Hold() {
+    if (pressed) return;
+    Press(ScreenMiddle());
+    Frame();
+    for (int k = 0; k < 40; ++k) PaintFrame();
+  }
+  // The canvas emptied as a level's new region finds it.
+  void WipeCanvas() {
+    const host::RenderTexturePtr& canvas = painter->Canvas()->PaintRt();
+    std::memset(canvas->MutableData(), 0, static_cast<std::size_t>(canvas->width()) * canvas->height() * canvas->BytesPerPixel());
+    canvas->MarkChanged({0, 0, canvas->width(), canvas->height()});
   }
   // One painting frame: the pen steered one step on its sweep.
   void PaintFrame() {
@@ -94,25 +131,65 @@ BenchLevel& Level() {
   return *level;
 }
 
-// What a measured frame did: draw calls from the back end, and canvas pixels painting changed.
+// What a measured frame did: draw calls and texture bytes uploaded by the back end, canvas
+// pixels in the boxes painting changed, and heap allocations. Under callgrind
+// (--collect-atstart=no) only the measured frames are collected, and the frames measured are
+// printed: instructions a frame are the collected total over that sum.
 class Work {
  public:
-  Work(benchmark::State& state, BenchLevel& level) : state_(state), level_(level), painted_(level.paintedPixels) {
+  Work(benchmark::State& state, BenchLevel& level)
+      : state_(state), level_(level), painted_(level.paintedPixels), allocations_(bench_common::Allocations()) {
     level_.render->backend().ResetStats();
+    LINE_BENCH_COLLECT();
   }
   ~Work() {
+    LINE_BENCH_COLLECT();
+    static std::uint64_t measured = 0;
+    measured += static_cast<std::uint64_t>(state_.iterations());
+    if (LINE_BENCH_UNDER_VALGRIND()) std::fprintf(stderr, "frames collected so far: %llu\n", static_cast<unsigned long long>(measured));
     const auto& stats = level_.render->backend().stats();
-    state_.counters["draw_calls"] = benchmark::Counter(static_cast<double>(stats.drawCalls), benchmark::Counter::kAvgIterations);
-    state_.counters["painted_px"] =
-        benchmark::Counter(static_cast<double>(level_.paintedPixels - painted_), benchmark::Counter::kAvgIterations);
+    auto perFrame = [&](const char* name, double total) {
+      state_.counters[name] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+    };
+    perFrame("draw_calls", static_cast<double>(stats.drawCalls - untimed_.drawCalls));
+    perFrame("uploaded_bytes", static_cast<double>(stats.uploadedBytes - untimed_.uploadedBytes));
+    perFrame("copied_bytes", static_cast<double>(stats.copiedBytes - untimed_.copiedBytes));
+    perFrame("painted_px", static_cast<double>(level_.paintedPixels - painted_ - untimedPainted_));
+    bench_common::CountAllocationsPerIteration(state_, "allocations", allocations_ + untimedAllocations_);
   }
   Work(const Work&) = delete;
   Work& operator=(const Work&) = delete;
+
+  // Untimed work inside the measured loop is left out of the counters and the instruction count.
+  void Pause() {
+    LINE_BENCH_COLLECT();
+    state_.PauseTiming();
+    const auto& stats = level_.render->backend().stats();
+    paused_ = {stats.drawCalls, stats.uploadedBytes, stats.copiedBytes, level_.paintedPixels, bench_common::Allocations()};
+  }
+  void Resume() {
+    const auto& stats = level_.render->backend().stats();
+    untimed_.drawCalls += stats.drawCalls - paused_.drawCalls;
+    untimed_.uploadedBytes += stats.uploadedBytes - paused_.uploadedBytes;
+    untimed_.copiedBytes += stats.copiedBytes - paused_.copiedBytes;
+    untimedPainted_ += level_.paintedPixels - paused_.painted;
+    untimedAllocations_ += bench_common::Allocations() - paused_.allocations;
+    state_.ResumeTiming();
+    LINE_BENCH_COLLECT();
+  }
 
  private:
   benchmark::State& state_;
   BenchLevel& level_;
   std::uint64_t painted_;
+  long allocations_;
+  host::BackendStats untimed_;
+  std::uint64_t untimedPainted_ = 0;
+  long untimedAllocations_ = 0;
+  struct {
+    std::uint64_t drawCalls = 0, uploadedBytes = 0, copiedBytes = 0, painted = 0;
+    long allocations = 0;
+  } paused_;
 };
 
 // Before any painting: the canvas is empty, so its copy is not drawn at all.
@@ -128,10 +205,7 @@ void BM_LineFrameIdleEmptyCanvas(benchmark::State& state) {
 
 void BM_LineFramePainting(benchmark::State& state) {
   BenchLevel& l = Level();
-  if (!l.pressed) {
-    l.Press(l.ScreenMiddle());
-    l.Frame();
-  }
+  l.Hold();
   {
     Work work(state, l);
     for (auto _ : state) l.PaintFrame();
@@ -144,38 +218,35 @@ void BM_LineFramePainting(benchmark::State& state) {
 // lays new paint, as a player's first pass over a region does.
 void BM_LineFramePaintingNewGround(benchmark::State& state) {
   BenchLevel& l = Level();
-  if (!l.pressed) {
-    l.Press(l.ScreenMiddle());
-    l.Frame();
-  }
-  const host::RenderTexturePtr& canvas = l.painter->Canvas()->PaintRt();
-  const std::size_t bytes = static_cast<std::size_t>(canvas->width()) * canvas->height() * canvas->BytesPerPixel();
+  l.Hold();
   std::size_t last = l.next;
-  Work work(state, l);
-  for (auto _ : state) {
-    if (l.next == 0 && last != 0) {
-      state.PauseTiming();
-      std::memset(canvas->MutableData(), 0, bytes);
-      canvas->MarkChanged({0, 0, canvas->width(), canvas->height()});
+  {
+    Work work(state, l);
+    for (auto _ : state) {
+      if (l.next == 0 && last != 0) {
+        work.Pause();
+        l.WipeCanvas();
+        l.PaintFrame();
+        work.Resume();
+      }
+      last = l.next;
       l.PaintFrame();
-      state.ResumeTiming();
     }
-    last = l.next;
-    l.PaintFrame();
   }
   l.Release();
   l.Frame();
 }
 
-// The painting frame's baseline: the same level and region after a stretch of painting (untimed),
-// the paint on the canvas and its copy drawn, the pen held down and still, so no stamp is laid.
+// The painting frame's baseline: the same level and region after a stretch of painting (untimed)
+// from the sweep's start on a wiped canvas, so the paint under it does not depend on what ran
+// before; the paint on the canvas and its copy drawn, the pen held down and still, so no stamp
+// is laid.
 void BM_LineFrameIdlePainted(benchmark::State& state) {
   BenchLevel& l = Level();
-  if (!l.pressed) {
-    l.Press(l.ScreenMiddle());
-    l.Frame();
-  }
-  for (int k = 0; k < 120; ++k) l.PaintFrame();
+  l.Hold();
+  l.WipeCanvas();
+  l.next = 0;
+  for (int k = 0; k < 160; ++k) l.PaintFrame();
   // The stroke's last fade re-stamps settle before the pen is still.
   for (int k = 0; k < 60; ++k) l.JitteredFrame();
   {
@@ -212,10 +283,20 @@ void BM_SnapshotPngEncodeOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(host::EncodePng(*l.snapshotTex));
 }
 
-BENCHMARK(BM_LineFrameIdleEmptyCanvas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LineFramePainting)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LineFramePaintingNewGround)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LineFrameIdlePainted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// LINE_BENCH_FRAMES=n runs each frame measure for exactly n frames, once: an instruction count
+// under callgrind then covers the same frames in every run.
+void Frames(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond);
+  if (const char* n = std::getenv("LINE_BENCH_FRAMES")) {
+    b->Iterations(std::max(1L, std::atol(n)));
+  } else {
+    b->MinTime(2.0);
+  }
+}
+BENCHMARK(BM_LineFrameIdleEmptyCanvas)->Apply(Frames);
+BENCHMARK(BM_LineFramePainting)->Apply(Frames);
+BENCHMARK(BM_LineFramePaintingNewGround)->Apply(Frames);
+BENCHMARK(BM_LineFrameIdlePainted)->Apply(Frames);
 BENCHMARK(BM_SnapshotRenderReadEncodeWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotReadEncodeWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotPngEncodeOnly)->Unit(benchmark::kMicrosecond);

@@ -192,6 +192,28 @@ TEST_F(PaintRuleTest, RedoesOnlyWhatTheStampChanged) {
   EXPECT_EQ(out->ChangedSince(v2), (PixelRect{0, 0, 4, 8})) << "a colour change redoes the clip's box, no more";
 }
 
+TEST_F(PaintRuleTest, RedoesEachStampsRowsAndMarksOnlyWhatItsPaintChanged) {
+  auto out = Draw();
+  paint_->MutableData()[7 * 8 + 0] = 255;  // written unreported: inside the stamps' box, in neither's rows
+  auto v = out->version();
+  paint_->SetPixel32(0, 0, {255, 0, 0, 0});
+  paint_->Apply();
+  paint_->SetPixel32(3, 7, {255, 0, 0, 0});
+  paint_->Apply();
+  Draw();
+  EXPECT_EQ(out->GetPixel32(0, 0).a, 255);
+  EXPECT_EQ(out->GetPixel32(3, 7).a, 255);
+  EXPECT_EQ(out->GetPixel32(0, 7).a, 0) << "a row is redone only between the ends of the stamps crossing it";
+  EXPECT_EQ(out->ChangedSince(v), (PixelRect{0, 0, 4, 8}));
+  v = out->version();
+  paint_->SetPixel32(0, 0, {255, 0, 0, 0});
+  paint_->Apply();
+  paint_->SetPixel32(3, 7, {255, 0, 0, 0});
+  paint_->Apply();
+  Draw();
+  EXPECT_EQ(out->version(), v) << "paint laid over paint changes nothing shown, so nothing is marked";
+}
+
 TEST(BreathRule, NothingShowsWithBothClipValuesZero) {
   auto mask = std::make_shared<Texture>(4, 4);
   mask->Fill({0, 0, 0, 0});

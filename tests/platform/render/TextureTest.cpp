@@ -58,6 +58,23 @@ TEST(Texture, ApplyCommitsOnlyTheChangedRectangle) {
   EXPECT_TRUE(t.TakeUploadRect().Empty()) << "an Apply without writes uploads nothing";
 }
 
+TEST(Texture, ChangesSinceListsEachCommitUntilTheLogRunsOut) {
+  Texture t(64, 64);
+  const auto v = t.version();
+  std::vector<PixelRect> changes{{1, 1, 1, 1}};
+  EXPECT_TRUE(t.ChangesSince(v, changes));
+  EXPECT_TRUE(changes.empty()) << "nothing since: an empty list, not a stale one";
+  t.MarkChanged({0, 0, 4, 4});
+  t.MarkChanged({60, 60, 10, 10});  // clipped to the texture
+  ASSERT_TRUE(t.ChangesSince(v, changes));
+  EXPECT_EQ(changes, (std::vector<PixelRect>{{0, 0, 4, 4}, {60, 60, 4, 4}}));
+  EXPECT_EQ(t.ChangedSince(v), (PixelRect{0, 0, 64, 64}));
+  for (int i = 0; i < 40; ++i) t.MarkChanged({i, 0, 1, 1});
+  EXPECT_FALSE(t.ChangesSince(v, changes)) << "older than the log keeps";
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(t.ChangedSince(v), (PixelRect{0, 0, 64, 64})) << "then the whole texture counts as changed";
+}
+
 TEST(Texture, BadInputIsAClearError) {
   EXPECT_THROW(Texture(0, 5), RenderError);
   Texture t(2, 2);
