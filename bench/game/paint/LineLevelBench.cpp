@@ -9,15 +9,17 @@
 // the draw list and its drawing by SDL's software renderer. Its counters prove the work: draw
 // calls, canvas pixels painting changed (painted_px), texture bytes uploaded and bytes written
 // into the back end's scaled copies (the canvas reaches the screen through one), and heap
-// allocations, each a frame. For a paired, interleaved reading:
-//   --benchmark_filter='BM_LineFrame(PaintingNewGround|IdlePainted)' --benchmark_repetitions=10
-//   --benchmark_enable_random_interleaving=true
-// and for instructions a frame, each side alone:
+// allocations, each a frame. BM_LineFramePaintingOverIdle takes the two in turns within one run,
+// which is the reading to trust on a machine whose speed drifts between runs; for instructions
+// a frame, each side alone:
 //   LINE_BENCH_FRAMES=300 valgrind --tool=callgrind --collect-atstart=no game_line_bench
 //   --benchmark_filter=BM_LineFramePaintingNewGround    (collected total / 300)
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -257,6 +259,64 @@ void BM_LineFrameIdlePainted(benchmark::State& state) {
   l.Frame();
 }
 
+// The two frames above taken in turns within one run: a block of painting frames on new ground,
+// then the pen held still over the paint just laid, then painting again. A machine whose speed
+// drifts from one run to the next (a shared host) slows both sides of a block pair alike, so
+// the gap is the painting frame's own. Between blocks, untimed frames let the pen's start and
+// its fade re-stamps settle, as the separate measures do. Counters: both sides' time a frame,
+// the gap of their totals and the median gap of the block pairs, and the work that proves each
+// side (canvas pixels painting changed, draw calls a frame).
+void BM_LineFramePaintingOverIdle(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kTimed = 60, kSettle = 60, kRestart = 40;
+  BenchLevel& l = Level();
+  l.Hold();
+  l.WipeCanvas();
+  l.next = 0;
+  double paintingSeconds = 0, idleSeconds = 0;
+  std::uint64_t painted = 0, paintingDraws = 0, idleDraws = 0, idlePainted = 0;
+  std::vector<double> gaps;
+  const auto& stats = l.render->backend().stats();
+  auto timed = [&](auto frame, std::uint64_t& draws, std::uint64_t& pixels) {
+    const std::uint64_t drawsBefore = stats.drawCalls, paintedBefore = l.paintedPixels;
+    const auto start = Clock::now();
+    for (int k = 0; k < kTimed; ++k) frame();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    draws += stats.drawCalls - drawsBefore;
+    pixels += l.paintedPixels - paintedBefore;
+    return seconds;
+  };
+  std::size_t last = l.next;
+  auto paint = [&] {
+    // A new sweep starts on a wiped canvas, so every stroke lays new paint.
+    if (l.next == 0 && last != 0) l.WipeCanvas();
+    last = l.next;
+    l.PaintFrame();
+  };
+  for (auto _ : state) {
+    for (int k = 0; k < kRestart; ++k) paint();
+    const double p = timed(paint, paintingDraws, painted);
+    for (int k = 0; k < kSettle; ++k) l.JitteredFrame();
+    const double i = timed([&] { l.JitteredFrame(); }, idleDraws, idlePainted);
+    state.SetIterationTime(p + i);
+    paintingSeconds += p, idleSeconds += i;
+    gaps.push_back(p / i - 1.0);
+  }
+  l.Release();
+  l.Frame();
+  if (gaps.empty()) return;
+  const double frames = static_cast<double>(state.iterations()) * kTimed;
+  std::sort(gaps.begin(), gaps.end());
+  state.counters["painting_ms"] = paintingSeconds * 1000.0 / frames;
+  state.counters["idle_ms"] = idleSeconds * 1000.0 / frames;
+  state.counters["gap_pct"] = (paintingSeconds / idleSeconds - 1.0) * 100.0;
+  state.counters["median_pair_gap_pct"] = gaps[gaps.size() / 2] * 100.0;
+  state.counters["painting_painted_px"] = static_cast<double>(painted) / frames;
+  state.counters["idle_painted_px"] = static_cast<double>(idlePainted) / frames;
+  state.counters["painting_draw_calls"] = static_cast<double>(paintingDraws) / frames;
+  state.counters["idle_draw_calls"] = static_cast<double>(idleDraws) / frames;
+}
+
 void BM_SnapshotRenderReadEncodeWrite(benchmark::State& state) {
   BenchLevel& l = Level();
   static const bool finished = l.Finish();
@@ -297,6 +357,7 @@ BENCHMARK(BM_LineFrameIdleEmptyCanvas)->Apply(Frames);
 BENCHMARK(BM_LineFramePainting)->Apply(Frames);
 BENCHMARK(BM_LineFramePaintingNewGround)->Apply(Frames);
 BENCHMARK(BM_LineFrameIdlePainted)->Apply(Frames);
+BENCHMARK(BM_LineFramePaintingOverIdle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(16);
 BENCHMARK(BM_SnapshotRenderReadEncodeWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotReadEncodeWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotPngEncodeOnly)->Unit(benchmark::kMicrosecond);
