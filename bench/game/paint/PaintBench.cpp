@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/common/AllocationCounter.h"
+#include "bench/common/StampCases.h"
 #include "game/paint/PainterProgressComponent.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderBackend.h"
@@ -40,29 +41,10 @@ int CoveredPixels(int size) {
 
 // The pen's 70-pixel disc as play stamps it: each time a slightly new size (its fade growth), any
 // turn (the stroke's heading) and a sub-pixel place; the same list on every side of the pair.
-struct StampCase {
-  float x, y, size, rotate;
-};
+using bench_common::StampCase;
 const std::vector<StampCase>& Cases() {
-  static const std::vector<StampCase> cases = [] {
-    std::vector<StampCase> v;
-    std::uint32_t seed = 7;
-    auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
-    for (int i = 0; i < 4096; ++i) {
-      const float size = 66.0f + 8.0f * next();
-      v.push_back({next() * (508.0f - size), next() * (508.0f - size), size, next() * 360.0f - 180.0f});
-    }
-    return v;
-  }();
+  static const std::vector<StampCase> cases = bench_common::StampCases(7, 66.0f, 8.0f, 508.0f);
   return cases;
-}
-// The bytes of a case's rows of its width: what the stamp touches at most.
-int CaseBytes(const StampCase& c) {
-  const int n = static_cast<int>(std::ceil(c.size + 1.0f));
-  return n * n;
 }
 constexpr int kWipeEvery = 32;  // stamps on a canvas before it is wiped, so the paint lands on new ground
 
@@ -86,7 +68,7 @@ void RoundStamp(benchmark::State& state, bool generic) {
       Graphics::DrawTexture(canvas, r, *disc, pen);
     }
     benchmark::DoNotOptimize(canvas.Data());
-    bytes += CaseBytes(c);
+    bytes += bench_common::StampBytes(c);
     if (++i % kWipeEvery == 0) {
       state.PauseTiming();
       std::memset(canvas.MutableData(), 0, 512 * 512);

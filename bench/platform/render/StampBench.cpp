@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/common/StampCases.h"
 #include "bench/platform/render/BenchScene.h"
 #include "platform/render/Material.h"
 
@@ -17,32 +18,18 @@ using namespace host;
 
 using bench_render::Disc;
 
-struct StampCase {
-  float x, y, size, rotate;
-};
+using bench_common::StampCase;
 
 // Sizes 30-140 px (a pen's sizes with its doubled wide stamp and fade growth), any turn, any
 // sub-pixel place; the same list on both sides.
 const std::vector<StampCase>& Cases() {
-  static const std::vector<StampCase> cases = [] {
-    std::vector<StampCase> v;
-    std::uint32_t seed = 12345;
-    auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
-    for (int i = 0; i < 4096; ++i) {
-      const float size = 30.0f + 110.0f * next();
-      v.push_back({next() * (510.0f - size), next() * (510.0f - size), size, next() * 360.0f - 180.0f});
-    }
-    return v;
-  }();
+  static const std::vector<StampCase> cases = bench_common::StampCases(12345, 30.0f, 110.0f, 510.0f);
   return cases;
 }
 
 double MeanBytes() {
   double sum = 0;
-  for (const auto& c : Cases()) sum += std::ceil(c.size + 1.0f) * std::ceil(c.size + 1.0f);
+  for (const auto& c : Cases()) sum += bench_common::StampBytes(c);
   return sum / static_cast<double>(Cases().size());
 }
 

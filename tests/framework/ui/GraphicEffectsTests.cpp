@@ -9,21 +9,17 @@
 #include "platform/core/Device.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
+#include "tests/common/CanvasFixture.h"
 
 namespace {
 
-class EffectTest : public ::testing::Test {
+class EffectTest : public testing_support::CanvasFixture {
  protected:
   void SetUp() override {
-    host::Application::Reset();
-    host::Time::UseSimulatedClock();
-    host::Screen::SetSize(400, 600);
-    canvas = host::Node::CreateUI("Canvas");
-    canvas->AddComponent<host::Canvas>();
+    CanvasFixture::SetUp();
     node = host::Node::Create("Graphic", canvas.get(), true).get();
     node->rectTransform()->SetSizeDelta({100, 100});
   }
-  void TearDown() override { host::Application::Reset(); }
   // One quad over the rectangle (-50..50), drawn by the image's own mesh builder.
   static host::VertexHelper Quad(host::Color32 c = {255, 255, 255, 255}) {
     host::VertexHelper vh;
@@ -40,7 +36,6 @@ class EffectTest : public ::testing::Test {
     t->Apply();
     return host::Sprite::Create(t, host::Rect(0, 0, static_cast<float>(n), static_cast<float>(n)), {0.5f, 0.5f}, 100.0f);
   }
-  std::shared_ptr<host::Node> canvas;
   host::Node* node = nullptr;
 };
 
