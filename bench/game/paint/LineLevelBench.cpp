@@ -94,6 +94,18 @@ class BenchLevel : public line_test::LineLevelTest {
     const host::PixelRect changed = canvas->version() == before ? host::PixelRect{} : canvas->ChangedSince(before);
     paintedPixels += static_cast<std::uint64_t>(changed.width) * static_cast<std::uint64_t>(std::max(0, changed.height));
   }
+  // A painting frame on new ground: when the sweep comes round again the canvas is wiped and the
+  // frame that composes the wiped canvas painted, both inside `untimed` (which the caller keeps
+  // out of its measure), so every stroke lays new paint, as a player's first pass does.
+  template <typename Untimed>
+  void NewGroundFrame(Untimed untimed) {
+    if (next == 0 && lastNext != 0) untimed([this] {
+        WipeCanvas();
+        PaintFrame();
+      });
+    lastNext = next;
+    PaintFrame();
+  }
   // Finishes the picture; the snapshot camera then renders into its 256 texture again.
   bool Finish() {
     Publish(game::AdFinishEvent{});
@@ -118,7 +130,7 @@ class BenchLevel : public line_test::LineLevelTest {
   }
 
   std::vector<host::Vector3> points;
-  std::size_t next = 0;
+  std::size_t next = 0, lastNext = 0;
   std::uint32_t jitter = 1;
   std::uint64_t paintedPixels = 0;  // canvas pixels in the boxes painting changed
   std::shared_ptr<host::Texture> snapshotTex;
@@ -221,19 +233,15 @@ void BM_LineFramePainting(benchmark::State& state) {
 void BM_LineFramePaintingNewGround(benchmark::State& state) {
   BenchLevel& l = Level();
   l.Hold();
-  std::size_t last = l.next;
+  l.lastNext = l.next;
   {
     Work work(state, l);
-    for (auto _ : state) {
-      if (l.next == 0 && last != 0) {
-        work.Pause();
-        l.WipeCanvas();
-        l.PaintFrame();
-        work.Resume();
-      }
-      last = l.next;
-      l.PaintFrame();
-    }
+    auto untimed = [&](auto step) {
+      work.Pause();
+      step();
+      work.Resume();
+    };
+    for (auto _ : state) l.NewGroundFrame(untimed);
   }
   l.Release();
   l.Frame();
@@ -272,30 +280,35 @@ void BM_LineFramePaintingOverIdle(benchmark::State& state) {
   BenchLevel& l = Level();
   l.Hold();
   l.WipeCanvas();
-  l.next = 0;
+  l.next = l.lastNext = 0;
   double paintingSeconds = 0, idleSeconds = 0;
   std::uint64_t painted = 0, paintingDraws = 0, idleDraws = 0, idlePainted = 0;
   std::vector<double> gaps;
   const auto& stats = l.render->backend().stats();
+  // A block's time, its draw calls and the canvas pixels it painted, without what it ran untimed.
+  double seconds = 0;
+  Clock::time_point start;
+  std::uint64_t untimedDraws = 0, untimedPainted = 0;
+  auto untimed = [&](auto step) {
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    const std::uint64_t draws = stats.drawCalls, pixels = l.paintedPixels;
+    step();
+    untimedDraws += stats.drawCalls - draws, untimedPainted += l.paintedPixels - pixels;
+    start = Clock::now();
+  };
   auto timed = [&](auto frame, std::uint64_t& draws, std::uint64_t& pixels) {
-    const std::uint64_t drawsBefore = stats.drawCalls, paintedBefore = l.paintedPixels;
-    const auto start = Clock::now();
+    const std::uint64_t drawsBefore = stats.drawCalls - untimedDraws, paintedBefore = l.paintedPixels - untimedPainted;
+    seconds = 0;
+    start = Clock::now();
     for (int k = 0; k < kTimed; ++k) frame();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    draws += stats.drawCalls - drawsBefore;
-    pixels += l.paintedPixels - paintedBefore;
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    draws += stats.drawCalls - untimedDraws - drawsBefore;
+    pixels += l.paintedPixels - untimedPainted - paintedBefore;
     return seconds;
   };
-  std::size_t last = l.next;
-  auto paint = [&] {
-    // A new sweep starts on a wiped canvas, so every stroke lays new paint.
-    if (l.next == 0 && last != 0) l.WipeCanvas();
-    last = l.next;
-    l.PaintFrame();
-  };
   for (auto _ : state) {
-    for (int k = 0; k < kRestart; ++k) paint();
-    const double p = timed(paint, paintingDraws, painted);
+    for (int k = 0; k < kRestart; ++k) l.NewGroundFrame([](auto step) { step(); });
+    const double p = timed([&] { l.NewGroundFrame(untimed); }, paintingDraws, painted);
     for (int k = 0; k < kSettle; ++k) l.JitteredFrame();
     const double i = timed([&] { l.JitteredFrame(); }, idleDraws, idlePainted);
     state.SetIterationTime(p + i);
