@@ -366,7 +366,7 @@ struct Rim {
 
   void Start() {
 #if defined(DRAWGAME_WIDE_RIM)
-    wide = floatIndex && WideRim();
+    wide = floatIndex && WideRimFlag();
 #endif
     vW = _mm_set1_ps(fsw), vH = _mm_set1_ps(fsh), vPitch = _mm_set1_ps(static_cast<float>(pitch));
     vFirst = _mm_set1_ps(static_cast<float>(pitch + 1));
@@ -487,7 +487,6 @@ struct Rim {
 #endif
 
 #if defined(DRAWGAME_WIDE_RIM)
-  static bool WideRim() { return WideRimFlag(); }
 
   // The eight pixels' float terms in one register each, for every pixel of a row's rim.
   struct WideTerms {

@@ -144,10 +144,12 @@ class SdlBackend final : public RenderBackend {
   bool headless() const override { return window_ == nullptr; }
   const BackendStats& stats() const override { return stats_; }
   void ResetStats() override {
+    // What is held now is no count since the last reset.
+    const BackendStats held = stats_;
     stats_ = {};
-    stats_.heldCopyBytes = copyBytes_;
-    stats_.heldMirrorBytes = mirrorBytes_;
-    stats_.heldScratchBytes = scratchPixels_.capacity();
+    stats_.heldCopyBytes = held.heldCopyBytes;
+    stats_.heldMirrorBytes = held.heldMirrorBytes;
+    stats_.heldScratchBytes = held.heldScratchBytes;
   }
   std::size_t MirrorCount() const override { return mirrors_.size(); }
 
@@ -270,7 +272,6 @@ class SdlBackend final : public RenderBackend {
         shownBounds_ = clipRect ? Intersect(*clipRect, bounds) : bounds;
       }
       Mirror* mirror = first.texture ? &mirrors_.at(first.texture->id()) : nullptr;
-      if (mirror && mirror->sdl) SDL_SetTextureBlendMode(mirror->sdl, ToSdl(first.blend));
       const int texW = first.texture ? first.texture->width() : 0, texH = first.texture ? first.texture->height() : 0;
       const bool flat = mirror && mirror->uniform;
       auto triangles = [&] {
@@ -869,6 +870,14 @@ class SdlBackend final : public RenderBackend {
     return {SDL_Rect{r.srcX, r.srcY, r.srcWidth, r.srcHeight}, std::max(1, static_cast<int>(std::lround(r.width))),
             std::max(1, static_cast<int>(std::lround(r.height))), std::round(r.degrees * 20.0) / 20.0};
   }
+  // The box a turn's copy is drawn in, about its centre: room for the turned size and a pixel.
+  static SDL_Rect TurnBox(const TurnKey& k, double centreX, double centreY) {
+    const double rad = k.degrees * 3.14159265358979323846 / 180.0;
+    const double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
+    const int w = static_cast<int>(std::ceil(k.width * cs + k.height * sn)) + 2;
+    const int h = static_cast<int>(std::ceil(k.width * sn + k.height * cs)) + 2;
+    return {static_cast<int>(std::lround(centreX - w * 0.5)), static_cast<int>(std::lround(centreY - h * 0.5)), w, h};
+  }
   std::vector<Mirror::Turn>::iterator FindTurn(Mirror& mirror, const TurnKey& k, Color32 tint) {
     return std::find_if(mirror.turns.begin(), mirror.turns.end(), [&](const Mirror::Turn& c) {
       return c.width == k.width && c.height == k.height && c.degrees == k.degrees && c.tint == tint &&
@@ -877,15 +886,10 @@ class SdlBackend final : public RenderBackend {
   }
   // A turn is made from our pixels, which are newer than a matched list being drawn late.
   bool CanTurn(const raster::TurnedCopy& r, Mirror& mirror) {
-    const double rad = r.degrees * 3.14159265358979323846 / 180.0;
-    const double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
-    const int boxW = static_cast<int>(std::ceil(r.width * cs + r.height * sn)) + 2;
-    const int boxH = static_cast<int>(std::ceil(r.width * sn + r.height * cs)) + 2;
-    const SDL_Rect box{static_cast<int>(std::lround(r.centreX - boxW * 0.5)), static_cast<int>(std::lround(r.centreY - boxH * 0.5)),
-                       boxW, boxH};
-    if (!WorthACopy(box, mirror)) return false;  // as triangles, SDL fills only what shows
+    const TurnKey key = KeyOf(r);
+    if (!WorthACopy(TurnBox(key, r.centreX, r.centreY), mirror)) return false;  // as triangles, SDL fills only what shows
     if (!drawingMatched_) return true;
-    auto it = FindTurn(mirror, KeyOf(r), r.color);
+    auto it = FindTurn(mirror, key, r.color);
     return it != mirror.turns.end() && it->content == mirror.content;
   }
 
@@ -896,9 +900,8 @@ class SdlBackend final : public RenderBackend {
     const double degrees = key.degrees;
     auto it = FindTurn(mirror, key, r.color);
     if (it == mirror.turns.end()) {
-      const double rad = degrees * 3.14159265358979323846 / 180.0;
-      const double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
-      const int boxW = static_cast<int>(std::ceil(w * cs + h * sn)) + 2, boxH = static_cast<int>(std::ceil(w * sn + h * cs)) + 2;
+      const SDL_Rect turned = TurnBox(key, r.centreX, r.centreY);
+      const int boxW = turned.w, boxH = turned.h;
       // One angle at a time per size: a turn in progress reuses its texture.
       it = std::find_if(mirror.turns.begin(), mirror.turns.end(), [&](const Mirror::Turn& c) {
         return c.boxWidth == boxW && c.boxHeight == boxH && c.usedIn != frames_;
@@ -1033,7 +1036,6 @@ class SdlBackend final : public RenderBackend {
       const bool plain = blend == BlendMode::Alpha && mirror->opaque && r.color.a == 255;
       SDL_SetTextureBlendMode(from, plain ? SDL_BLENDMODE_NONE : ToSdl(blend));
       SDL_RenderCopy(renderer_, from, &src, &to);
-      if (from == mirror->sdl && plain) SDL_SetTextureBlendMode(from, ToSdl(blend));
       return;
     }
     // A copy of one colour is a fill of that colour tinted as SDL tints.
@@ -1164,8 +1166,7 @@ class SdlBackend final : public RenderBackend {
                                     texture.height(), SDL_GetError()));
     }
     mirror.bytes = static_cast<std::size_t>(texture.width()) * texture.height() * 4;
-    mirrorBytes_ += mirror.bytes;
-    stats_.heldMirrorBytes = mirrorBytes_;
+    stats_.heldMirrorBytes += mirror.bytes;
   }
 
   // The texture's mirror with every change given to SDL.
@@ -1339,8 +1340,7 @@ class SdlBackend final : public RenderBackend {
     for (const Mirror::Turn& c : m.turns) DropCopy(c);
     if (!m.sdl) return;
     SDL_DestroyTexture(m.sdl);
-    mirrorBytes_ -= std::min(mirrorBytes_, m.bytes);
-    stats_.heldMirrorBytes = mirrorBytes_;
+    stats_.heldMirrorBytes -= std::min<std::uint64_t>(stats_.heldMirrorBytes, m.bytes);
   }
 
   void DropDeadMirrors() {
@@ -1386,11 +1386,10 @@ class SdlBackend final : public RenderBackend {
     // one this frame still draws.
     constexpr std::size_t kCopyBudget = std::size_t{48} << 20;
     const std::size_t need = static_cast<std::size_t>(width) * height * 4;
-    while (copyBytes_ + need > kCopyBudget && DropOldestCopy()) {
+    while (stats_.heldCopyBytes + need > kCopyBudget && DropOldestCopy()) {
     }
     SDL_Texture* sdl = MakeTexture(SDL_TEXTUREACCESS_STREAMING, width, height, false);
-    if (sdl) copyBytes_ += need;
-    stats_.heldCopyBytes = copyBytes_;
+    if (sdl) stats_.heldCopyBytes += need;
     return sdl;
   }
 
@@ -1399,8 +1398,7 @@ class SdlBackend final : public RenderBackend {
   template <typename Copy>
   void DropCopy(const Copy& c) {
     SDL_DestroyTexture(c.sdl);
-    copyBytes_ -= std::min(copyBytes_, Bytes(c));
-    stats_.heldCopyBytes = copyBytes_;
+    stats_.heldCopyBytes -= std::min<std::uint64_t>(stats_.heldCopyBytes, Bytes(c));
   }
 
   bool DropOldestCopy() {
@@ -1565,8 +1563,6 @@ class SdlBackend final : public RenderBackend {
   bool enlarged_ = false;
   std::uint64_t submits_ = 0;
   std::uint64_t frames_ = 0;  // presents
-  std::size_t copyBytes_ = 0;  // of every variant and turn
-  std::size_t mirrorBytes_ = 0;  // of every mirror's own SDL texture
   SDL_Rect shownBounds_{0, 0, 0, 0};  // what the current draw can change: its target, clipped
   std::unordered_map<std::uint64_t, Mirror> mirrors_;
   std::vector<Vertex> scratchVertices_;

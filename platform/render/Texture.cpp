@@ -153,27 +153,29 @@ void Texture::MarkChanged(const PixelRect& rect) {
   Commit(r);
 }
 
+template <typename Each>
+bool Texture::EachChangeSince(std::uint64_t version, Each each) const {
+  if (version >= version_) return true;
+  if (version_ - version >= kChangeLog) return false;
+  for (std::uint64_t v = version + 1; v <= version_; ++v) {
+    const Change& c = changes_[v % kChangeLog];
+    if (c.version != v) return false;
+    each(c.rect);
+  }
+  return true;
+}
+
 PixelRect Texture::ChangedSince(std::uint64_t version) const {
-  thread_local std::vector<PixelRect> changes;
-  if (!ChangesSince(version, changes)) return {0, 0, width_, height_};
   PixelRect out;
-  for (const PixelRect& r : changes) out = out.Union(r);
+  if (!EachChangeSince(version, [&](const PixelRect& r) { out = out.Union(r); })) return {0, 0, width_, height_};
   return out;
 }
 
 bool Texture::ChangesSince(std::uint64_t version, std::vector<PixelRect>& out) const {
   out.clear();
-  if (version >= version_) return true;
-  if (version_ - version >= kChangeLog) return false;
-  for (std::uint64_t v = version + 1; v <= version_; ++v) {
-    const Change& c = changes_[v % kChangeLog];
-    if (c.version != v) {
-      out.clear();
-      return false;
-    }
-    out.push_back(c.rect);
-  }
-  return true;
+  if (EachChangeSince(version, [&](const PixelRect& r) { out.push_back(r); })) return true;
+  out.clear();
+  return false;
 }
 
 PixelRect Texture::TakeUploadRect() const {

@@ -112,6 +112,9 @@ class Texture {
   static constexpr int kChangeLog = 32;
   Change changes_[kChangeLog] = {};
   void Commit(const PixelRect& rect);
+  // `each` with every committed change after `version` in order; false when that is too old to know.
+  template <typename Each>
+  bool EachChangeSince(std::uint64_t version, Each each) const;
   mutable PixelRect uploadRect_;  // upload bookkeeping, taken by a back end through const views
 };
 
