@@ -164,7 +164,10 @@ KTask<> TimerComponent::WaitFrameAsync(KCancellationTokenPtr cancellationToken) 
 }
 
 KVoid TimerComponent::WaitSync(TimerComponent* self, KCancellationTokenPtr token, std::function<void()> action) {
+  const std::weak_ptr<int> life = self->life_;
   co_await self->WaitAsync(1, token);
+  // Disposing ends the wait, and a pending timer never runs: the services it would call may be gone.
+  if (life.expired()) co_return;
   action();
 }
 

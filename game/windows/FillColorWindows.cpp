@@ -326,8 +326,7 @@ void Window_FillColor::Back() {
 }
 
 fw::KTask<> HideWindow_FillColorVMEvent::Run(std::shared_ptr<fw::Scene>, HideFillColorSkipPass) {
-  fw::Scene* root = fw::SceneHelper::RootScene();
-  if (auto* context = root != nullptr ? root->GetComponent<GameContext>() : nullptr) {
+  if (auto* context = GameContext::OfRoot()) {
     context->FillColorDrawFromPathData.FromType = "Window_FillColor";
   }
   co_return;
@@ -436,6 +435,13 @@ namespace {
 // window is still there; the template's image stays clear until then.
 template <typename W>
 void ShowSnapShot(W& window, std::string path) {
+  // A window opened again must not show an earlier picture, nor a blank one, while this loads.
+  if (auto* shot = window.Components()->SnapShot()) {
+    shot->SetTexture(nullptr);
+    host::Color clear = shot->color();
+    clear.a = 0;
+    shot->SetColor(clear);
+  }
   fw::EntityRef<W> self(&window);
   SnapshotCache::LoadSnapShot(
       std::move(path), [self] { return self.Get() != nullptr; },

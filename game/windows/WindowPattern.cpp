@@ -177,6 +177,8 @@ namespace {
 fw::KVoid LoadNextFrame(std::string path, std::function<bool()> alive,
                         std::function<void(std::shared_ptr<host::Texture>, const std::string&)> done) {
   if (auto* timer = fw::TimerComponent::Instance()) co_await timer->WaitFrameAsync();
+  // Nothing is read for an owner that went while the frame passed (a closing game ends the wait).
+  if (alive && !alive()) co_return;
   std::shared_ptr<host::Texture> tex;
   std::string error;
   try {

@@ -358,8 +358,7 @@ void Window_Main::Undo() {
   auto then = [self](bool) {
     Window_Main* w = self.Get();
     if (w == nullptr) return;
-    fw::Scene* root = fw::SceneHelper::RootScene();
-    if (auto* context = root != nullptr ? root->GetComponent<GameContext>() : nullptr) context->FallbackStepTimer = 60;
+    if (auto* context = GameContext::OfRoot()) context->FallbackStepTimer = 60;
     ShowNode(w->components->BtnFinish(), false);
     ShowNode(w->components->FirstPaintGuide(), false);
     ShowNode(w->components->FirstPaintGuide2(), false);

@@ -205,6 +205,7 @@ TEST_F(TimerComponentTest, DisposingEndsPendingWaitsSoTheirFramesLetGo) {
   }
   timers->NewOnceTimer(10, kRecord, std::string("once"));
   Frame(1);
+  timers->NewFrameTimerAsync([&] { trace.push_back("frame timer ran"); });
   ASSERT_EQ(Owner::stats.Live(), 2) << "the frames hold their owners while they wait";
 
   fw::Game::Close();  // after the owners, as a session ends
