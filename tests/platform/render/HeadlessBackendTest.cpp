@@ -30,6 +30,16 @@ void UprightAt(DrawList& list, std::shared_ptr<const Texture> tex, float x0, flo
   list.AddQuad({}, std::move(tex), v);
 }
 
+// An 8 x 8 texture, its left half red and its right half blue, applied.
+std::shared_ptr<Texture> Halves() {
+  auto tex = std::make_shared<Texture>(8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) tex->SetPixel32(x, y, x < 4 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
+  }
+  tex->Apply();
+  return tex;
+}
+
 TEST(HeadlessBackend, DrawsTexturedTintedAndUntexturedItemsInOrder) {
   auto backend = CreateHeadlessBackend(64, 32);
   EXPECT_TRUE(backend->headless());
@@ -374,11 +384,7 @@ TEST(HeadlessBackend, ATextureDrawnAtManySizesKeepsItsScaledCopies) {
 // A zoom that overshoots the screen: a copy at the drawn size would be 16 times the screen.
 TEST(HeadlessBackend, ACopyDrawnMostlyOffScreenMakesNoScaledCopy) {
   auto backend = CreateHeadlessBackend(100, 100);
-  auto tex = std::make_shared<Texture>(8, 8);
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) tex->SetPixel32(x, y, x < 4 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
-  }
-  tex->Apply();
+  auto tex = Halves();
   struct Case {
     const char* name;
     float x0, y0, x1, y1;
@@ -408,11 +414,7 @@ TEST(HeadlessBackend, ACopyDrawnMostlyOffScreenMakesNoScaledCopy) {
 // see above).
 TEST(HeadlessBackend, ACopyHeldMostlyOffScreenIsMadeOnceAndReused) {
   auto backend = CreateHeadlessBackend(100, 100);
-  auto tex = std::make_shared<Texture>(8, 8);
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) tex->SetPixel32(x, y, x < 4 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
-  }
-  tex->Apply();
+  auto tex = Halves();
   std::uint64_t held[4] = {}, copied[4] = {};
   for (int f = 0; f < 4; ++f) {
     backend->ResetStats();
@@ -502,15 +504,7 @@ TEST(HeadlessBackend, ACopyHeldMostlyOffScreenHoldsOnlyWhatShows) {
 // a copy of ours) holds none; drawn unscaled, or as triangles, it is made and shows the pixels.
 TEST(HeadlessBackend, ATextureOnlyDrawnThroughItsCopiesHoldsNoMirror) {
   auto backend = CreateHeadlessBackend(100, 100);
-  auto halves = [] {
-    auto tex = std::make_shared<Texture>(8, 8);
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 8; ++x) tex->SetPixel32(x, y, x < 4 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
-    }
-    tex->Apply();
-    return tex;
-  };
-  auto scaled = halves(), trapezoid = halves();
+  auto scaled = Halves(), trapezoid = Halves();
   auto frame = [&](bool unscaledToo) {
     backend->Clear(nullptr, Color(0, 0, 0, 1));
     DrawList list;
