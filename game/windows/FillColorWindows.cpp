@@ -30,11 +30,6 @@ namespace game {
 
 namespace {
 
-void Publish(fw::Scene* scene, auto event) {
-  auto* events = fw::EventSystem::Instance();
-  if (scene != nullptr && events != nullptr) events->Publish(*scene, std::move(event));
-}
-
 // The artboard frame: hidden for the default skin, else that skin's game icon.
 fw::KTask<> ApplySkinFrame(fw::View& view, host::Image* frame) {
   if (frame == nullptr) co_return;
@@ -398,7 +393,7 @@ void Window_FillColorGame::Back() {
   const int level = vm->Level;
   TDAnalyticsManager::Track("Colorbigback", {{"level", level}});
   if (FillColorGame* game = FillColorGame::OfScene(*scene)) game->Dispose();
-  Publish(scene, FillColorRefreshDataEvent{level});
+  PublishIn(scene, FillColorRefreshDataEvent{level});
   if (IsDisposed()) return;
   OpenGalleryUnlessOpen(*scene);
   if (fw::UIComponent* ui = UIOf(scene)) ui->Close(*this);
@@ -407,7 +402,7 @@ void Window_FillColorGame::Back() {
 void Window_FillColorGame::Finish() {
   PlayClick();
   ShowNode(components->BtnFinish(), false);
-  Publish(OwnScene(*this), LevelSureFinishEvent{});
+  PublishIn(OwnScene(*this), LevelSureFinishEvent{});
   finishBtnTween.Kill(false);
   // The confirmation has moved the record on by now (its handlers finish inside the publish).
   if (!IsDisposed()) ShowStep();
@@ -491,8 +486,8 @@ void Window_FillColorReplay::Replay() {
   if (auto* store = User().FillColorStoreData()) {
     if (auto record = store->GetLevelStoreData(level)) record->Clear();
   }
-  Publish(scene, FillColorRefreshDataEvent{level});
-  Publish(scene, FillColorStartEvent{level});
+  PublishIn(scene, FillColorRefreshDataEvent{level});
+  PublishIn(scene, FillColorStartEvent{level});
   if (IsDisposed()) return;
   auto vmGame = scene->AddChild<Window_FillColorGameVM>(level);
   fw::UIComponent* ui = UIOf(scene);
@@ -548,7 +543,7 @@ void Window_FillColorSettlement::Done() {
   if (scene == nullptr || !vm) return;
   const int level = vm->Level;
   TDAnalyticsManager::Track("ColorbigDone", {{"level", level}});
-  Publish(scene, FillColorRefreshDataEvent{level});
+  PublishIn(scene, FillColorRefreshDataEvent{level});
   if (FillColorGame* game = FillColorGame::OfScene(*scene)) game->Dispose();
   if (IsDisposed()) return;
   OpenGalleryUnlessOpen(*scene);
@@ -559,7 +554,7 @@ void Window_FillColorSettlement::Done() {
 bool StartFillColorLevel(fw::Scene& scene, int level) {
   if (FillColorGame::OfScene(scene) != nullptr) return false;
   scene.AddComponent<FillColorGame>(level);
-  Publish(&scene, FillColorStartEvent{level});
+  PublishIn(&scene, FillColorStartEvent{level});
   OpenWindowWith<Window_FillColorGame, Window_FillColorGameVM>(scene, level);
   return true;
 }

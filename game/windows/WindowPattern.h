@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/async/AsyncErrors.h"
+#include "framework/kernel/EventSystem.h"
 #include "framework/kernel/KTask.h"
 #include "framework/kernel/Log.h"
 #include "framework/kernel/Scene.h"
@@ -81,7 +82,7 @@ class BoundView : public Base {
  protected:
   void OnCreated() override {
     Base::OnCreated();
-    MakeComponents();
+    components = std::make_unique<Nodes>(this->GameObject());
   }
   // A new model binds the view to it; a view that needs more overrides this.
   void OnVmChange() override {
@@ -89,7 +90,6 @@ class BoundView : public Base {
   }
   // Binds the view to its model, which is there.
   virtual fw::KVoid Bind() { co_return; }
-  void MakeComponents() { components = std::make_unique<Nodes>(this->GameObject()); }
   // False when the new model is none or of another type.
   bool TakeViewModel() {
     vm = std::dynamic_pointer_cast<VM>(this->GetViewModel());
@@ -167,6 +167,12 @@ std::shared_ptr<fw::UIComponent::CreateResult<TWindow>> OpenWindowWith(fw::Scene
 
 // The scene an entity (a window, a view model) lives on, or nullptr.
 fw::Scene* OwnScene(const fw::Entity& entity);
+// Publishes `event` on `scene`, when there is one and the event system still stands.
+template <typename Event>
+void PublishIn(fw::Scene* scene, Event event) {
+  auto* events = fw::EventSystem::Instance();
+  if (scene != nullptr && events != nullptr) events->Publish(*scene, std::move(event));
+}
 // Closes the window unless it has gone already.
 void CloseIfOpen(fw::Window& window);
 

@@ -157,7 +157,7 @@ void Window_BrushSkinVM::OnDestroy() {
 }
 
 void Window_BrushSkin::OnDestroy() {
-  skinListener_.Run();
+  closeButton_.Stop();
   fw::Window::OnDestroy();
 }
 
@@ -185,11 +185,7 @@ void Window_BrushSkin::OnVmChange() {
   };
   Binding().BindCommand<fw::CustomToggle, bool>(c->BrushBtn(), toggled);
   Binding().BindCommand<fw::CustomToggle, bool>(c->ArtboardBtn(), toggled);
-  if (UserManager* user = UserManager::Instance()) {
-    skinListener_ = user->CurrentArtboardSkinId().AddListener([self](const int& skin) {
-      if (auto* w = self.Get()) w->ChangeGameSkin(skin);
-    });
-  }
+  closeButton_.Follow(*this);
 }
 
 void Window_BrushSkin::OnTabToggled() {
@@ -231,6 +227,5 @@ void Window_BrushSkin::ClickArtboardToggle(bool) {
   InitScrollView();
 }
 
-void Window_BrushSkin::ChangeGameSkin(int skinId) { skinButtons_.Apply(*this, skinId, {{components->CloseBtn(), "zhu_fanhui"}}); }
 
 }  // namespace game

@@ -191,7 +191,6 @@ class Window_BrushSkin : public BoundView<fw::Window, Window_BrushSkinVM, Window
   void InitScrollView();
   void ClickBruchToggle(bool isOn);
   void ClickArtboardToggle(bool isOn);
-  void ChangeGameSkin(int skinId);
   std::shared_ptr<Window_BrushSkinVM> Vm() const { return vm; }
 
  protected:
@@ -201,8 +200,7 @@ class Window_BrushSkin : public BoundView<fw::Window, Window_BrushSkinVM, Window
   // The tab whose toggle is on once the group has settled.
   void OnTabToggled();
 
-  SkinButtons skinButtons_;
-  fw::ScopedUnRegister skinListener_;
+  SkinnedCloseButton closeButton_;
 };
 
 }  // namespace game

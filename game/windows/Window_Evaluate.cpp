@@ -12,7 +12,6 @@ namespace game {
 void Window_Evaluate::OnVmChange() {
   if (!TakeViewModel()) return;
   TDAnalyticsManager::Track("Rate_page");
-  MakeComponents();
   ShowNode(components->CantClick(), false);
   rated_ = false;
   fw::EntityRef<Window_Evaluate> self(this);

@@ -29,21 +29,12 @@
 
 namespace game {
 
-namespace {
-
-void Publish(fw::Scene* scene, auto event) {
-  auto* events = fw::EventSystem::Instance();
-  if (scene != nullptr && events != nullptr) events->Publish(*scene, std::move(event));
-}
-
-}  // namespace
-
 void Window_MainVM::OnBackClick() {
   TDAnalyticsManager::Track("click_back", {{"click_back", 1}});
-  Publish(OwnScene(*this), DrawBackEvent{});
+  PublishIn(OwnScene(*this), DrawBackEvent{});
 }
 
-void Window_MainVM::OnFinishBtnClick() { Publish(OwnScene(*this), LevelSureFinishEvent{}); }
+void Window_MainVM::OnFinishBtnClick() { PublishIn(OwnScene(*this), LevelSureFinishEvent{}); }
 
 host::Node* Window_MainComponent::SceondGuide2() {
   if (host::Node* n = sceondGuide2_.Get(); n != nullptr && !n->IsDestroyed()) return n;
@@ -200,7 +191,7 @@ void Window_Main::OnSelectColor(int index) {
   }
   ShowNode(components->ColorContent(), false);
   TDAnalyticsManager::Track("click_color", {{"level", std::to_string(user.CurrentGameLevel().Value() + 1)}});
-  Publish(Scene(), ChosenColorEvent{color});
+  PublishIn(Scene(), ChosenColorEvent{color});
 }
 
 void Window_Main::OnGuideStep(int step) {
@@ -330,7 +321,7 @@ void Window_Main::SkipLevel() {
         if (scene == nullptr) return;
         auto& u = User();
         if (u.CurrentPaintGameType().Value() == 1) {
-          Publish(scene, LevelFinishEvent{u.CurrentGameLevel().Value()});
+          PublishIn(scene, LevelFinishEvent{u.CurrentGameLevel().Value()});
           if (auto* camera = CameraMgrComponent::Instance()) camera->UpdateCameraOrthographicSize();
           StartLevelMachine(scene);
         } else {
